@@ -1,0 +1,26 @@
+#pragma once
+// The platform's text log: one line per call, handed to the installed sink (stderr by default).
+// The platform logs bad outside input here (a missing file, a malformed map) and goes on.
+// Messages are plain text; nothing here formats, so outside text is never used as a format.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class LogLevel { Debug, Info, Error };
+
+using LogSink = std::function<void(LogLevel, std::string_view)>;
+
+/// Replaces the sink; an empty function restores the default (stderr). Returns the old sink.
+LogSink setLogSink(LogSink sink);
+
+void logLine(LogLevel level, std::string_view message);
+
+inline void logDebug(std::string_view message) { logLine(LogLevel::Debug, message); }
+inline void logInfo(std::string_view message) { logLine(LogLevel::Info, message); }
+inline void logError(std::string_view message) { logLine(LogLevel::Error, message); }
+
+const char* logLevelName(LogLevel level);
+
+} // namespace platform
