@@ -1,0 +1,52 @@
+#pragma once
+// The design tables as the board reads them: records by table path, in file order, with the
+// look-ups of the game's table module. An interface so that the board runs on the game's loaded
+// tables in play and on small in-memory tables in tests. Misses give an empty record, never throw.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace board {
+
+using Value = nlohmann::json;
+
+/// The number a JSON value reads as: a number, or a text that is wholly a number.
+std::optional<double> readNumber(const Value& v);
+
+class BoardTables {
+public:
+    virtual ~BoardTables() = default;
+    /// The table's records in file order; nullptr for a table that is not loaded.
+    virtual const Value* getAllData(std::string_view path) const = 0;
+    /// The indexed record (actionCfg by `id`, ResourceConfig by `IdNumber`), keyed with the type
+    /// stored in the file; nullptr when absent.
+    virtual const Value* getInfoByIndex(std::string_view path, const Value& key) const = 0;
+
+    /// The record whose `id`/`Id`/`ID` matches (numbers and numeric texts compare as numbers);
+    /// an empty object when none.
+    Value getInfoById(std::string_view path, const Value& id) const;
+    /// The same search on a named field.
+    Value getInfoByIn(std::string_view path, std::string_view field, const Value& value) const;
+};
+
+/// Tables held in memory: loaded from files under a resource root, or set by a test.
+class JsonTables final : public BoardTables {
+public:
+    /// Reads each path under root; a missing or malformed file logs one error and is skipped.
+    static JsonTables loadFrom(const std::string& root);
+
+    /// The list is the table's records (the content under its root key).
+    void set(const std::string& path, Value list);
+
+    const Value* getAllData(std::string_view path) const override;
+    const Value* getInfoByIndex(std::string_view path, const Value& key) const override;
+
+private:
+    std::map<std::string, Value, std::less<>> m_lists;
+    std::map<std::string, std::map<Value, size_t>, std::less<>> m_index;
+};
+
+} // namespace board

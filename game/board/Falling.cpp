@@ -1,0 +1,304 @@
+// The fall-and-refill pass: one synchronous pass gives every element its final cell (straight
+// down, over gaps, through drop portals, diagonally with look-ahead), spawn points fill what stays
+// empty, and the tiles are left where they were shown for the per-frame driver to move.
+#include "game/board/BoardConstants.h"
+#include "game/board/eliminateLogic.h"
+#include "platform/core/Log.h"
+
+namespace board::eliminateLogic {
+
+namespace {
+
+enum class Mode { Slide, Neighbour, Portal };
+
+// A portal layout whose look-ahead leads back to itself would recurse for ever; past this
+// depth the column is taken as not fed.
+constexpr int kMaxPortalDepth = 8;
+
+bool isGap(const eliminateData& d, int x, int y) {
+    grid* b = d.bgList.get(x, y);
+    return b && !b->empty() && b->getGid() != 0 && b->getMapId() == 3;
+}
+
+bool holdsElem(const grid* c) { return c && !c->empty() && !c->isClear(); }
+bool emptyBoardCell(const grid* c) { return c && !c->empty() && c->isClear(); }
+bool droppable(eliminateData& d, grid* c) { return holdsElem(c) && c->isCanDropOut(&d); }
+bool fixedElem(eliminateData& d, grid* c) { return holdsElem(c) && !c->isCanDropOut(&d); }
+
+std::pair<double, double> tileNow(const grid& e) {
+    return e._nodePos ? *e._nodePos : std::make_pair(e.getPositionX(), e.getPositionY());
+}
+
+class FallPass {
+public:
+    explicit FallPass(eliminateData& d) : m_d(d), m_list(d.getElemList()), m_obj(d.objLayer()) {}
+
+    bool fedFromAbove(int tx, int ty, int fx, int fy, Mode mode, int depth = 0) {
+        if (mode == Mode::Slide && !emptyBoardCell(m_list.get(tx, ty))) return true;
+        const int start = mode == Mode::Neighbour ? ty : ty - 1;
+        for (int row = start; row >= 1; --row) {
+            grid* c = m_list.get(tx, row);
+            if (!c || c->empty() || !m_d.judgeIsCanDropOutByXY(tx, row) || fixedElem(m_d, c)) {
+                if (mode == Mode::Slide && row < fy) return neighbourFed(tx - 1, row) || neighbourFed(tx + 1, row);
+                return false;
+            }
+            if (droppable(m_d, c)) {
+                if (mode == Mode::Portal)
+                    for (auto [px, py] : c->_needAfterPortal)
+                        if (px == c->getX() && py == c->getY()) return false;
+                return true;
+            }
+            if (m_d.judgeIsHaveUpdatePos(tx, row - 1)) return true;
+            if (m_d.judgeIsHaveOutPortal(tx, row, true)) {
+                if (depth >= kMaxPortalDepth) return false;
+                auto in = m_d.getPortalInPos(tx, row);
+                if (!in) return false;
+                return fedFromAbove(in->first, in->second, fx, fy, Mode::Neighbour, depth + 1);
+            }
+        }
+        return false;
+    }
+
+    bool neighbourFed(int x, int row) {
+        if (x < 1 || x > m_list.width()) return false;
+        return fedFromAbove(x, row, x, row, Mode::Neighbour);
+    }
+
+    void relocate(const GridPtr& E, int tx, int ty) {
+        const int fx = E->getX(), fy = E->getY();
+        E->_onNilSpace.reset();
+        if (!E->_tilePos) E->_tilePos = std::make_pair(E->getPositionX(), E->getPositionY());
+        auto [px, py] = m_d.cellPosition(tx, ty);
+        auto [ox, oy] = m_d.cellPosition(fx, fy);
+        m_list.set(tx, ty, E);
+        E->changPosUpdate(tx, ty, px, py);
+        E->setState(elmeState::reMoved);
+        GridPtr hole = grid::make(true);
+        hole->setGid(0);
+        hole->_firstId = E->getFirstId();
+        hole->_layerName = "elem";
+        hole->setType(elmeType::NONE);
+        hole->setXY(fx, fy);
+        hole->setModeXY(fx - 1, fy - 1);
+        hole->setPosition(ox, oy);
+        hole->setSize(E->getWidth(), E->getHeight());
+        m_list.set(fx, fy, hole);
+        if (m_obj) m_obj->setGid(fx - 1, fy - 1, 0);
+    }
+
+    bool onOne(int x, int y, bool portalFlag, const GridPtr& viaGap = nullptr) {
+        GridPtr E = viaGap ? viaGap : m_list.ptr(x, y);
+        if (!viaGap) {
+            if (!E || !droppable(m_d, E.get())) return false;
+            if (E->getState() == elmeState::onAction && !E->_onPlayDropEndAction) return false;
+        }
+        if (E->getState() == elmeState::reMoved && !E->_tilePos && !E->curMovePos) E->curMovePos = tileNow(*E);
+        if (E->getState() == elmeState::moving && !E->_isSpOnMove) {
+            E->curMovePos = tileNow(*E);
+            E->_isSpOnMove = true;
+        }
+        if (isGap(m_d, x, y + 1)) {
+            if (!E->_onNilSpace) E->_onNilSpace = std::make_pair(x, y);
+            if (onOne(x, y + 1, portalFlag, E)) return true;
+        }
+        bool held = false;
+        if (m_d.judgeIsHavePortal(x, y, true) && !E->_isNotPPort.count(cellKey(x, y))) {
+            const Portal* p = m_d.getPorperOutPos(x, y);
+            if (p && judgeIsCanAfter(p->x, p->y, m_d)) {
+                relocate(E, p->x, p->y);
+                E->_isNotPPort.insert(cellKey(x, y));
+                E->_needAfterPortal.emplace_back(x, y);
+                onOne(p->x, p->y, false);
+                return true;
+            }
+            held = true;
+        }
+        if (!held && judgeIsCanAfter(x, y + 1, m_d)) {
+            relocate(E, x, y + 1);
+            onOne(x, y + 1, portalFlag);
+            return true;
+        }
+        for (int dx : {-1, 1}) {
+            const int tx = x + dx, ty = y + 1;
+            if (portalFlag) break;
+            if (isGap(m_d, tx, ty) && !fedFromAbove(tx, ty, x, y, Mode::Slide)) {
+                if (!E->_onNilSpace) E->_onNilSpace = std::make_pair(E->getX(), E->getY());
+                if (onOne(tx, ty, portalFlag, E)) return true;
+            }
+            if (!fedFromAbove(tx, ty, x, y, Mode::Slide) && judgeIsCanAfter(tx, ty, m_d)) {
+                relocate(E, tx, ty);
+                onOne(tx, ty, portalFlag);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool holeBelow(int cx, int cy) {
+        for (int row = cy; row <= m_list.height(); ++row) {
+            grid* f = m_d.surfaceList.get(cx, row);
+            if (f && f->getGid() != 0 && f->getMapId() == elmeGid::defPath) return false;
+            grid* c = m_list.get(cx, row);
+            if (!c || c->empty()) continue;
+            if (c->isClear()) return true;
+            if (fixedElem(m_d, c)) return false;
+        }
+        return false;
+    }
+
+    bool blocksWayDown(int x, int y) {
+        grid* c = m_list.get(x, y);
+        return !c || c->empty() || !m_d.judgeIsCanDropOutByXY(x, y) || fixedElem(m_d, c);
+    }
+
+    std::optional<bool> full() {
+        if (judgeIsHaveElemChange(m_d)) {
+            m_d.needCheckSpace = true;
+            return std::nullopt;
+        }
+        const int W = m_list.width(), H = m_list.height();
+        bool movedInLast = false;
+        for (int sweep = 1; sweep <= 10; ++sweep) {
+            bool moved = false;
+            for (int x = 1; x <= W; ++x) {
+                bool portalFlag = false;
+                std::optional<int> entryRow;
+                for (int y = H; y >= 1; --y) {
+                    if (m_d.judgeIsHavePortal(x, y, true)) {
+                        entryRow = y;
+                        const Portal* p = m_d.getPorperOutPos(x, y);
+                        if (p && p->x != x && holeBelow(p->x, p->y)) portalFlag = true;
+                    } else if (portalFlag && entryRow) {
+                        bool off = !holeBelow(x, *entryRow);
+                        for (int r = y + 1; r <= *entryRow && !off; ++r) off = blocksWayDown(x, r);
+                        if (off) portalFlag = false;
+                    }
+                    GridPtr before = m_list.ptr(x, y);
+                    if (onOne(x, y, portalFlag)) {
+                        moved = true;
+                        before->_onPlayDropEndAction = false;
+                    }
+                    if (grid* now = m_list.get(x, y)) now->_onNilSpace.reset();
+                    refill(x, y, portalFlag);
+                }
+            }
+            movedInLast = moved;
+            if (!moved) break;
+            if (sweep == 10) platform::logInfo("找下落位置异常");
+        }
+        (void)movedInLast;
+        return place();
+    }
+
+    void refill(int x, int y, bool portalFlag) {
+        auto& spawns = m_d.getUpdatePos();
+        auto it = spawns.find(cellKey(x, y - 1));
+        if (it == spawns.end() || !judgeIsCanAfter(x, y, m_d)) return;
+        std::optional<int> prev;
+        // Each new element fills (x, y) or falls on; a column can take no more than its height,
+        // so a draw that keeps failing (a broken table) can never hold the pass.
+        for (int guard = 0; guard <= m_list.height() + 1 && !holdsElem(m_list.get(x, y)); ++guard) {
+            GridPtr n = m_d.updateElme(it->second, prev);
+            if (!n) {
+                platform::logError("refill: the drop table gave no element at " + cellKey(x, y));
+                return;
+            }
+            auto [px, py] = m_d.cellPosition(x, y);
+            n->setXY(x, y);
+            n->setModeXY(x - 1, y - 1);
+            n->setPosition(px, py);
+            n->isNew = true;
+            n->isNewY = py;
+            n->_tilePos = std::make_pair(px, py + m_d.elemHeight());
+            m_list.set(x, y, n);
+            onOne(x, y, portalFlag);
+            n->setState(elmeState::reMoved);
+            m_d.globals.newElemList[x].push_back(n);
+            prev = n->getCfgId();
+        }
+    }
+
+    bool place() {
+        bool result = false;
+        for (int x = 1; x <= m_list.width(); ++x)
+            for (int y = m_list.height(); y >= 1; --y) {
+                GridPtr E = m_list.ptr(x, y);
+                if (!holdsElem(E.get())) continue;
+                if (E->_isSpOnMove) {
+                    if (m_obj) m_obj->setGid(x - 1, y - 1, E->getGid());
+                    E->_nodePos = E->curMovePos;
+                    E->_tilePos.reset();
+                    E->curMovePos.reset();
+                    E->_isSpOnMove = false;
+                    E->setState(elmeState::moving);
+                    result = true;
+                } else if (E->getState() == elmeState::reMoved && E->_tilePos) {
+                    if (m_obj) m_obj->setGid(x - 1, y - 1, E->getGid());
+                    if (E->isNew) {
+                        E->_nodePos = E->curMovePos ? E->curMovePos : E->_tilePos;
+                        E->curMovePos.reset();
+                        if (m_obj) m_obj->setTileVisible(x - 1, y - 1, false);
+                    } else {
+                        E->_nodePos = E->_tilePos;
+                        E->setState(elmeState::moving);
+                        result = true;
+                    }
+                    E->_tilePos.reset();
+                }
+            }
+        auto& queues = m_d.globals.newElemList;
+        auto& holds = m_d.globals.newELemSpeedList;
+        for (auto& [col, q] : queues) {
+            if (q.empty() || holds.count(col)) continue;
+            GridPtr first = q.front();
+            q.pop_front();
+            first->setState(elmeState::moving);
+            holds[col] = 1;
+            if (q.empty()) holds.erase(col);
+            result = true;
+        }
+        return result;
+    }
+
+private:
+    eliminateData& m_d;
+    CellGrid& m_list;
+    TileLayer* m_obj;
+};
+
+} // namespace
+
+bool judgeIsCanAfter(int x, int y, const eliminateData& data) {
+    if (isGap(data, x, y)) return false;
+    if (!data.judgeIsCanDropOutByXY(x, y)) return false;
+    return emptyBoardCell(data.elemList.get(x, y));
+}
+
+bool isCanDrop_point(int x, int row, eliminateData& data) {
+    if (x < 1 || x > data.getElemList().width()) return false;
+    return FallPass(data).fedFromAbove(x, row, x, row, Mode::Neighbour);
+}
+
+bool judgeIsHaveElemChange(const eliminateData& data) {
+    const CellGrid& l = data.elemList;
+    for (int x = 1; x <= l.width(); ++x)
+        for (int y = 1; y <= l.height(); ++y)
+            if (grid* c = l.get(x, y); c && !c->empty() && c->isOnMOve_) return true;
+    return false;
+}
+
+std::optional<bool> elemAi(eliminateData& data, std::optional<double> speed, std::optional<int> column) {
+    if (speed && column) {
+        auto& q = data.globals.newElemList[*column];
+        if (q.empty()) return false;
+        GridPtr first = q.front();
+        q.pop_front();
+        first->setState(elmeState::moving);
+        data.globals.newELemSpeedList[*column] = *speed;
+        if (q.empty()) data.globals.newELemSpeedList.erase(*column);
+        return true;
+    }
+    return FallPass(data).full();
+}
+
+} // namespace board::eliminateLogic

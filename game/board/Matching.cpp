@@ -1,0 +1,344 @@
+// Matching and making specials: runs and squares, the swap-time rule on a moved element, the
+// cascade rule with its shapes and holders, and the swap of two cells in the grid.
+#include <algorithm>
+
+#include "game/board/BoardConstants.h"
+#include "game/board/eliminateLogic.h"
+
+namespace board::eliminateLogic {
+
+namespace {
+
+bool onDogPath(const eliminateData& data, int x, int y) {
+    grid* t = data.topList.get(x, y);
+    if (!t || t->getGid() == 0) return false;
+    auto m = t->getMapId();
+    return m && *m >= 7 && *m <= 9;
+}
+
+bool covered(const eliminateData& data, const GridPtr& c) { return data.judgeIsTopHaveDou(c->getX(), c->getY()); }
+
+int specialForCount(int n) {
+    if (n >= 7) return elmeChangeGid::alikeColor;
+    if (n == 6) return elmeChangeGid::sevenASeven;
+    if (n == 5) return elmeChangeGid::fiveAFive;
+    return 0;
+}
+
+void put(ClearSet& set, const GridPtr& c) { set[cellKey(c->getX(), c->getY())] = c; }
+
+void makeSpecial(const GridPtr& holder, int kind, const eliminateData* data) {
+    holder->setChangeObj(true);
+    holder->changeGid(kind, data);
+}
+
+/// Gather points and the carried count once a group has made its special.
+void gatherTo(const GridPtr& holder, ClearSet& set) {
+    int sum = 0;
+    for (auto& [k, c] : set) {
+        sum += c->getNum();
+        if (c != holder) c->setSynTriggerPos(holder->getPositionX(), holder->getPositionY());
+    }
+    holder->_onBackNum = sum;
+}
+
+} // namespace
+
+bool canMatch(const grid* a, const grid* b, const eliminateData* data, bool dogPathTest) {
+    if (!a || !b || b->empty()) return false;
+    if (data && dogPathTest && (onDogPath(*data, a->getX(), a->getY()) || onDogPath(*data, b->getX(), b->getY())))
+        return false;
+    if (a->getGid() == 0) return false;
+    if (!a->isCanClear() || !b->isCanClear()) return false;
+    if (!a->isNotSpecialType() && !b->isNotSpecialType()) return false;
+    if (b->isClearing()) return false;
+    if (a->getGid() != b->getGid()) return false;
+    return !b->isOnMove();
+}
+
+namespace {
+
+std::vector<GridPtr> walk(const GridPtr& e, const CellGrid& list, const eliminateData* data, int dx, int dy,
+                          bool stopOnEmpty) {
+    std::vector<GridPtr> out;
+    int x = e->getX() + dx, y = e->getY() + dy;
+    while (list.contains(x, y)) {
+        GridPtr c = list.ptr(x, y);
+        if (stopOnEmpty && (!c || c->empty() || c->isClear())) break;
+        if (!canMatch(e.get(), c.get(), data)) break;
+        out.push_back(c);
+        x += dx;
+        y += dy;
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<GridPtr> checkVertical(const GridPtr& e, const CellGrid& list, const eliminateData* data) {
+    auto right = walk(e, list, data, 1, 0, false);
+    auto left = walk(e, list, data, -1, 0, false);
+    std::vector<GridPtr> run(left.rbegin(), left.rend());
+    run.push_back(e);
+    run.insert(run.end(), right.begin(), right.end());
+    return run;
+}
+
+std::vector<GridPtr> checkHorizontal(const GridPtr& e, const CellGrid& list, const eliminateData* data) {
+    auto down = walk(e, list, data, 0, 1, false);
+    auto up = walk(e, list, data, 0, -1, false);
+    std::vector<GridPtr> run(down.rbegin(), down.rend());
+    run.push_back(e);
+    run.insert(run.end(), up.begin(), up.end());
+    return run;
+}
+
+bool judgeIsField(int x, int y, const CellGrid& list, ClearSet& set, bool mark, const eliminateData* data,
+                  std::vector<GridPtr>* squareCells) {
+    GridPtr e = list.ptr(x, y);
+    if (!e) return false;
+    const int squares[4][3][2] = {
+        {{0, 1}, {1, 0}, {1, 1}},
+        {{0, 1}, {-1, 0}, {-1, 1}},
+        {{0, -1}, {-1, 0}, {-1, -1}},
+        {{0, -1}, {1, 0}, {1, -1}},
+    };
+    for (const auto& sq : squares) {
+        GridPtr cells[3];
+        bool ok = true;
+        for (int i = 0; i < 3 && ok; ++i) {
+            cells[i] = list.ptr(x + sq[i][0], y + sq[i][1]);
+            ok = cells[i] && !cells[i]->isClear() && canMatch(e.get(), cells[i].get(), data);
+        }
+        if (!ok) continue;
+        for (const GridPtr& c : cells) {
+            if (!c->isClearing()) put(set, c);
+            if (mark) {
+                c->setState(elmeState::clearing);
+                c->setChecked(true);
+            }
+            if (squareCells) squareCells->push_back(c);
+        }
+        return true;
+    }
+    return false;
+}
+
+ClearSet judgeObjIsEliminate(const GridPtr& e, const CellGrid& list, bool mark, const eliminateData* data) {
+    ClearSet set;
+    if (!e || e->empty() || e->isClear() || !e->isCanClear()) return set;
+    auto right = walk(e, list, data, 1, 0, true);
+    auto left = walk(e, list, data, -1, 0, true);
+    auto down = walk(e, list, data, 0, 1, true);
+    auto up = walk(e, list, data, 0, -1, true);
+    const int h = 1 + int(right.size() + left.size());
+    const int v = 1 + int(down.size() + up.size());
+    std::vector<GridPtr> row(left.begin(), left.end());
+    row.insert(row.end(), right.begin(), right.end());
+    std::vector<GridPtr> col(down.begin(), down.end());
+    col.insert(col.end(), up.begin(), up.end());
+
+    int special = 0;
+    std::vector<GridPtr> runCells;
+    bool square = false;
+    if (h >= 3 && v >= 3) {
+        runCells = row;
+        runCells.insert(runCells.end(), col.begin(), col.end());
+        special = specialForCount(h + v - 1);
+    } else {
+        ClearSet sq;
+        if (judgeIsField(e->getX(), e->getY(), list, sq, mark, data)) {
+            square = true;
+            set = std::move(sq);
+            special = elmeChangeGid::paperPlane;
+        } else if (h >= 5 || v >= 5) {
+            runCells = h >= 5 ? row : col;
+            special = elmeChangeGid::fiveAFive;
+        } else if (h == 4 && v < 3) {
+            runCells = row;
+            special = elmeChangeGid::threeAThree;
+        } else if (h < 3 && v == 4) {
+            runCells = col;
+            special = elmeChangeGid::threeAThree;
+        } else if (h == 3) {
+            runCells = row;
+        } else if (v == 3) {
+            runCells = col;
+        } else {
+            return set;
+        }
+    }
+    for (const GridPtr& c : runCells) {
+        put(set, c);
+        if (mark) c->setState(elmeState::clearing);
+    }
+    (void)square;
+    put(set, e);
+    if (!mark) return set;
+    if (special != 0 && e->isNotSpecialType()) {
+        makeSpecial(e, special, data);
+        gatherTo(e, set);
+    } else if (special == 0) {
+        e->setState(elmeState::clearing);
+        e->setChangeObj(false);
+    }
+    return set;
+}
+
+ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) {
+    ClearSet set;
+    if (!e || e->empty() || e->isClear() || e->getChecked()) return set;
+    auto R = checkVertical(e, list, &data);
+    auto C = checkHorizontal(e, list, &data);
+    GridPtr holder;
+    int special = 0;
+    std::vector<GridPtr> cells;
+    auto firstUncovered = [&](const std::vector<GridPtr>& v) -> GridPtr {
+        for (const GridPtr& c : v)
+            if (!covered(data, c)) return c;
+        return nullptr;
+    };
+    auto activityOf = [](const std::vector<GridPtr>& v) -> GridPtr {
+        for (const GridPtr& c : v)
+            if (c->_isOnActivityPoint) return c;
+        return nullptr;
+    };
+    bool found = false;
+    const bool rowBig = R.size() >= 3, colBig = C.size() >= 3;
+    if (rowBig != colBig) {
+        const bool lineIsRow = rowBig;
+        std::vector<GridPtr> L = lineIsRow ? R : C;
+        bool taken = false;
+        for (size_t i = 0; i < L.size() && !taken; ++i) {
+            std::vector<GridPtr> X = lineIsRow ? checkHorizontal(L[i], list, &data) : checkVertical(L[i], list, &data);
+            if (X.size() < 3) continue;
+            const size_t pos = i + 1;  // 1-based, as the rule counts
+            std::vector<GridPtr> arm;
+            if (pos >= 3) {
+                if (lineIsRow) {
+                    const int ly = L[i]->getY();
+                    const bool below = std::any_of(X.begin(), X.end(), [&](const GridPtr& c) { return c->getY() > ly; });
+                    const bool above = std::any_of(X.begin(), X.end(), [&](const GridPtr& c) { return c->getY() < ly; });
+                    if (below && above && L.size() > pos) L.resize(pos);
+                }
+                arm = X;
+                holder = !covered(data, L[i]) ? L[i] : firstUncovered(X) ? firstUncovered(X) : firstUncovered(L) ? firstUncovered(L) : L[i];
+            } else {
+                size_t k = 0;
+                if (lineIsRow) {
+                    for (size_t j = 0; j < X.size(); ++j)
+                        if (X[j]->getY() == L[i]->getY()) { k = j; break; }
+                }
+                std::vector<GridPtr> before(X.begin(), X.begin() + long(k));
+                std::vector<GridPtr> after(X.begin() + long(k) + 1, X.end());
+                if (before.size() > after.size()) arm = before;
+                else if (after.size() >= 2) arm = after;
+                else break;
+                holder = !covered(data, L[i]) ? L[i] : firstUncovered(arm) ? firstUncovered(arm) : firstUncovered(L) ? firstUncovered(L) : L[i];
+            }
+            taken = true;
+            cells = arm;
+            cells.insert(cells.end(), L.begin(), L.end());
+            ClearSet distinct;
+            for (const GridPtr& c : cells) put(distinct, c);
+            special = specialForCount(int(distinct.size()));
+        }
+        if (taken) {
+            found = true;
+        } else {
+            for (const GridPtr& lj : L) {
+                ClearSet sq;
+                std::vector<GridPtr> sqCells;
+                if (judgeIsField(lj->getX(), lj->getY(), list, sq, true, &data, &sqCells)) {
+                    for (auto& [k, c] : sq) set[k] = c;
+                    GridPtr act = activityOf(sqCells);
+                    holder = act ? act : lj;
+                    special = elmeChangeGid::paperPlane;
+                    cells = {lj};
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                const int n = int(L.size());
+                special = n >= 7 ? elmeChangeGid::alikeColor : n == 6 ? elmeChangeGid::sevenASeven
+                        : n == 5 ? elmeChangeGid::fiveAFive : n == 4 ? elmeChangeGid::threeAThree : 0;
+                GridPtr act = activityOf(L);
+                holder = act ? act : firstUncovered(L) ? firstUncovered(L) : L.back();
+                cells = L;
+                found = true;
+            }
+        }
+    } else if (rowBig && colBig) {
+        special = specialForCount(int(R.size() + C.size()) - 1);
+        holder = !covered(data, e) ? e : firstUncovered(R) ? firstUncovered(R) : firstUncovered(C) ? firstUncovered(C) : C.back();
+        cells = R;
+        cells.insert(cells.end(), C.begin(), C.end());
+        found = true;
+    } else {
+        ClearSet sq;
+        std::vector<GridPtr> sqCells;
+        if (judgeIsField(e->getX(), e->getY(), list, sq, true, &data, &sqCells)) {
+            for (auto& [k, c] : sq) set[k] = c;
+            GridPtr act = activityOf(sqCells);
+            holder = act ? act : e;
+            special = elmeChangeGid::paperPlane;
+            cells = {e};
+            found = true;
+        }
+    }
+    if (!found) return set;
+    for (const GridPtr& c : cells) put(set, c);
+    for (auto& [k, c] : set) {
+        c->setChecked(true);
+        if (!(special != 0 && c == holder)) c->setState(elmeState::clearing);
+    }
+    data.addContinuation();
+    if (special != 0 && holder) {
+        makeSpecial(holder, special, &data);
+        gatherTo(holder, set);
+    }
+    return set;
+}
+
+ClearSet eliminate(CellGrid& list, eliminateData& data) {
+    ClearSet result;
+    for (int x = 1; x <= list.width(); ++x)
+        for (int y = list.height(); y >= 1; --y) {
+            ClearSet g = checkBlockGroup(list.ptr(x, y), list, data);
+            for (auto& [k, c] : g) result[k] = c;
+        }
+    std::vector<GridPtr> before;
+    for (auto& [k, c] : result) before.push_back(c);
+    for (const GridPtr& c : before) {
+        if (c->isCanClick() && !c->getChangeObj()) {
+            ClearSet s = data.triggerSpecEff(c->getX(), c->getY(), false);
+            for (auto& [k, v] : s) result[k] = v;
+        }
+    }
+    return result;
+}
+
+void changePos(const GridPtr& a, const GridPtr& b, CellGrid& list, bool moved) {
+    if (!a || !b) return;
+    const int ax = a->getX(), ay = a->getY(), bx = b->getX(), by = b->getY();
+    const double apx = a->getPositionX(), apy = a->getPositionY();
+    a->setXY(bx, by);
+    a->setPosition(b->getPositionX(), b->getPositionY());
+    a->setModeXY(bx - 1, by - 1);
+    b->setXY(ax, ay);
+    b->setPosition(apx, apy);
+    b->setModeXY(ax - 1, ay - 1);
+    list.set(bx, by, a);
+    list.set(ax, ay, b);
+    a->updateNumNodePos();
+    b->updateNumNodePos();
+    a->setMoved(moved);
+    b->setMoved(moved);
+}
+
+bool judgeIsAdjacent(int px, int py, int qx, int qy) {
+    return (px == qx && (py - qy == 1 || qy - py == 1)) || (py == qy && (px - qx == 1 || qx - px == 1));
+}
+
+} // namespace board::eliminateLogic

@@ -1,0 +1,272 @@
+#pragma once
+// The level state of one battle (the design's `eliminateData`): the stage's rows, the cell grids
+// of every map layer, targets, drop tables, spawn points, portals, the combo counter, the battle
+// items and the per-move mechanics' state. Built by the battle scene once per battle from the
+// stage id, filled from the loaded level map by initElmeData, dropped when the battle ends; it is
+// never reused, so every list starts empty. It reaches the scene only through BattleServices.
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/board/BattleServices.h"
+#include "game/board/BoardRandom.h"
+#include "game/board/BoardTables.h"
+#include "game/board/BoardTiles.h"
+#include "game/board/CellGrid.h"
+#include "game/board/ElemCfgRow.h"
+#include "game/board/grid.h"
+
+namespace board {
+
+/// What a battle's board is built with. All references outlive the level state.
+struct BoardEnv {
+    const BoardTables& tables;
+    BattleServices& scene;
+    BoardRandom& random;
+    /// The stage progress's current stage number (opens the battle items).
+    int curStage = 1;
+    /// Where the level map files lie ("tileMap_m2/..." is relative to it); empty: no text scan.
+    std::string resRoot;
+};
+
+/// Per-battle globals shared with the battle scene and its fall driver.
+struct BattleGlobals {
+    std::map<int, std::deque<GridPtr>> newElemList;  ///< column -> queued new elements
+    std::map<int, double> newELemSpeedList;          ///< column -> hold mark
+    bool isHavePortAction = false;
+    bool identIsCanMove = true;
+    int CUR_UPDATE_MAP = 0;                          ///< reshuffles in a row
+};
+
+struct ChanceEntry {
+    int elem = 0;
+    double chan = 0;
+};
+
+struct SpawnPoint {
+    int x = 0, y = 0;
+    std::optional<std::vector<int>> spElem;
+    std::vector<double> spRate;
+    std::optional<int> spNum;
+    std::vector<ChanceEntry> chance;
+    bool notDown = false;
+};
+
+struct Portal {
+    bool isDrop = true;
+    int x = 0, y = 0;    ///< exit
+    int ix = 0, iy = 0;  ///< entry
+    int dis = 0;         ///< side portals: elmeChange left or right
+};
+
+struct HideRecord {
+    std::vector<std::pair<int, int>> posIn;
+    std::map<std::string, std::string> info;
+    int id = 0;
+    int xNum = 0, yNum = 0, x0 = 0, y0 = 0;
+    std::string img;
+    int _backUpsCfgId = 0;
+};
+
+/// A target's picture on the battle's target panel, attached by the battle scene.
+struct TargetNode {
+    std::string text;
+    bool textVisible = true;
+    bool completeImg = false;
+};
+
+struct TargetEntry {
+    int num = 0;
+    std::shared_ptr<TargetNode> node;
+};
+
+struct ItemSlot {
+    int id = 0;
+    std::string type;               ///< "unlock" when usable in this battle
+    std::optional<int> lockStage;
+};
+
+struct AtkEntry {
+    int id = 0;
+    int num = 0;
+    std::string type;
+};
+
+struct IdleHint {
+    int x = 0, y = 0;
+    std::optional<int> dir;
+};
+
+class eliminateData {
+public:
+    /// Reads the stage's rows (stageId is the layout id; subType 7 for a world-boss battle).
+    eliminateData(int stageId, std::optional<int> subType, BoardEnv env);
+    eliminateData(const eliminateData&) = delete;
+    eliminateData& operator=(const eliminateData&) = delete;
+
+    BoardEnv& env() { return m_env; }
+    const BoardEnv& env() const { return m_env; }
+    BattleGlobals globals;
+
+    // --- Level state and stage rows ---
+    int getType() const { return type; }
+    int getStep() const { return step; }
+    bool deductStep();
+    void addSetp(int n) { step += n; }
+    int getMaxStep() const { return curStep; }
+    std::optional<int> getStageTime() const { return stageTime; }
+    bool judgeStageLimit() const;
+    const std::map<int, int>& getAwardInfo() const { return awardInfo; }
+    const std::vector<ItemSlot>& getItemList() const { return haveItemList; }
+    void recordIdelRemid(int x, int y, std::optional<int> dir) { m_idle = {x, y, dir}; }
+    IdleHint getIdleInfo() const { return m_idle; }
+    std::string getMapFile() const { return "tileMap_m2/" + mapFile + ".tmx"; }
+    const ElemCfgRow* getCfgById(int id) const;
+    const ElemCfgRow* getCfgByTileMapName(const std::string& name) const;
+    std::optional<std::string> getTileMapNameById(int id) const;
+
+    // --- Level map and board build ---
+    void getMapFirstId();
+    /// Scans map text for the first ids (the algorithm of the file contract); exposed for tests.
+    void scanFirstIds(const std::string& text);
+    /// The board build; once per battle, with the loaded map (kept by the level state).
+    void initElmeData(BoardTiles& tileMap);
+    CellGrid& getElemList() { return elemList; }
+    grid* getElemByXY(int x, int y) const { return elemList.get(x, y); }
+    grid* getGridByXYAndLayer(int x, int y, const std::string& layer) const;
+    CellGrid* getListByName(const std::string& layer);
+    std::optional<int> getFirstIdByName(const std::string& layer) const;
+    const std::map<std::string, GridPtr>& getSpcTrigList() const { return onsSpeTrigList; }
+    /// A new board cell of layer "top", "object" or "bg"; position and state are the caller's.
+    GridPtr createElemByGidAndName(int offset, const std::string& layer) const;
+    GridPtr cerateSpace(int x, int y, double px, double py, const std::string& layer) const;
+    BoardTiles* getTileMap() const { return m_tileMap; }
+    TileLayer* objLayer() const { return m_tileMap ? m_tileMap->getLayer(tileLayerNameObject()) : nullptr; }
+    static const std::string& tileLayerNameObject();
+    double elemWidth() const { return m_cellW; }
+    double elemHeight() const { return m_cellH; }
+    /// Pixel position of cell (x, y): its lower-left corner.
+    std::pair<double, double> cellPosition(int x, int y) const;
+
+    // --- Refill draw, spawn points, targets and limits ---
+    void setChance();
+    GridPtr updateElme(const SpawnPoint& sp, std::optional<int> avoidId);
+    /// A new element of a config id, as the refill makes it (nullptr when it cannot be dropped).
+    GridPtr makeDropElem(int cfgId);
+    int getRandomGid();
+    bool judgeIsHaveUpdatePos(int x, int y) const { return updateDownPos.count(cellKey(x, y)) != 0; }
+    std::map<std::string, SpawnPoint>& getUpdatePos() { return updateDownPos; }
+    void checkSpDownNum();
+    std::map<int, int> getAllDownBaseElem() const;
+    void setContinuation(int n) { continuation = n; }
+    void addContinuation();
+    int getContinuation() const { return continuation; }
+    std::map<int, TargetEntry>& getTargetList() { return _target; }
+    std::map<int, TargetEntry>& getTargetList_show();
+    bool updatetarget(grid& obj);
+    bool updatetarget(HideRecord& obj);
+    bool judgeIsWin() const;
+    bool judgeIsDie() const;
+    /// The cleared paper plane's target (nullptr when none) and the function that ends its flight.
+    std::pair<GridPtr, std::function<void()>> getCurStateTrigger();
+    GridPtr getRandCanElimObj(std::optional<int> mapId, bool ignoreCovers);
+    static bool judgeIsOnHideElem(int cfgId) { return cfgId == 301501 || cfgId == 301506 || cfgId == 301510; }
+    bool judgeIsCanDropOutByXY(int x, int y) const;
+    bool isCanAfterSpace(int x, int y) const;
+    bool judgeIsTopHaveDou(int x, int y) const;
+
+    // --- Cover damage and portals ---
+    void trigger_hideLayer();
+    bool judgeIsHavePortal(int x, int y, bool dropOnly = false) const;
+    bool judgeIsHaveOutPortal(int x, int y, bool anyKind = false) const;
+    const Portal* getPorperOutPos(int x, int y) const;
+    std::optional<std::pair<int, int>> getPortalInPos(int x, int y) const;
+
+    // --- Clearing ---
+    struct SwapPos { int pos1X, pos1Y, pos2X, pos2Y; };
+    bool changeElemEvent(const SwapPos& pos, bool doIt);
+    bool isChangeElem(const SwapPos& pos, bool flag);
+    std::optional<bool> checkEliminate(bool askSpace, bool askDead, std::optional<int> state = std::nullopt);
+    bool executeEliminate(const std::map<std::string, GridPtr>& set, bool askSpace = false, bool askDead = false);
+    std::map<std::string, GridPtr> triggerSpecEff(int x, int y, bool execute, std::optional<int> effType = std::nullopt);
+
+    // --- After the clear animations; boss hits ---
+    std::optional<bool> trigger_hideActionEnd();
+    void recordHitBossNum();
+    void trigger_hitBoss(int hits);
+    bool judgeIsBoss(int x, int y) const;
+
+    // --- data (design names) ---
+    int id = 0;
+    int type = 0;
+    std::map<int, int> awardInfo;
+    std::string mapFile;
+    int step = 0;
+    int curStep = 0;
+    std::optional<int> stageTime;
+    std::map<int, TargetEntry> _target;
+    bool _notTargetLimit = false;
+    std::vector<int> fallCube;
+    std::vector<double> fallProb;
+    std::vector<ChanceEntry> _chance_nor, _chance_river;
+    std::vector<int> riverElem;
+    std::vector<double> riverElemRate;
+
+    int bossHp = 0;
+    std::vector<std::vector<AtkEntry>> atkData;
+    int bossInterCd = 0, bossFirstCd = 0, curBossInterCd = 0;
+    int monsterId = 0, holeNum = 0, monsterNum = 0, monsUpCd = 0, monsOutSetp = 0, curMonUpCd = 0,
+        curMonsterNum = 0;
+    std::vector<int> control, controlNum;
+    std::map<int, int> collectList;
+    std::optional<std::map<int, TargetEntry>> defTriggerList;
+    int catCoinNum = 0, cockieNum = 0;
+    std::optional<int> oilStartStep, oilUpdateCd, oilOutMinNum, oilOutMaxNum, curOilCd;
+
+    std::optional<int> elemLayerFirsId, bgLayerFirstId, topLayerFirstId, surfaceFirstId,
+        surfacecollectFirstId, topObjFirstId;
+
+    CellGrid elemList, bgList, topList, surfaceList, surfCollList, topObjList;
+
+    std::vector<HideRecord> hideList;
+    std::map<std::string, Portal> portalList;
+    std::optional<std::vector<std::pair<int, int>>> river_in, river_out;
+    std::map<std::string, SpawnPoint> updateDownPos;
+    std::map<std::string, GridPtr> onsSpeTrigList;
+    std::vector<GridPtr> burrowList, catBallList, dogList, oilTank, portalBeltList;
+    GridPtr defObj;
+    std::optional<std::pair<int, int>> defObjEndPos;
+    GridPtr bossObj;
+
+    int continuation = 0;
+    std::map<int, int> collectElemList;
+    std::map<std::string, int> _isHaveSpDown;
+    bool needCheckSpace = false;
+    bool _isHitBoss = false;
+    bool _waitCatBall = false, _waitDefAction = false, _waitBossAction = false, _waitRiverAction = false;
+
+    std::map<int, ElemCfgRow> cfgFileInfo_id;
+    std::map<std::string, int> cfgFileInfo_tileId;  ///< TilemapName -> Id
+    std::vector<ItemSlot> haveItemList;
+
+private:
+    void initCfgFile();
+    void initCfgInfo(int stageId, std::optional<int> subType);
+    void initSubInfo(int levelType, int stageId);
+    void itemUnlockInfo();
+    GridPtr makeBuildCell(int tx, int ty, int gid, int bgGid, std::optional<int> firstId,
+                          const std::string& layerName);
+    bool countCollected(int id, int n, std::optional<int> onBackNum, bool isGophers, std::optional<std::pair<int, int>> at);
+
+    BoardEnv m_env;
+    BoardTiles* m_tileMap = nullptr;
+    double m_cellW = 0, m_cellH = 0;
+    IdleHint m_idle;
+};
+
+} // namespace board

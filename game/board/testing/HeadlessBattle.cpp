@@ -1,0 +1,158 @@
+#include "game/board/testing/HeadlessBattle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/board/BoardConstants.h"
+#include "game/board/eliminateLogic.h"
+
+namespace board {
+
+std::optional<bool> HeadlessBattle::checkSpace(std::optional<double> speed, std::optional<int> column) {
+    if (!m_data) return std::nullopt;
+    auto r = eliminateLogic::elemAi(*m_data, speed, column);
+    if (r && *r) m_settlePending = true;
+    return r;
+}
+
+void HeadlessBattle::checkAllElemGid() {
+    if (!m_data) return;
+    applyRunning = true;
+    eliminateLogic::synchroGid(*m_data);
+    applyRunning = false;
+}
+
+void HeadlessBattle::gameActionEvent(int event, int num) {
+    actionEvents.emplace_back(event, num);
+    if (event != actionEvent::hide) return;
+    if (applyRunning && num < 0) endDuringApply = true;
+    hideActionNum += num;
+    if (hideActionNum <= 0 && !applyRunning) m_waitHide = true;
+}
+
+void HeadlessBattle::changeGameState(int state) {
+    if (state == gameState::moving || state == gameState::onAction) ++bracket;
+    else if (state == gameState::nor && bracket > 0) --bracket;
+}
+
+void HeadlessBattle::updateAllMap() {
+    ++updateAllMapCount;
+    if (!m_data) return;
+    m_reshuffling = true;
+    eliminateLogic::updateAllMap(m_data->getElemList(), *m_data, [this](bool ok) {
+        m_reshuffling = false;
+        if (ok) m_settlePending = true;
+    });
+}
+
+void HeadlessBattle::shovelAction(std::shared_ptr<grid>, std::shared_ptr<grid>, std::function<void()> callFunc) {
+    gameActionEvent(actionEvent::hide, 1);
+    delay(0.3, std::move(callFunc));
+}
+
+void HeadlessBattle::collectFlight(int, double, double, std::function<void()> done) { delay(0.3, std::move(done)); }
+
+void HeadlessBattle::delay(double seconds, std::function<void()> fn) {
+    const long ticks = std::max(1L, long(std::lround(seconds * 60.0)));
+    m_timers.push_back(Timer{m_frame + ticks, m_order++, std::move(fn)});
+}
+
+void HeadlessBattle::settleFalls() {
+    if (!m_data) return;
+    CellGrid& list = m_data->getElemList();
+    TileLayer* obj = m_data->objLayer();
+    for (int x = 1; x <= list.width(); ++x)
+        for (int y = 1; y <= list.height(); ++y) {
+            grid* c = list.get(x, y);
+            if (!c || c->empty()) continue;
+            const int s = c->getState();
+            if (s == elmeState::moving || s == elmeState::reMoved || s == elmeState::moved || c->_nodePos) {
+                c->setState(elmeState::nor);
+                c->_nodePos.reset();
+                c->isNew = false;
+                c->_speed = 0;
+                if (obj) {
+                    if (obj->getGid(x - 1, y - 1) != c->getGid()) obj->setGid(x - 1, y - 1, c->getGid());
+                    obj->setTileVisible(x - 1, y - 1, !c->judgeIsHaveAction());
+                }
+            }
+            c->_needAfterPortal.clear();
+            c->_isNotPPort.clear();
+        }
+    m_data->globals.newElemList.clear();
+    m_data->globals.newELemSpeedList.clear();
+}
+
+bool HeadlessBattle::isIdle() const {
+    return !m_settlePending && !m_reshuffling && !m_waitHide && hideActionNum <= 0 && bracket == 0 && m_timers.empty();
+}
+
+void HeadlessBattle::runFrame() {
+    ++m_frame;
+    // Due timers in due order, ties in registration order; timers added now run from later frames.
+    std::vector<Timer> due;
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        if (it->due <= m_frame) {
+            due.push_back(std::move(*it));
+            it = m_timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    for (Timer& t : due) t.fn();
+    if (!m_data || m_reshuffling) return;
+    if (m_waitHide && hideActionNum <= 0) {
+        m_waitHide = false;
+        hideActionNum = 0;
+        m_data->trigger_hideActionEnd();
+        return;
+    }
+    if (hideActionNum > 0 || bracket > 0) return;
+    if (m_settlePending) {
+        m_settlePending = false;
+        // The per-frame driver's settle: falls shown, another pass, then the cascade check.
+        for (int guard = 0; guard < 20; ++guard) {
+            settleFalls();
+            auto again = eliminateLogic::elemAi(*m_data);
+            if (!again || !*again) break;
+        }
+        settleFalls();
+        auto found = m_data->checkEliminate(true, true);
+        if (!found || !*found) {
+            m_data->setContinuation(0);
+            ++turnsEnded;
+        }
+    }
+}
+
+bool HeadlessBattle::runUntilIdle(int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        runFrame();
+        if (isIdle()) return true;
+    }
+    return false;
+}
+
+bool HeadlessBattle::swap(int x1, int y1, int x2, int y2) {
+    if (!m_data || !isIdle()) return false;
+    if (!m_data->judgeStageLimit()) return false;
+    grid* a = m_data->getElemByXY(x1, y1);
+    grid* b = m_data->getElemByXY(x2, y2);
+    if (!a || !b || !eliminateLogic::judgeIsAdjacent(x1, y1, x2, y2)) return false;
+    if (!a->isCanMove(m_data) || !b->isCanMove(m_data)) return false;
+    eliminateData::SwapPos pos{x1, y1, x2, y2};
+    if (m_data->changeElemEvent(pos, true)) {
+        m_data->deductStep();
+        return true;
+    }
+    // Nothing matched: the view plays the swap back.
+    m_data->changeElemEvent(pos, false);
+    if (grid* na = m_data->getElemByXY(x1, y1)) na->isOnMOve_ = false;
+    if (grid* nb = m_data->getElemByXY(x2, y2)) nb->isOnMOve_ = false;
+    return false;
+}
+
+} // namespace board

@@ -1,0 +1,41 @@
+#include "game/link/Relogin.h"
+
+#include <list>
+#include <memory>
+#include <utility>
+
+#include "game/link/LinkLog.h"
+#include "game/link/LinkTimer.h"
+#include "game/link/Proto.h"
+#include "game/link/SDK.h"
+#include "game/link/ServerDataMgr.h"
+#include "platform/storage/SecureStorage.h"
+#include "platform/storage/Storage.h"
+
+namespace game {
+
+void sendRelogin(ReplyCallback callback)
+{
+    auto net = ServerDataMgr::getInstance();
+    const auto loginType = platform::Storage::getInstance().getString("loginType");
+    if (loginType == "2" && !SDK::getFacebookUserId().empty()) {
+        net->send(Proto::login::facebook, Value{{"piThreeId", SDK::getFacebookUserId()}}, std::move(callback));
+        return;
+    }
+    const auto account = platform::Storage::getInstance().getString("youkeAcc");
+    const auto password = platform::SecureStorage::getInstance().getString("youkePass");
+    if (!account.empty() && !password.empty()) {
+        net->send(Proto::login::login, Value{{"piAccount", account}, {"piPassword", password}}, std::move(callback));
+        return;
+    }
+    // Nothing to log in with: fail on a later frame, as a refused login would.
+    linklog::e("re-login: no stored account for login type " + (loginType.empty() ? std::string("none") : loginType));
+    static std::list<LinkTimer> waits;
+    waits.remove_if([](const LinkTimer& t) { return !t.isRunning(); });
+    waits.emplace_back().startOnce(0.0f, [callback = std::move(callback)] {
+        if (callback)
+            callback(Value{{"retStatus", 0}}, threeDigits(Proto::login::login));
+    });
+}
+
+} // namespace game

@@ -1,0 +1,167 @@
+#include "game/link/SDK.h"
+
+#include <list>
+#include <utility>
+
+#include "game/link/LinkLog.h"
+#include "game/link/LinkTimer.h"
+#include "game/link/Proto.h"
+#include "game/link/ServerDataMgr.h"
+#include "game/shell/EventMgr.h"
+#include "platform/services/NativeHost.h"
+#include "platform/services/Services.h"
+#include "platform/services/SocialLogin.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kAnswerDelay = 2.0f;
+
+struct BridgeState {
+    Value lastPayment;
+    std::list<platform::services::RequestToken> calls;
+    std::list<LinkTimer> waits;
+    platform::services::RequestToken socialLogin;
+    std::string facebookUserId;
+};
+
+BridgeState& state()
+{
+    static BridgeState s;
+    return s;
+}
+
+void toast(const std::string& text)
+{
+    if (const auto& show = ServerDataMgr::hooks().toast)
+        show(text);
+    else
+        linklog::i("toast: " + text);
+}
+
+/// Runs fn after the payment answer's delay, on the scheduler.
+void afterDelay(std::function<void()> fn)
+{
+    auto& waits = state().waits;
+    waits.remove_if([](const LinkTimer& t) { return !t.isRunning(); });
+    waits.emplace_back().startOnce(kAnswerDelay, std::move(fn));
+}
+
+void confirmPayment()
+{
+    const Value& last = state().lastPayment;
+    // Without a pay request the confirmation still goes out, as the empty table.
+    Value body = last.is_object() && last.contains("id") ? Value{{"shopId", last.at("id")}} : Value::array();
+    ServerDataMgr::getInstance()->send(Proto::buy::shopBuy, std::move(body), [](const Value& reply, const std::string&) {
+        if (!reply.is_object() || !reply.contains("retStatus") || readNumber(reply.at("retStatus")) != 1.0)
+            return;
+        const Value& paid = state().lastPayment;
+        if (!paid.is_object() || !paid.contains("type"))
+            return;
+        const auto event = SDK::successEvent(paid.at("type"));
+        if (!event.empty() && G_event)
+            G_event->send(event);
+    });
+}
+
+} // namespace
+
+void SDK::setData(const Value& payload)
+{
+    if (payload.is_object() && payload.contains("act") && payload.at("act") == "pay")
+        state().lastPayment = payload;
+    if (!platform::services::Services::nativeHost())
+        return; // the desktop build has no host to tell
+    if (payload.is_string())
+        callbackNolt(payload.get<std::string>());
+    else
+        callbackNolt(payload.dump());
+}
+
+void SDK::callbackNolt(const std::string& text)
+{
+    auto* host = platform::services::Services::nativeHost();
+    if (!host)
+        return;
+    auto& calls = state().calls;
+    calls.remove_if([](const platform::services::RequestToken& t) { return !t.isPending(); });
+    auto call = host->sendVex(text, [](const std::string& result) { callBackVex(result); });
+    if (!call.ok) {
+        linklog::e("sendVex failed: " + call.message);
+        return;
+    }
+    linklog::d("sendVex returned " + call.message);
+    calls.push_back(std::move(call.token));
+}
+
+void SDK::callBackVex(const std::string& result)
+{
+    linklog::i("pay result " + result);
+    if (result == "1")
+        afterDelay(confirmPayment);
+    else if (result == "2")
+        afterDelay([] { toast("支付失败"); });
+    else if (result == "3")
+        afterDelay([] { toast("请检查账号是否登陆或账号所在地区不支持谷歌支付"); });
+}
+
+std::string SDK::successEvent(const Value& type)
+{
+    const auto number = readNumber(type);
+    if (!number)
+        return {};
+    if (*number == 1)
+        return "zspaySeccess";
+    if (*number == 2)
+        return "fppaySeccess";
+    if (*number == 3)
+        return "paySeccess";
+    if (*number == 4)
+        return "itpaySeccess";
+    return {};
+}
+
+const Value& SDK::getLastPayment()
+{
+    return state().lastPayment;
+}
+
+void SDK::onFacebookEvent(const std::string& name, const std::string& data, bool ok)
+{
+    toast(name + data + (ok ? "true" : "false"));
+    if (name == "permission") {
+        if (data == "success" && G_event)
+            G_event->send("loginSeccess");
+        return;
+    }
+    if (name != "login" && name != "api" && name != "share" && name != "friend" && name != "userInfo")
+        linklog::i("unknown social login event " + name);
+}
+
+void SDK::facebookLogin()
+{
+    auto* social = platform::services::Services::socialLogin();
+    if (!social) {
+        linklog::i("no social login on this build");
+        return;
+    }
+    state().socialLogin = social->login([](const platform::services::SocialLoginResult& result) {
+        if (result.ok)
+            state().facebookUserId = result.userId;
+        // The access token stays with the service: it is a secret.
+        onFacebookEvent("permission", result.ok ? "success" : result.error, result.ok);
+    });
+}
+
+const std::string& SDK::getFacebookUserId()
+{
+    return state().facebookUserId;
+}
+
+void SDK::resetForTest()
+{
+    state() = BridgeState();
+}
+
+} // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+// The bridge to the phone's native host: reports (exit, stage won, tutorial steps, adverts) and
+// store payments go out as JSON payloads by `act` through the host's sendVex. A payment the
+// host answers "1" is confirmed to the server 2 s later and announced by its success event.
+// With no host injected (the desktop build) nothing is sent and no payment completes.
+#include <string>
+
+#include "game/link/LinkTypes.h"
+
+namespace game {
+
+class SDK {
+public:
+    /// A map is sent as JSON text, a text as it is; a map with act "pay" becomes the last payment.
+    static void setData(const Value& payload);
+    /// Hands one text to the host with callBackVex as its answer.
+    static void callbackNolt(const std::string& text);
+    /// The host's answer to a payment: "1" paid, "2" failed, "3" no account or region.
+    static void callBackVex(const std::string& result);
+
+    /// The social login listener: a permission result of "success" sends "loginSeccess".
+    static void onFacebookEvent(const std::string& name, const std::string& data, bool ok);
+    /// Starts the social login; its result comes back through onFacebookEvent.
+    static void facebookLogin();
+    /// The social platform's user id of the last successful login (empty when none).
+    static const std::string& getFacebookUserId();
+
+    /// The payload of the last pay request (null before any).
+    static const Value& getLastPayment();
+    /// The success event of a pay type ("zspaySeccess" for 1 ...); empty for another type.
+    static std::string successEvent(const Value& type);
+
+    /// Test-only: forgets the last payment and cancels waits and host calls in flight.
+    static void resetForTest();
+};
+
+} // namespace game

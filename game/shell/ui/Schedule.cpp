@@ -1,0 +1,103 @@
+#include "game/shell/ui/Schedule.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/shell/Log.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Director.h"
+
+namespace game {
+
+struct DelayEntry::State {
+    platform::TimerHandle timer;
+};
+
+void DelayEntry::cancel()
+{
+    if (auto state = m_state.lock())
+        state->timer.cancel();
+    m_state.reset();
+}
+
+bool DelayEntry::isPending() const
+{
+    const auto state = m_state.lock();
+    return state && state->timer.isActive();
+}
+
+DelayEntry delayTrigger(std::optional<double> delay, std::function<void()> fn)
+{
+    if (!delay || !fn)
+        return {};
+    // The scheduler's entry keeps the state (and so its own handle) alive until it fires or is
+    // cancelled; the caller only watches it.
+    auto state = std::make_shared<DelayEntry::State>();
+    std::weak_ptr<DelayEntry::State> weak = state;
+    state->timer = platform::Director::getInstance().getScheduler().scheduleOnce(
+        static_cast<float>(std::max(0.0, *delay)), [state, fn = std::move(fn)]() mutable {
+            auto run = std::move(fn);
+            // Forget the entry before the call, so a call that asks about it sees it spent.
+            state.reset();
+            run();
+        });
+    return DelayEntry(weak);
+}
+
+namespace {
+
+std::vector<Updatable*>& liveUpdates()
+{
+    static std::vector<Updatable*> objects;
+    return objects;
+}
+
+void forget(Updatable* obj)
+{
+    auto& list = liveUpdates();
+    list.erase(std::remove(list.begin(), list.end(), obj), list.end());
+}
+
+} // namespace
+
+Updatable::~Updatable()
+{
+    forget(this);
+}
+
+void startUpdate(Updatable* obj, double interval)
+{
+    if (!obj)
+        return;
+    forget(obj);
+    obj->UpdateEvent = platform::Director::getInstance().getScheduler().schedule(
+        [obj](float dt) { obj->update(dt); }, static_cast<float>(std::max(0.0, interval)));
+    liveUpdates().push_back(obj);
+}
+
+void closeUpdate(Updatable* obj)
+{
+    if (!obj)
+        return;
+    if (!obj->UpdateEvent.isActive()) {
+        platform::logInfo("关闭计时器失败");
+        return;
+    }
+    obj->UpdateEvent.cancel();
+    forget(obj);
+}
+
+const std::vector<Updatable*>& AllUpdateObj()
+{
+    return liveUpdates();
+}
+
+void installTopLevelErrorHandler()
+{
+    platform::setCrashHook([](std::string_view what, std::string_view error) {
+        topLevelErrorHandler(std::string(error) + " (in " + std::string(what) + ")");
+    });
+}
+
+} // namespace game

@@ -1,0 +1,221 @@
+#include "server/Database.h"
+
+#include <filesystem>
+
+#include <sqlite3.h>
+
+#include "server/ServerLog.h"
+
+namespace server {
+namespace {
+
+// Index i brings the schema from version i to i + 1. Never edit a shipped step: add one.
+const char* const kMigrations[] = {
+    R"sql(
+CREATE TABLE players (
+  id INTEGER PRIMARY KEY,
+  kind INTEGER NOT NULL,          -- 1 guest account, 2 social login
+  account_key BLOB UNIQUE,        -- keyed hash of the guest text; the text itself is never kept
+  password_hash TEXT,             -- crypto_pwhash_str of the guest text
+  social_id TEXT UNIQUE,
+  name TEXT NOT NULL,
+  head INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE resources (
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  item_id INTEGER NOT NULL,
+  value INTEGER NOT NULL,
+  PRIMARY KEY (player_id, item_id)
+);
+CREATE TABLE bag (
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  stack INTEGER NOT NULL,
+  item_id INTEGER NOT NULL,
+  num INTEGER NOT NULL,
+  valid_time INTEGER,             -- seconds already used, for time-limited items only
+  PRIMARY KEY (player_id, stack)
+);
+CREATE TABLE stage (
+  player_id INTEGER PRIMARY KEY REFERENCES players(id),
+  max_stage INTEGER NOT NULL,
+  first_pass INTEGER NOT NULL
+);
+CREATE TABLE feature_state (
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  feature TEXT NOT NULL,
+  state TEXT NOT NULL,            -- JSON, shaped by the feature that owns the row
+  PRIMARY KEY (player_id, feature)
+);
+)sql",
+};
+static_assert(std::size(kMigrations) == Database::kSchemaVersion);
+
+[[noreturn]] void raise(sqlite3* db, std::string_view what)
+{
+    throw DbError(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+} // namespace
+
+Statement& Statement::bind(int index, std::int64_t v)
+{
+    if (sqlite3_bind_int64(m_stmt, index, v) != SQLITE_OK)
+        raise(m_db, "bind");
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view v)
+{
+    if (sqlite3_bind_text(m_stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        raise(m_db, "bind");
+    return *this;
+}
+
+Statement& Statement::bindBlob(int index, const std::vector<std::uint8_t>& v)
+{
+    if (sqlite3_bind_blob(m_stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        raise(m_db, "bind");
+    return *this;
+}
+
+Statement& Statement::bindNull(int index)
+{
+    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+        raise(m_db, "bind");
+    return *this;
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    raise(m_db, "step");
+}
+
+void Statement::run()
+{
+    while (step()) {
+    }
+}
+
+std::int64_t Statement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+std::string Statement::text(int column) const
+{
+    const auto* p = sqlite3_column_text(m_stmt, column);
+    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)))
+             : std::string();
+}
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
+std::unique_ptr<Database> Database::open(const std::string& path, std::string* error)
+{
+    auto fail = [&](std::string reason) -> std::unique_ptr<Database> {
+        if (error)
+            *error = std::move(reason);
+        return nullptr;
+    };
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ec);
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        std::string why = raw ? sqlite3_errmsg(raw) : "out of memory";
+        sqlite3_close(raw);
+        return fail("cannot open " + path + ": " + why);
+    }
+    std::unique_ptr<Database> db(new Database(raw));
+    try {
+        db->exec("PRAGMA foreign_keys = ON");
+        db->exec("PRAGMA journal_mode = WAL");
+        db->exec("PRAGMA synchronous = NORMAL");
+        sqlite3_busy_timeout(raw, 2000);
+        db->migrate();
+    } catch (const DbError& e) {
+        return fail(path + ": " + e.what());
+    }
+    return db;
+}
+
+Database::~Database()
+{
+    for (auto& [sql, stmt] : m_cache)
+        sqlite3_finalize(stmt);
+    sqlite3_close(m_db);
+}
+
+Statement Database::prepare(const char* sql)
+{
+    auto it = m_cache.find(std::string_view(sql));
+    if (it == m_cache.end()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            raise(m_db, "prepare");
+        it = m_cache.emplace(sql, stmt).first;
+    }
+    sqlite3_reset(it->second);
+    sqlite3_clear_bindings(it->second);
+    return Statement(m_db, it->second);
+}
+
+void Database::exec(const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string why = message ? message : "unknown error";
+        sqlite3_free(message);
+        throw DbError(why);
+    }
+}
+
+int Database::userVersion()
+{
+    Statement s = prepare("PRAGMA user_version");
+    return s.step() ? static_cast<int>(s.int64(0)) : 0;
+}
+
+std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+
+void Database::migrate()
+{
+    const int from = userVersion();
+    if (from > kSchemaVersion)
+        throw DbError("schema version " + std::to_string(from) + " is newer than this server (" + std::to_string(kSchemaVersion)
+            + ")");
+    for (int v = from; v < kSchemaVersion; ++v) {
+        Transaction t(*this);
+        exec(kMigrations[v]);
+        // PRAGMA takes no bound parameters; v is our own loop counter.
+        exec(("PRAGMA user_version = " + std::to_string(v + 1)).c_str());
+        t.commit();
+        logInfo("database migrated to schema " + std::to_string(v + 1));
+    }
+}
+
+Transaction::Transaction(Database& db) : m_db(db) { m_db.exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.exec("ROLLBACK");
+    } catch (const DbError& e) {
+        logError(std::string("rollback failed: ") + e.what());
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.exec("COMMIT");
+    m_done = true;
+}
+
+} // namespace server

@@ -1,0 +1,86 @@
+#pragma once
+// The player database: one SQLite file, brought to the current schema on open through
+// PRAGMA user_version, one migration per version. Statements are prepared once and cached;
+// values are always bound, never spliced into SQL. A failed step throws DbError, which the
+// request dispatcher catches to roll the request's transaction back.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+struct DbError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Statement {
+public:
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+
+    Statement& bind(int index, std::int64_t v);
+    Statement& bind(int index, std::string_view v);
+    Statement& bindBlob(int index, const std::vector<std::uint8_t>& v);
+    Statement& bindNull(int index);
+
+    /// Runs one step: true while a row is at hand, false when done.
+    bool step();
+    /// Steps to the end, for statements that return no rows.
+    void run();
+
+    [[nodiscard]] std::int64_t int64(int column) const;
+    [[nodiscard]] std::string text(int column) const;
+    [[nodiscard]] bool isNull(int column) const;
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt;
+};
+
+class Database {
+public:
+    /// Opens (creating when absent) and migrates. Null with a reason on failure, including a
+    /// file whose schema is newer than this server knows.
+    static std::unique_ptr<Database> open(const std::string& path, std::string* error);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    /// A reset statement for sql, bindings cleared; valid until the next prepare of the same sql.
+    Statement prepare(const char* sql);
+    void exec(const char* sql);
+    [[nodiscard]] int userVersion();
+    [[nodiscard]] std::int64_t lastInsertId() const;
+
+    static constexpr int kSchemaVersion = 1;
+
+private:
+    explicit Database(sqlite3* db) : m_db(db) {}
+    void migrate();
+
+    sqlite3* m_db;
+    std::map<std::string, sqlite3_stmt*, std::less<>> m_cache;
+};
+
+/// BEGIN IMMEDIATE on construction; rolls back unless commit() ran.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+} // namespace server

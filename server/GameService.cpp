@@ -1,0 +1,415 @@
+#include "server/GameService.h"
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+
+#include <sodium.h>
+
+#include "server/ServerLog.h"
+
+namespace server {
+namespace {
+
+constexpr std::int64_t kDay = 86400;
+constexpr std::int64_t kCarnivalDays = 7;
+constexpr std::int64_t kPowerPeriod = 300;
+constexpr std::int64_t kCoinItem = 101002; // what the rich list counts
+constexpr int kRankRows = 50;
+constexpr std::size_t kMaxNameChars = 16;
+constexpr std::size_t kTurntableSlots = 8;
+
+// Valid UTF-8 of 1..kMaxNameChars characters, none of them a control character.
+bool isAcceptableName(const std::string& s)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size())
+            return false;
+        std::uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < 0x20 || cp == 0x7F)
+            return false;
+        i += len;
+        ++chars;
+    }
+    return chars >= 1 && chars <= kMaxNameChars;
+}
+
+const Value* field(const std::optional<Value>& body, const char* key)
+{
+    if (!body || !body->is_object())
+        return nullptr;
+    auto it = body->find(key);
+    return it == body->end() ? nullptr : &*it;
+}
+
+// A text field, or a number given where a text is meant (ids are sometimes sent as numbers).
+std::optional<std::string> textField(const std::optional<Value>& body, const char* key)
+{
+    const Value* v = field(body, key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_string())
+        return v->get<std::string>();
+    if (v->is_number_integer())
+        return std::to_string(v->get<std::int64_t>());
+    return std::nullopt;
+}
+
+std::int64_t intOr(const Value& obj, const char* key, std::int64_t fallback)
+{
+    if (!obj.is_object())
+        return fallback;
+    auto it = obj.find(key);
+    return it != obj.end() && it->is_number_integer() ? it->get<std::int64_t>() : fallback;
+}
+
+Value listOr(const Value& obj, const char* key)
+{
+    if (obj.is_object()) {
+        auto it = obj.find(key);
+        if (it != obj.end() && it->is_array())
+            return *it;
+    }
+    return Value::array();
+}
+
+// A stored day-scoped feature row counts only on the day it was written.
+bool isToday(const Value& state, std::int64_t today) { return intOr(state, "day", -1) == today; }
+
+// Task entries for a list of task ids from the stored progress {"<id>": [count, status]}.
+Value taskEntries(const std::vector<std::int64_t>& ids, const Value& progress)
+{
+    Value list = Value::array();
+    for (std::int64_t id : ids) {
+        std::int64_t count = 0;
+        std::int64_t status = 0;
+        if (progress.is_object()) {
+            auto it = progress.find(std::to_string(id));
+            if (it != progress.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number_integer()
+                && (*it)[1].is_number_integer()) {
+                count = (*it)[0].get<std::int64_t>();
+                status = (*it)[1].get<std::int64_t>();
+            }
+        }
+        list.push_back({{"ptTaskId", id}, {"ptCurProcess", count}, {"ptStatus", status}});
+    }
+    return list;
+}
+
+} // namespace
+
+Value okReply(Value result)
+{
+    Value reply = {{"retStatus", 1}};
+    if (!result.is_null())
+        reply["retResult"] = std::move(result);
+    return reply;
+}
+
+Value failReply(const std::string& message) { return {{"retStatus", 0}, {"retMsg", message}}; }
+
+GameService::GameService(Database& db, ServiceConfig config) : m_db(db), m_store(db), m_config(std::move(config)) {}
+
+std::int64_t GameService::now() const
+{
+    return m_config.now ? m_config.now() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+Value GameService::handle(Session& session, int id, const std::optional<Value>& body)
+{
+    if (!isOpen(id) && !session.playerId)
+        return failReply("not logged in");
+    try {
+        Transaction t(m_db);
+        Value reply = dispatch(session, id, body);
+        t.commit();
+        return reply;
+    } catch (const DbError& e) {
+        logError("message " + std::to_string(id) + ": database error, request rolled back: " + e.what());
+    } catch (const std::exception& e) {
+        logError("message " + std::to_string(id) + ": request failed and was rolled back: " + e.what());
+    }
+    return failReply("server error");
+}
+
+Value GameService::dispatch(Session& session, int id, const std::optional<Value>& body)
+{
+    switch (id) {
+    case 101: return okReply();
+    case 120: return login(session, body);
+    case 121: return registerGuest();
+    case 122: return socialLogin(session, body);
+    default: break;
+    }
+    const std::int64_t p = *session.playerId;
+    switch (id) {
+    case 151: return stageInfo(p);
+    case 180: return stageRank(p);
+    case 182: return richRank(p);
+    case 183: return worshipInfo(p);
+    case 210: return playerInfo(p);
+    case 211: return playerRes(p);
+    case 212: return powerTime(p);
+    case 213: return updateHead(p, body);
+    case 214: return updateNickname(p, body);
+    case 242: return guide(p);
+    case 245: return videoCount(p);
+    case 301: return bag(p);
+    case 363: return heroes(p);
+    case 367: return cardTrigger(p);
+    case 401: return turntable(p);
+    case 500: return mail(p);
+    case 600: return signInInfo(p);
+    case 603: return isSignIn(p);
+    case 702: return okReply(Value::object());
+    case 900: return dailyTasks(p);
+    case 903: return carnival(p);
+    default: return failReply("message " + std::to_string(id) + " is not served");
+    }
+}
+
+Value GameService::login(Session& session, const std::optional<Value>& body)
+{
+    const Value* account = field(body, "piAccount");
+    const Value* password = field(body, "piPassword");
+    if (!account || !password || !account->is_string() || !password->is_string())
+        return failReply("login needs piAccount and piPassword texts");
+    const auto found = m_store.findGuest(accountKey(account->get_ref<const std::string&>()));
+    if (!found || !verifyPassword(found->second, password->get_ref<const std::string&>())) {
+        logInfo("guest login refused");
+        return failReply("wrong account or password");
+    }
+    session.playerId = found->first;
+    logInfo("player " + std::to_string(found->first) + " logged in");
+    return okReply();
+}
+
+Value GameService::registerGuest()
+{
+    const std::string text = issueGuestText();
+    const auto hash = hashPassword(text, m_config.passwordCost);
+    if (!hash)
+        return failReply("server error");
+    const std::int64_t id = m_store.createGuest(accountKey(text), *hash, m_config.start, now());
+    logInfo("guest player " + std::to_string(id) + " registered");
+    return okReply(text);
+}
+
+Value GameService::socialLogin(Session& session, const std::optional<Value>& body)
+{
+    if (!m_config.verifier)
+        return failReply("social login is not available on this server");
+    const auto threeId = textField(body, "piThreeId");
+    const auto token = textField(body, "piToken");
+    if (!threeId || threeId->empty() || !token)
+        return failReply("social login needs piThreeId and piToken");
+    if (!m_config.verifier->verify(*threeId, *token)) {
+        logInfo("social login refused by the verifier");
+        return failReply("social login could not be verified");
+    }
+    const std::int64_t id = m_store.findOrCreateSocial(*threeId, m_config.start, now());
+    session.playerId = id;
+    logInfo("player " + std::to_string(id) + " logged in (social)");
+    return okReply();
+}
+
+Value GameService::playerInfo(std::int64_t player)
+{
+    const auto profile = m_store.profile(player);
+    if (!profile)
+        return failReply("no such player");
+    return okReply({{"piName", profile->name}, {"piAccount", player}, {"piHeadpic", profile->head}});
+}
+
+Value GameService::playerRes(std::int64_t player)
+{
+    Value list = Value::array();
+    for (const auto& [item, value] : m_store.resources(player))
+        list.push_back({{"psiUniqueNo", item}, {"psiVal", value}});
+    return okReply(std::move(list));
+}
+
+Value GameService::powerTime(std::int64_t player)
+{
+    const auto profile = m_store.profile(player);
+    if (!profile)
+        return failReply("no such player");
+    const std::int64_t power = m_store.resource(player, kPowerItem);
+    const std::int64_t carnivalLeft = std::max<std::int64_t>(0, profile->createdAt + kCarnivalDays * kDay - now());
+    return okReply({{"vitcd", power < kMaxPower ? kPowerPeriod : 0}, {"jnhcd", carnivalLeft}, {"bosscd", 0},
+        {"nolimitcd", 0}});
+}
+
+Value GameService::updateHead(std::int64_t player, const std::optional<Value>& body)
+{
+    if (!body || !body->is_number_integer() || body->get<std::int64_t>() <= 0)
+        return failReply("the head is a positive whole number");
+    m_store.setHead(player, body->get<std::int64_t>());
+    return okReply();
+}
+
+Value GameService::updateNickname(std::int64_t player, const std::optional<Value>& body)
+{
+    if (!body || !body->is_string() || !isAcceptableName(body->get_ref<const std::string&>()))
+        return failReply("the nickname is a text of 1 to 16 characters");
+    m_store.setName(player, body->get<std::string>());
+    return okReply();
+}
+
+Value GameService::stageInfo(std::int64_t player)
+{
+    const StageState s = m_store.stage(player);
+    return okReply({{"maxstage", s.maxStage}, {"isfirstpass", s.firstPass}});
+}
+
+Value GameService::turntable(std::int64_t player)
+{
+    Value state = m_store.feature(player, "turntable");
+    if (!state.is_object() || !state.contains("list") || !state["list"].is_array()) {
+        // The server decides the next prize: it stands last among the slots sent.
+        std::vector<std::int64_t> slots = m_config.start.turntablePrizes;
+        slots.resize(std::min(slots.size(), kTurntableSlots));
+        if (!slots.empty()) {
+            const auto prize = randombytes_uniform(static_cast<std::uint32_t>(slots.size()));
+            std::rotate(slots.begin() + prize, slots.begin() + prize + 1, slots.end());
+        }
+        state = {{"list", slots}, {"bonus", 0}, {"dtorbag", 1}, {"readyAt", 0}};
+        m_store.setFeature(player, "turntable", state);
+    }
+    return okReply({{"list", state["list"]}, {"bonus", intOr(state, "bonus", 0)}, {"dtorbag", intOr(state, "dtorbag", 1)},
+        {"recovertime", std::max<std::int64_t>(0, intOr(state, "readyAt", 0) - now())}});
+}
+
+Value GameService::bag(std::int64_t player)
+{
+    Value list = Value::array();
+    for (const BagStack& s : m_store.bag(player)) {
+        Value entry = {{"pbItemId", s.itemId}, {"pbItemNum", s.num}};
+        if (s.validTime)
+            entry["validTime"] = *s.validTime;
+        list.push_back(std::move(entry));
+    }
+    return okReply(std::move(list));
+}
+
+Value GameService::signInInfo(std::int64_t player)
+{
+    const Value state = m_store.feature(player, "signIn");
+    Value days = Value::array();
+    for (std::int64_t d = 1; d <= std::clamp<std::int64_t>(intOr(state, "days", 0), 0, 30); ++d)
+        days.push_back(d);
+    return okReply({{"signInfo", std::move(days)}, {"leftMendTimes", intOr(state, "mend", 0)}});
+}
+
+Value GameService::isSignIn(std::int64_t player)
+{
+    const Value state = m_store.feature(player, "signIn");
+    return okReply(intOr(state, "lastDay", -1) == today() ? "true" : "false");
+}
+
+Value GameService::dailyTasks(std::int64_t player)
+{
+    const Value state = m_store.feature(player, "dailyTasks");
+    const Value progress = isToday(state, today()) ? state["progress"] : Value();
+    return okReply(taskEntries(m_config.start.dailyTasks, progress));
+}
+
+int GameService::carnivalDay(std::int64_t player)
+{
+    const auto profile = m_store.profile(player);
+    const std::int64_t since = profile ? now() - profile->createdAt : 0;
+    return static_cast<int>(std::clamp<std::int64_t>(since / kDay + 1, 1, kCarnivalDays));
+}
+
+Value GameService::carnival(std::int64_t player)
+{
+    const Value state = m_store.feature(player, "carnival");
+    const int day = carnivalDay(player);
+    std::vector<std::int64_t> open;
+    for (const CarnivalTask& t : m_config.start.carnivalTasks)
+        if (t.day <= day)
+            open.push_back(t.id);
+    const Value progress = state.is_object() ? state.value("progress", Value()) : Value();
+    Value list = taskEntries(open, progress);
+    std::int64_t finished = 0;
+    for (const Value& e : list)
+        finished += e["ptStatus"] == 2 ? 1 : 0;
+    return okReply({{"list", std::move(list)}, {"curround", day}, {"finishedTaskNum", finished},
+        {"alreadyTakeAwards", listOr(state, "awards")}});
+}
+
+Value GameService::mail(std::int64_t player)
+{
+    const Value state = m_store.feature(player, "mail");
+    Value list = Value::array();
+    for (const Value& m : listOr(state, "mails")) {
+        if (!m.is_object())
+            continue;
+        list.push_back({{"peEmailNo", intOr(m, "peEmailNo", 0)}, {"peContent", m.value("peContent", "")},
+            {"peInfo", std::max<std::int64_t>(0, now() - intOr(m, "sentAt", now()))},
+            {"peAttachment", m.value("peAttachment", "")}});
+    }
+    return okReply(std::move(list));
+}
+
+Value GameService::stageRank(std::int64_t player)
+{
+    Value rank = Value::array();
+    for (const RankRow& r : m_store.stageRanking(kRankRows))
+        rank.push_back({{"ofName", r.name}, {"psrStageId", r.value}, {"ofHeadpic", r.head}});
+    return okReply({{"rank", std::move(rank)}, {"selfrank", m_store.stagePlace(player)}});
+}
+
+Value GameService::richRank(std::int64_t player)
+{
+    Value rank = Value::array();
+    for (const RankRow& r : m_store.resourceRanking(kCoinItem, kRankRows))
+        rank.push_back({{"ofName", r.name}, {"rcrChangeNum", r.value}, {"ofHeadpic", r.head}});
+    return okReply({{"rank", std::move(rank)},
+        {"selfrank", {{"ord", m_store.resourcePlace(player, kCoinItem)}, {"rcrChangeNum", m_store.resource(player, kCoinItem)}}}});
+}
+
+Value GameService::worshipInfo(std::int64_t player)
+{
+    const Value state = m_store.feature(player, "worship");
+    return okReply(isToday(state, today()) ? listOr(state, "places") : Value::array());
+}
+
+Value GameService::videoCount(std::int64_t player)
+{
+    const Value state = m_store.feature(player, "video");
+    const std::int64_t watched = isToday(state, today()) ? intOr(state, "count", 0) : 0;
+    return okReply({{"main", watched > 0 ? watched + 1 : 0}});
+}
+
+Value GameService::heroes(std::int64_t player)
+{
+    Value list = Value::array();
+    for (const Value& c : listOr(m_store.feature(player, "heroes"), "cards"))
+        if (c.is_object())
+            list.push_back({{"pcCardId", intOr(c, "pcCardId", 0)}, {"pcStatus", intOr(c, "pcStatus", 1)}});
+    return okReply(std::move(list));
+}
+
+Value GameService::cardTrigger(std::int64_t player)
+{
+    return okReply({{"times", intOr(m_store.feature(player, "heroes"), "triggerNum", 0)}});
+}
+
+Value GameService::guide(std::int64_t player)
+{
+    const Value state = m_store.feature(player, "guide");
+    return okReply({{"val", intOr(state, "val", m_config.start.guideStart)}, {"funs", listOr(state, "funs")}});
+}
+
+} // namespace server

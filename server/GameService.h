@@ -1,0 +1,85 @@
+#pragma once
+// Answers one request with its reply envelope {retStatus, retResult, retMsg}. Each request runs
+// in one transaction: its changes are stored together or not at all. Every message but the
+// heartbeat and the three logins needs a logged-in session and acts on that player only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "server/Accounts.h"
+#include "server/Database.h"
+#include "server/PlayerStore.h"
+#include "server/SocialVerifier.h"
+#include "server/StartTables.h"
+
+namespace server {
+
+using Value = nlohmann::json;
+
+/// Who is on the other end of a connection.
+struct Session {
+    std::optional<std::int64_t> playerId;
+};
+
+struct ServiceConfig {
+    StartTables start = builtInStartTables();
+    PasswordCost passwordCost = PasswordCost::interactive();
+    std::shared_ptr<SocialVerifier> verifier; ///< null: social login refused
+    std::function<std::int64_t()> now;        ///< unix seconds; null: the system clock
+};
+
+class GameService {
+public:
+    GameService(Database& db, ServiceConfig config);
+
+    /// The reply body for message id. Never throws: a store failure rolls back and answers
+    /// retStatus 0.
+    Value handle(Session& session, int id, const std::optional<Value>& body);
+
+    /// Messages served without a login.
+    static bool isOpen(int id) { return id == 101 || id == 120 || id == 121 || id == 122; }
+
+private:
+    Value dispatch(Session& session, int id, const std::optional<Value>& body);
+    Value login(Session& session, const std::optional<Value>& body);
+    Value registerGuest();
+    Value socialLogin(Session& session, const std::optional<Value>& body);
+    Value playerInfo(std::int64_t player);
+    Value playerRes(std::int64_t player);
+    Value powerTime(std::int64_t player);
+    Value updateHead(std::int64_t player, const std::optional<Value>& body);
+    Value updateNickname(std::int64_t player, const std::optional<Value>& body);
+    Value stageInfo(std::int64_t player);
+    Value turntable(std::int64_t player);
+    Value bag(std::int64_t player);
+    Value signInInfo(std::int64_t player);
+    Value isSignIn(std::int64_t player);
+    Value dailyTasks(std::int64_t player);
+    Value carnival(std::int64_t player);
+    Value mail(std::int64_t player);
+    Value stageRank(std::int64_t player);
+    Value richRank(std::int64_t player);
+    Value worshipInfo(std::int64_t player);
+    Value videoCount(std::int64_t player);
+    Value heroes(std::int64_t player);
+    Value cardTrigger(std::int64_t player);
+    Value guide(std::int64_t player);
+
+    std::int64_t now() const;
+    std::int64_t today() const { return now() / 86400; }
+    int carnivalDay(std::int64_t player);
+
+    Database& m_db;
+    PlayerStore m_store;
+    ServiceConfig m_config;
+};
+
+/// {retStatus = 1} with retResult when given.
+Value okReply(Value result = nullptr);
+/// {retStatus = 0, retMsg = message}.
+Value failReply(const std::string& message);
+
+} // namespace server

@@ -1,0 +1,79 @@
+#pragma once
+// Every read and write of a player's stored state, as SQL with bound values. Callers run
+// these inside the request's transaction; a failure throws DbError.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/Database.h"
+#include "server/StartTables.h"
+
+namespace server {
+
+struct Profile {
+    std::string name;
+    std::int64_t head = 0;
+    std::int64_t createdAt = 0;
+};
+
+struct BagStack {
+    std::int64_t itemId;
+    std::int64_t num;
+    std::optional<std::int64_t> validTime;
+};
+
+struct StageState {
+    std::int64_t maxStage = 1;
+    bool firstPass = true;
+};
+
+struct RankRow {
+    std::int64_t playerId;
+    std::string name;
+    std::int64_t head;
+    std::int64_t value;
+};
+
+class PlayerStore {
+public:
+    explicit PlayerStore(Database& db) : m_db(db) {}
+
+    /// A new guest with the starting state; returns its id.
+    std::int64_t createGuest(const std::vector<std::uint8_t>& accountKey, const std::string& passwordHash,
+        const StartTables& start, std::int64_t now);
+    /// The player id and password hash of a guest key.
+    std::optional<std::pair<std::int64_t, std::string>> findGuest(const std::vector<std::uint8_t>& accountKey);
+    /// The player of a verified social id, created with the starting state on first login.
+    std::int64_t findOrCreateSocial(const std::string& socialId, const StartTables& start, std::int64_t now);
+
+    std::optional<Profile> profile(std::int64_t player);
+    void setHead(std::int64_t player, std::int64_t head);
+    void setName(std::int64_t player, const std::string& name);
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> resources(std::int64_t player);
+    std::int64_t resource(std::int64_t player, std::int64_t item);
+    std::vector<BagStack> bag(std::int64_t player);
+    StageState stage(std::int64_t player);
+
+    /// A feature's JSON row, null when the feature has not stored anything yet.
+    nlohmann::json feature(std::int64_t player, const char* name);
+    void setFeature(std::int64_t player, const char* name, const nlohmann::json& state);
+
+    /// Players by the last stage passed (max stage - 1), best first, ties by id.
+    std::vector<RankRow> stageRanking(int limit);
+    std::int64_t stagePlace(std::int64_t player);
+    /// Players by a resource amount, best first, ties by id.
+    std::vector<RankRow> resourceRanking(std::int64_t item, int limit);
+    std::int64_t resourcePlace(std::int64_t player, std::int64_t item);
+
+private:
+    std::int64_t insertPlayer(int kind, const std::vector<std::uint8_t>* key, const std::string* hash,
+        const std::string* socialId, const StartTables& start, std::int64_t now);
+
+    Database& m_db;
+};
+
+} // namespace server

@@ -1,0 +1,165 @@
+#include "tests/game/board/BoardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/core/Log.h"
+
+namespace board::test {
+
+std::vector<std::string>& logLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+bool logged(const std::string& text) {
+    for (const std::string& l : logLines())
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+namespace {
+
+// Board logs are captured, not printed; a test reads them through logLines().
+struct CaptureLogs : ::testing::Environment {
+    void SetUp() override {
+        platform::setLogSink([](platform::LogLevel, std::string_view m) { logLines().emplace_back(m); });
+    }
+};
+[[maybe_unused]] const auto* const kCapture = ::testing::AddGlobalTestEnvironment(new CaptureLogs);
+
+Value row(int id, const std::string& name, const std::string& trigger, int move, int drop, double score,
+          int nextShape = 1, int destroy = 0) {
+    return Value{{"Id", id},       {"TilemapName", name}, {"NextShape", nextShape}, {"Drop", drop},
+                 {"Move", move},   {"TriggerType", trigger}, {"Destroy", destroy}, {"Fraction", score},
+                 {"ResourcePath", ""}, {"ChildElement", 0}, {"Class", ""}, {"Collect", 0}, {"Shovel", 1}};
+}
+
+int elemMapId(char c) {
+    switch (c) {
+    case 'R': return 0; case 'Y': return 1; case 'B': return 2; case 'G': return 3; case 'O': return 4; case 'P': return 5;
+    case 'p': return 6; case 't': return 7; case 'f': return 8; case 's': return 9; case 'c': return 10;
+    case 'k': return 12; case 'x': return 56;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+char letterOf(int mapId) {
+    static const char letters[] = "RYBGOPptfsc";
+    if (mapId >= 0 && mapId <= 10) return letters[mapId];
+    if (mapId == 12 || mapId == 13) return 'k';
+    if (mapId == 56) return 'x';
+    return '?';
+}
+
+Value fixtureElementRows() {
+    Value rows = Value::array();
+    const char* colours[] = {"elem_0", "elem_1", "elem_2", "elem_3", "elem_4", "elem_5"};
+    for (int i = 0; i < 6; ++i) rows.push_back(row(301001 + i, colours[i], "1|2", 1, 1, 100));
+    for (int i = 0; i < 5; ++i) rows.push_back(row(302001 + i, "elem_" + std::to_string(6 + i), "1|2", 1, 1, 50));
+    rows.push_back(row(301012, "elem_12", "3", 0, 0, 40, 0));
+    rows.push_back(row(301013, "elem_13", "3", 0, 0, 40));
+    rows.push_back(row(301056, "elem_56", "", 0, 0, 0));
+    rows.push_back(row(305000, "bg_0", "", 0, 0, 0));
+    rows.push_back(row(305003, "bg_3", "", 0, 0, 0));
+    rows.push_back(row(301401, "top_1", "2|3", 0, 0, 30));
+    rows.push_back(row(301405, "top_4", "2|3", 0, 0, 30));
+    rows.push_back(row(301407, "top_7", "3", 0, 0, 0));
+    return rows;
+}
+
+Board::Board(const BoardSpec& spec) : m_random(spec.seed) {
+    m_tables.set(tablePath::elemCfg, fixtureElementRows());
+    auto join = [](const auto& v, const char* sep) {
+        std::ostringstream o;
+        for (size_t i = 0; i < v.size(); ++i) o << (i ? sep : "") << v[i];
+        return o.str();
+    };
+    m_tables.set(tablePath::level_all, Value::array({Value{{"Id", 1}, {"CheckpointId", 1}, {"Type", spec.levelType},
+                                                            {"Award", "101002_200"}, {"Unlock", 0}}}));
+    const char* perType = spec.levelType == levelType::boss ? tablePath::level_boss : tablePath::level_order;
+    m_tables.set(perType, Value::array({Value{{"Id", 1}, {"FallCube", join(spec.fallCube, "|")},
+                                              {"FallProb", join(spec.fallProb, "|")}, {"Step", spec.step},
+                                              {"Target", spec.target}, {"Map", "fixture"}}}));
+
+    const int H = int(spec.elems.size());
+    const int W = int(spec.elems[0].size());
+    m_tiles = std::make_unique<BoardTiles>(W, H, kCell, kCell);
+    m_tiles->tilesets = {{"elem", kElemFirst}, {"bg", kBgFirst}, {"top", kTopFirst}, {"surface", kSurfFirst},
+                         {"surfacecollect", kCollFirst}};
+    TileLayer& bg = m_tiles->addLayer("bg");
+    TileLayer& obj = m_tiles->addLayer("object");
+    TileLayer* top = spec.covers.empty() ? nullptr : &m_tiles->addLayer("top");
+    for (int ty = 0; ty < H; ++ty)
+        for (int tx = 0; tx < W; ++tx) {
+            const char c = spec.elems[size_t(ty)][size_t(tx)];
+            if (c == '#') continue;
+            bg.setGid(tx, ty, kBgFirst + (c == '_' ? 3 : 0));
+            if (int m = elemMapId(c); m >= 0) obj.setGid(tx, ty, kElemFirst + m);
+            if (top) {
+                const char k = spec.covers[size_t(ty)][size_t(tx)];
+                if (k == 'i') top->setGid(tx, ty, kTopFirst + 1);
+                if (k == 'h') top->setGid(tx, ty, kTopFirst + 4);
+                if (k == 'd') top->setGid(tx, ty, kTopFirst + 7);
+            }
+        }
+    if (!spec.spawns.empty()) {
+        ObjectGroup& g = m_tiles->addObjectGroup("updatePos");
+        for (const SpawnMark& s : spec.spawns) {
+            MapObject o;
+            o.x = (s.fromX - 1) * kCell + 1;
+            o.y = (H - 1) * kCell + 1;
+            o.width = (s.toX - s.fromX + 1) * kCell - 2;
+            o.height = kCell / 2;
+            o.properties = s.properties;
+            g.objects.push_back(o);
+        }
+    }
+    if (!spec.portals.empty()) {
+        ObjectGroup& g = m_tiles->addObjectGroup("mark");
+        for (const PortalMark& p : spec.portals) {
+            auto point = [&](const std::string& name, int x, int y) {
+                MapObject o;
+                o.name = name + "_" + std::to_string(p.k);
+                o.x = (x - 1) * kCell + kCell / 2;
+                o.y = (H - y) * kCell + kCell / 2;
+                g.objects.push_back(o);
+            };
+            point(p.entryName, p.ix, p.iy);
+            point(p.entryName == "in" ? "out" : p.entryName + "out", p.ox, p.oy);
+        }
+    }
+    BoardRandom& random = spec.random ? *spec.random : m_random;
+    m_data = std::make_unique<eliminateData>(1, std::nullopt, BoardEnv{m_tables, m_scene, random, 1, ""});
+    m_scene.attach(m_data.get());
+    m_data->initElmeData(*m_tiles);
+}
+
+int Board::mapIdAt(int x, int y) const {
+    grid* g = m_data->getElemByXY(x, y);
+    if (!g || g->empty()) return -2;
+    if (g->isClear()) return -1;
+    return g->getMapId().value_or(-1);
+}
+
+std::vector<std::string> Board::draw() const {
+    std::vector<std::string> out;
+    CellGrid& l = m_data->getElemList();
+    for (int y = 1; y <= l.height(); ++y) {
+        std::string line;
+        for (int x = 1; x <= l.width(); ++x) {
+            grid* g = l.get(x, y);
+            if (!g || g->empty()) line += '#';
+            else if (m_data->isCanAfterSpace(x, y) && g->isClear()) line += '_';
+            else if (g->isClear()) line += '.';
+            else line += letterOf(g->getMapId().value_or(-1));
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+} // namespace board::test

@@ -1,0 +1,193 @@
+// Specials set off and combined, blasts at the board edge, cover damage beside a clear, and the
+// score of a clear with the special multipliers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/game/board/BoardFixture.h"
+
+namespace board::test {
+namespace {
+
+BoardSpec filler(int w = 6, int h = 5) {
+    BoardSpec s;
+    for (int y = 1; y <= h; ++y) {
+        std::string row;
+        for (int x = 1; x <= w; ++x) row += (x + y) % 2 ? 'O' : 'P';
+        s.elems.push_back(row);
+    }
+    return s;
+}
+
+void put(BoardSpec& s, int x, int y, char c) { s.elems[size_t(y - 1)][size_t(x - 1)] = c; }
+
+bool hasSound(const HeadlessBattle& sc, const std::string& id) {
+    return std::find(sc.sounds.begin(), sc.sounds.end(), id) != sc.sounds.end();
+}
+
+struct ComboCase {
+    const char* name;
+    char moved, partner;
+    double bonus;
+};
+
+class SpecialPairs : public ::testing::TestWithParam<ComboCase> {};
+
+TEST_P(SpecialPairs, SwappedTogetherScoreTheirBonusAndBothBlast) {
+    const ComboCase& c = GetParam();
+    BoardSpec s = filler(7, 7);
+    put(s, 4, 4, c.moved);
+    put(s, 4, 5, c.partner);
+    Board b(s);
+    ASSERT_TRUE(b.scene().swap(4, 4, 4, 5));
+    ASSERT_FALSE(b.scene().scores.empty());
+    EXPECT_EQ(b.scene().scores.front(), c.bonus);
+    EXPECT_TRUE(b.at(4, 4).isClear());
+    EXPECT_TRUE(b.at(4, 5).isClear());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bonus, SpecialPairs,
+                         ::testing::Values(ComboCase{"planeOnBomb", 'p', 't', 450}, ComboCase{"bombOnPlane", 't', 'p', 250},
+                                           ComboCase{"twoBombs", 't', 't', 800}, ComboCase{"colourOnBomb", 'c', 't', 600},
+                                           ComboCase{"colourOnPlane", 'c', 'p', 0}, ComboCase{"twoPlanes", 'p', 'p', 250}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Specials, TwoColourBombsClearTheWholeBoardAndSetNothingOff) {
+    BoardSpec s = filler(5, 5);
+    put(s, 2, 2, 'c');
+    put(s, 3, 2, 'c');
+    put(s, 5, 5, 't');
+    Board b(s);
+    ASSERT_TRUE(b.scene().swap(2, 2, 3, 2));
+    EXPECT_EQ(b.scene().scores.front(), 1000);
+    EXPECT_TRUE(hasSound(b.scene(), "302005-hide"));
+    for (int x = 1; x <= 5; ++x)
+        for (int y = 1; y <= 5; ++y) EXPECT_TRUE(b.at(x, y).isClear()) << x << "," << y;
+}
+
+TEST(Specials, ColourBombSwappedWithRedClearsEveryRedAndItself) {
+    BoardSpec s = filler(6, 5);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {6, 5}, {4, 2}, {3, 4}}) put(s, x, y, 'R');
+    put(s, 2, 3, 'c');
+    put(s, 3, 3, 'R');
+    Board b(s);
+    ASSERT_TRUE(b.scene().swap(2, 3, 3, 3));
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {6, 5}, {4, 2}, {3, 4}, {2, 3}, {3, 3}})
+        EXPECT_TRUE(b.at(x, y).isClear()) << x << "," << y;
+    int left = 0;
+    for (int x = 1; x <= 6; ++x)
+        for (int y = 1; y <= 5; ++y) left += !b.at(x, y).isClear();
+    EXPECT_EQ(left, 30 - 6);
+}
+
+TEST(Specials, ColourBombWithoutAColourTakesARandomOne) {
+    BoardSpec s = filler(4, 4);
+    put(s, 1, 1, 'c');
+    put(s, 2, 1, 'p');
+    Board b(s);
+    ASSERT_TRUE(b.scene().swap(1, 1, 2, 1));
+    int cleared = 0;
+    for (int x = 1; x <= 4; ++x)
+        for (int y = 1; y <= 4; ++y) cleared += b.at(x, y).isClear();
+    EXPECT_GT(cleared, 4) << "one filler colour went with the bomb";
+}
+
+struct EdgeCase {
+    const char* name;
+    char special;
+    int x, y;
+    int cleared;
+};
+
+class BlastAtEdge : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(BlastAtEdge, CoversOnlyItsCellsOnTheBoard) {
+    const EdgeCase& c = GetParam();
+    BoardSpec s = filler(7, 7);
+    put(s, c.x, c.y, c.special);
+    Board b(s);
+    ClearSet set = b.data().triggerSpecEff(c.x, c.y, true);
+    EXPECT_EQ(int(set.size()), c.cleared);
+    int cleared = 0;
+    for (int x = 1; x <= 7; ++x)
+        for (int y = 1; y <= 7; ++y) cleared += b.at(x, y).isClear();
+    EXPECT_EQ(cleared, c.cleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, BlastAtEdge,
+                         ::testing::Values(EdgeCase{"bombInCorner", 't', 1, 1, 4}, EdgeCase{"bombOnEdge", 't', 4, 7, 6},
+                                           EdgeCase{"planeInCorner", 'p', 7, 7, 3}, EdgeCase{"fiveInCorner", 'f', 7, 1, 9},
+                                           EdgeCase{"sevenNearCorner", 's', 2, 2, 25}, EdgeCase{"fiveInMiddle", 'f', 4, 4, 25}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Specials, BlastChainsIntoSpecialsButNotUnderABlockingCover) {
+    BoardSpec s = filler(7, 7);
+    put(s, 2, 2, 't');
+    put(s, 3, 3, 't');
+    put(s, 1, 3, 't');
+    s.covers = {".......", ".......", "i......", ".......", ".......", ".......", "......."};
+    Board b(s);
+    b.data().triggerSpecEff(2, 2, true);
+    EXPECT_TRUE(b.at(4, 4).isClear()) << "the bomb at (3,3) was set off";
+    EXPECT_EQ(b.mapIdAt(1, 3), elmeChangeGid::threeAThree) << "the covered bomb stays";
+    EXPECT_EQ(b.data().topList.get(1, 3)->getGid(), 0) << "its cover took the hit";
+    EXPECT_TRUE(b.at(1, 4).getGid() != 0);
+}
+
+TEST(Covers, AClearDamagesTheCoverBesideItAndSparesWhatIsUnder) {
+    BoardSpec s = filler(6, 5);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 4}}) put(s, x, y, 'R');
+    put(s, 3, 3, 'Y');
+    s.covers = {"......", "i.....", ".h....", "......", "......"};
+    Board b(s);
+    const int underIce = b.at(1, 2).getGid();
+    ASSERT_TRUE(b.scene().swap(3, 4, 3, 3));
+    EXPECT_EQ(b.data().topList.get(1, 2)->getGid(), 0) << "the ice beside the clear is gone";
+    EXPECT_EQ(b.at(1, 2).getGid(), underIce) << "what it covered stays";
+    EXPECT_EQ(b.data().topList.get(2, 3)->getGid(), 0) << "honey on a cleared cell goes with it";
+}
+
+TEST(Covers, ObstacleBesideAClearStepsThroughItsShapesAndSameKindsSpareEachOther) {
+    BoardSpec s = filler(6, 5);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 4}}) put(s, x, y, 'R');
+    put(s, 3, 3, 'Y');
+    put(s, 1, 4, 'k');
+    put(s, 2, 4, 'k');
+    Board b(s);
+    ASSERT_TRUE(b.scene().swap(3, 4, 3, 3));
+    EXPECT_EQ(b.mapIdAt(1, 4), 13) << "a hit advances the crate to its next shape";
+    EXPECT_EQ(b.mapIdAt(2, 4), 13);
+    b.at(1, 4).setState(elmeState::clearing);
+    ClearSet hit = eliminateLogic::checkCanCollide(b.data().getElemList().ptr(1, 4), b.data().getElemList(), b.data());
+    EXPECT_FALSE(hit.count("x2y4")) << "an obstacle never damages its own kind";
+}
+
+TEST(Score, AClearScoresItsElementsTimesTheSpecialsBorn) {
+    struct Case { std::vector<std::pair<int, int>> reds; double score; };
+    const Case cases[] = {
+        {{{1, 3}, {2, 3}}, 300},                        // three colours, no special
+        {{{1, 3}, {2, 3}, {4, 3}}, 400 * 1.1},          // a 3x3 bomb born: +0.1
+        {{{1, 3}, {2, 3}, {4, 3}, {5, 3}}, 500 * 1.2},  // a 5x5 bomb: +0.2
+    };
+    for (const Case& c : cases) {
+        BoardSpec s = filler(6, 5);
+        for (auto [x, y] : c.reds) put(s, x, y, 'R');
+        put(s, 3, 4, 'R');
+        put(s, 3, 3, 'Y');
+        Board b(s);
+        ASSERT_TRUE(b.scene().swap(3, 4, 3, 3));
+        ASSERT_GE(b.scene().scores.size(), 2u);
+        EXPECT_DOUBLE_EQ(b.scene().scores[1], c.score) << c.reds.size();
+    }
+}
+
+TEST(Score, ComboCounterSoundsEachGroupOfTheTurn) {
+    Board b(filler());
+    for (int i = 0; i < 11; ++i) b.data().addContinuation();
+    EXPECT_EQ(b.scene().sounds[2], "10015");
+    EXPECT_EQ(b.scene().sounds[7], "10020");
+    EXPECT_EQ(b.scene().sounds[10], "10020");
+}
+
+} // namespace
+} // namespace board::test

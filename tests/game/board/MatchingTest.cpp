@@ -1,0 +1,164 @@
+// Swaps and shapes: what a swap clears and which special it makes where, and the cascade scan's
+// shapes and holders.
+#include <gtest/gtest.h>
+
+#include "tests/game/board/BoardFixture.h"
+
+namespace board::test {
+namespace {
+
+/// A 6 x 5 board of a checkerboard filler (never matches), with R placed at the given cells.
+BoardSpec shape(std::vector<std::pair<int, int>> reds, std::vector<std::pair<int, int>> yellows = {}) {
+    BoardSpec s;
+    for (int y = 1; y <= 5; ++y) {
+        std::string row;
+        for (int x = 1; x <= 6; ++x) row += (x + y) % 2 ? 'O' : 'P';
+        s.elems.push_back(row);
+    }
+    for (auto [x, y] : reds) s.elems[size_t(y - 1)][size_t(x - 1)] = 'R';
+    for (auto [x, y] : yellows) s.elems[size_t(y - 1)][size_t(x - 1)] = 'Y';
+    return s;
+}
+
+int clearedCount(Board& b) {
+    int n = 0;
+    for (int x = 1; x <= 6; ++x)
+        for (int y = 1; y <= 5; ++y) n += b.at(x, y).isClear();
+    return n;
+}
+
+TEST(Swap, ThatMatchesClearsAndTakesAMove) {
+    Board b(shape({{1, 3}, {2, 3}, {3, 4}}, {{3, 3}}));
+    ASSERT_TRUE(b.data().isChangeElem({3, 4, 3, 3}, true));
+    EXPECT_TRUE(b.scene().swap(3, 4, 3, 3));
+    EXPECT_EQ(b.data().getStep(), 19);
+    EXPECT_EQ(clearedCount(b), 3);
+    EXPECT_TRUE(b.at(1, 3).isClear() && b.at(2, 3).isClear() && b.at(3, 3).isClear());
+    EXPECT_EQ(b.mapIdAt(3, 4), 1) << "the partner moved to the mover's cell";
+    EXPECT_EQ(b.tiles().getLayer("object")->getGid(2, 2), 0) << "the tile layer follows the model";
+}
+
+TEST(Swap, ThatMatchesNothingIsPlayedBackAndCostsNothing) {
+    Board b(shape({{1, 3}, {4, 3}, {3, 4}}, {{3, 3}}));
+    const auto before = b.draw();
+    EXPECT_FALSE(b.data().isChangeElem({3, 4, 3, 3}, true));
+    EXPECT_EQ(b.draw(), before) << "the trial swaps back";
+    EXPECT_FALSE(b.scene().swap(3, 4, 3, 3));
+    EXPECT_EQ(b.draw(), before);
+    EXPECT_EQ(b.data().getStep(), 20);
+    ASSERT_FALSE(b.scene().scores.empty());
+    EXPECT_EQ(b.scene().scores.back(), 0);
+    EXPECT_FALSE(b.at(3, 4).isOnMOve_);
+}
+
+struct ShapeCase {
+    const char* name;
+    std::vector<std::pair<int, int>> reds;
+    std::pair<int, int> from, to;  ///< the R at `from` moves onto the Y at `to`
+    int special;                   ///< map id at `to` after the swap; -1: cleared
+    int cleared;
+};
+
+class SwapShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(SwapShapes, MakeTheirSpecialAtTheMovedElement) {
+    const ShapeCase& c = GetParam();
+    auto reds = c.reds;
+    reds.push_back(c.from);
+    Board b(shape(reds, {c.to}));
+    ASSERT_TRUE(b.scene().swap(c.from.first, c.from.second, c.to.first, c.to.second));
+    EXPECT_EQ(b.mapIdAt(c.to.first, c.to.second), c.special);
+    EXPECT_EQ(clearedCount(b), c.cleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SwapShapes,
+    ::testing::Values(
+        ShapeCase{"line3", {{1, 3}, {2, 3}}, {3, 4}, {3, 3}, -1, 3},
+        ShapeCase{"line4", {{1, 3}, {2, 3}, {4, 3}}, {3, 4}, {3, 3}, elmeChangeGid::threeAThree, 3},
+        ShapeCase{"line5", {{1, 3}, {2, 3}, {4, 3}, {5, 3}}, {3, 4}, {3, 3}, elmeChangeGid::fiveAFive, 4},
+        ShapeCase{"line6", {{1, 3}, {2, 3}, {4, 3}, {5, 3}, {6, 3}}, {3, 4}, {3, 3}, elmeChangeGid::fiveAFive, 5},
+        ShapeCase{"square", {{1, 2}, {1, 3}, {2, 3}}, {2, 1}, {2, 2}, elmeChangeGid::paperPlane, 3},
+        ShapeCase{"squareBeatsRowOfFour", {{1, 2}, {1, 3}, {2, 3}, {3, 2}, {4, 2}}, {2, 1}, {2, 2},
+                  elmeChangeGid::paperPlane, 3},
+        ShapeCase{"L", {{3, 1}, {3, 2}, {4, 3}, {5, 3}}, {2, 3}, {3, 3}, elmeChangeGid::fiveAFive, 4},
+        ShapeCase{"T", {{2, 3}, {4, 3}, {3, 4}, {3, 5}}, {3, 2}, {3, 3}, elmeChangeGid::fiveAFive, 4},
+        ShapeCase{"cross", {{3, 1}, {3, 2}, {3, 4}, {4, 3}, {5, 3}}, {2, 3}, {3, 3}, elmeChangeGid::sevenASeven, 5},
+        ShapeCase{"L3x4", {{3, 1}, {3, 2}, {4, 3}, {5, 3}, {6, 3}}, {2, 3}, {3, 3}, elmeChangeGid::sevenASeven, 5},
+        ShapeCase{"fourAndFour", {{3, 1}, {3, 2}, {3, 4}, {4, 3}, {5, 3}, {6, 3}}, {2, 3}, {3, 3},
+                  elmeChangeGid::alikeColor, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Swap, SpecialsNeverLineUpAndDogPathsNeverMatch) {
+    BoardSpec s = shape({{1, 1}, {2, 1}, {3, 1}});
+    s.elems[2] = "pppOPO";
+    s.covers = {".d....", "......", "......", "......", "......"};
+    Board b(s);
+    EXPECT_FALSE(eliminateLogic::canMatch(&b.at(1, 3), &b.at(2, 3), &b.data()));
+    EXPECT_FALSE(eliminateLogic::canMatch(&b.at(1, 1), &b.at(2, 1), &b.data())) << "the partner stands on a dog path";
+    EXPECT_FALSE(eliminateLogic::canMatch(&b.at(2, 1), &b.at(3, 1), &b.data())) << "the element stands on a dog path";
+    EXPECT_TRUE(eliminateLogic::eliminate(b.data().getElemList(), b.data()).empty());
+}
+
+/// The cascade rule over the whole board, after elements have fallen.
+class Cascade : public ::testing::Test {
+protected:
+    ClearSet scan(Board& b) { return eliminateLogic::eliminate(b.data().getElemList(), b.data()); }
+};
+
+TEST_F(Cascade, RowOfFourGivesItsBombToTheElementThatFell) {
+    Board b(shape({{1, 3}, {2, 3}, {3, 3}, {4, 3}}));
+    b.at(3, 3)._isOnActivityPoint = true;
+    EXPECT_EQ(scan(b).size(), 4u);
+    EXPECT_EQ(b.mapIdAt(3, 3), elmeChangeGid::threeAThree);
+    EXPECT_EQ(b.data().getContinuation(), 1);
+}
+
+TEST_F(Cascade, RowOfFourHolderSkipsCoversThenTakesTheRightmost) {
+    BoardSpec s = shape({{1, 3}, {2, 3}, {3, 3}, {4, 3}});
+    s.covers = {"......", "......", "i.....", "......", "......"};
+    Board one(s);
+    scan(one);
+    EXPECT_EQ(one.mapIdAt(2, 3), elmeChangeGid::threeAThree);
+    s.covers[2] = "iiii..";
+    Board all(s);
+    scan(all);
+    EXPECT_EQ(all.mapIdAt(4, 3), elmeChangeGid::threeAThree);
+}
+
+TEST_F(Cascade, PlusFoundFromTheRowEndClearsOnlyTheRow) {
+    Board b(shape({{1, 3}, {2, 3}, {3, 3}, {2, 2}, {2, 4}}));
+    ClearSet set = scan(b);
+    EXPECT_EQ(set.size(), 3u);
+    EXPECT_FALSE(set.count("x2y2") || set.count("x2y4"));
+    for (auto& [k, c] : set) EXPECT_EQ(c->getSpecialType(), 0) << k;
+}
+
+TEST_F(Cascade, RowOfFiveCrossedAtItsThirdCellIsCut) {
+    Board b(shape({{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {3, 2}, {3, 4}}));
+    ClearSet set = scan(b);
+    EXPECT_EQ(set.size(), 5u);
+    EXPECT_EQ(b.mapIdAt(3, 3), elmeChangeGid::fiveAFive);
+    EXPECT_FALSE(set.count("x4y3") || set.count("x5y3"));
+}
+
+TEST_F(Cascade, LShapeMakesAFiveBombAtTheCorner) {
+    Board b(shape({{1, 3}, {2, 3}, {3, 3}, {3, 4}, {3, 5}}));
+    EXPECT_EQ(scan(b).size(), 5u);
+    EXPECT_EQ(b.mapIdAt(3, 3), elmeChangeGid::fiveAFive);
+}
+
+TEST_F(Cascade, SquareMakesAPlaneAndNothingElseClearsOnAQuietBoard) {
+    Board b(shape({{2, 2}, {3, 2}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(scan(b).size(), 4u);
+    int planes = 0;
+    for (int x = 2; x <= 3; ++x)
+        for (int y = 2; y <= 3; ++y) planes += b.mapIdAt(x, y) == elmeChangeGid::paperPlane;
+    EXPECT_EQ(planes, 1);
+    Board quiet(shape({}));
+    EXPECT_TRUE(scan(quiet).empty());
+    EXPECT_EQ(quiet.data().getContinuation(), 0);
+}
+
+} // namespace
+} // namespace board::test

@@ -1,0 +1,165 @@
+// The database, its migrations and transactions, the guest secrets, the design tables the
+// server starts from, and the resend cache.
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "server/Accounts.h"
+#include "server/Database.h"
+#include "server/ResendCache.h"
+#include "server/ServerLog.h"
+#include "server/StartTables.h"
+#include "tests/server/ServerHarness.h"
+
+namespace server {
+namespace {
+
+using test::TempDir;
+using Value = game::codec::Value;
+
+TEST(Database, NewFileIsMigratedToTheCurrentSchema)
+{
+    TempDir dir;
+    const std::string path = (dir.path() / "sub" / "p.db").string();
+    std::string error;
+    auto db = Database::open(path, &error);
+    ASSERT_TRUE(db) << error;
+    EXPECT_EQ(db->userVersion(), Database::kSchemaVersion);
+    // Opening again runs no step twice.
+    db.reset();
+    db = Database::open(path, &error);
+    ASSERT_TRUE(db) << error;
+    EXPECT_EQ(db->userVersion(), Database::kSchemaVersion);
+}
+
+TEST(Database, RefusesASchemaNewerThanItKnows)
+{
+    TempDir dir;
+    const std::string path = (dir.path() / "future.db").string();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+
+    std::string error;
+    EXPECT_FALSE(Database::open(path, &error));
+    EXPECT_NE(error.find("newer"), std::string::npos) << error;
+}
+
+TEST(Database, TransactionRollsBackUnlessCommitted)
+{
+    TempDir dir;
+    auto db = Database::open((dir.path() / "t.db").string(), nullptr);
+    ASSERT_TRUE(db);
+    auto count = [&] {
+        Statement s = db->prepare("SELECT COUNT(*) FROM players");
+        return s.step() ? s.int64(0) : -1;
+    };
+    const char* insert = "INSERT INTO players (kind, name, head, created_at) VALUES (1, ?1, 1, 0)";
+    EXPECT_THROW(
+        {
+            Transaction t(*db);
+            db->prepare(insert).bind(1, "a").run();
+            db->prepare("INSERT INTO nowhere VALUES (1)").run(); // the request fails half-way
+            t.commit();
+        },
+        DbError);
+    EXPECT_EQ(count(), 0);
+    {
+        Transaction t(*db);
+        db->prepare(insert).bind(1, "b").run();
+        t.commit();
+    }
+    EXPECT_EQ(count(), 1);
+}
+
+TEST(Accounts, GuestTextIsRandomAndKeptOnlyHashed)
+{
+    ASSERT_TRUE(initCrypto());
+    const std::string a = issueGuestText();
+    EXPECT_EQ(a.size(), 41u);
+    EXPECT_NE(a, issueGuestText());
+    EXPECT_EQ(accountKey(a), accountKey(a));
+    EXPECT_NE(accountKey(a), accountKey(issueGuestText()));
+
+    const auto hash = hashPassword(a, PasswordCost::minimum());
+    ASSERT_TRUE(hash);
+    EXPECT_EQ(hash->find(a), std::string::npos);
+    EXPECT_TRUE(verifyPassword(*hash, a));
+    EXPECT_FALSE(verifyPassword(*hash, a + "0"));
+    EXPECT_FALSE(verifyPassword("not a hash", a));
+}
+
+void writeFile(const std::filesystem::path& p, const std::string& text)
+{
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+TEST(StartTables, ReadsTheDesignTables)
+{
+    TempDir dir;
+    const auto cfg = dir.path() / "config";
+    writeFile(cfg / "GameResources.json", R"({"ListGameResourcesModel": [
+        {"Id": 101001, "InitNum": 20}, {"Id": 101002, "InitNum": "500"}, {"Id": 101006, "InitNum": 99},
+        {"Id": 101003}, {"Id": 101004, "InitNum": 0}]})");
+    writeFile(cfg / "TaskConfig.json", R"({"ListTaskConfigModel": [
+        {"Id": 1, "Carnival": 0}, {"Id": 2}, {"Id": 3, "Carnival": 1, "Day": 2}, {"Id": 4, "Carnival": 1, "Day": 9}]})");
+    writeFile(cfg / "HeadConfig.json", R"({"ListHeadConfigModel": [{"Id": 7}, {"Id": 8}]})");
+    writeFile(cfg / "Probability.json", R"({"ListProbabilityModel": [{"Id": 31}, {"Id": 32}]})");
+    writeFile(cfg / "NewcomerGuideConfig.json", R"({"ListNewcomerGuideConfigModel": [{"Id": 1, "typeID": 5}]})");
+
+    const StartTables t = loadStartTables(dir.path());
+    EXPECT_EQ(t.resources, (std::vector<std::pair<std::int64_t, std::int64_t>>{{101001, 20}, {101002, 500}}))
+        << "power keeps its fixed start; rows without a positive amount give nothing";
+    EXPECT_EQ(t.dailyTasks, (std::vector<std::int64_t>{1, 2}));
+    ASSERT_EQ(t.carnivalTasks.size(), 2u);
+    EXPECT_EQ(t.carnivalTasks[0].day, 2);
+    EXPECT_EQ(t.carnivalTasks[1].day, 7);
+    EXPECT_EQ(t.head, 7);
+    EXPECT_EQ(t.turntablePrizes, (std::vector<std::int64_t>{31, 32}));
+    EXPECT_EQ(t.guideStart, 5);
+}
+
+TEST(StartTables, MissingOrBrokenTablesFallBackWithOneWarningEach)
+{
+    TempDir dir;
+    writeFile(dir.path() / "config" / "HeadConfig.json", "{ not json");
+    std::vector<std::string> warnings;
+    auto old = setLogSink([&](LogLevel l, std::string_view m) {
+        if (l == LogLevel::Warn)
+            warnings.emplace_back(m);
+    });
+    const StartTables t = loadStartTables(dir.path());
+    setLogSink(old);
+    const StartTables d = builtInStartTables();
+    EXPECT_EQ(t.resources, d.resources);
+    EXPECT_EQ(t.head, d.head);
+    EXPECT_EQ(t.turntablePrizes, d.turntablePrizes);
+    EXPECT_EQ(warnings.size(), 5u);
+}
+
+TEST(ResendCache, KeepsAnswersForALimitedTimeAndCount)
+{
+    ResendCache cache;
+    const game::codec::Bytes body = {0xA1, 0x41};
+    cache.store({1, 214, 5, body}, Value{{"retStatus", 1}}, 1000);
+    ASSERT_TRUE(cache.find({1, 214, 5, body}, 1000 + ResendCache::kLifetime));
+    EXPECT_FALSE(cache.find({1, 214, 5, body}, 1001 + ResendCache::kLifetime)) << "expired";
+    EXPECT_FALSE(cache.find({2, 214, 5, body}, 1000)) << "another owner";
+    EXPECT_FALSE(cache.find({1, 214, 6, body}, 1000)) << "another sequence";
+    EXPECT_FALSE(cache.find({1, 214, 5, {}}, 1000)) << "another body";
+
+    const int many = static_cast<int>(ResendCache::kPerOwner) + 5;
+    for (int seq = 1; seq <= many; ++seq)
+        cache.store({3, 213, seq, {}}, Value(seq), 1000);
+    EXPECT_FALSE(cache.find({3, 213, 1, {}}, 1000)) << "the oldest give way";
+    EXPECT_TRUE(cache.find({3, 213, many, {}}, 1000));
+
+    cache.sweep(5000);
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+} // namespace
+} // namespace server
