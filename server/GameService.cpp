@@ -127,6 +127,8 @@ std::int64_t GameService::now() const
 
 Value GameService::handle(Session& session, int id, const std::optional<Value>& body)
 {
+    if (id == 101)
+        return okReply(); // the heartbeat touches no state, so it takes no transaction
     if (!isOpen(id) && !session.playerId)
         return failReply("not logged in");
     try {
@@ -145,7 +147,6 @@ Value GameService::handle(Session& session, int id, const std::optional<Value>& 
 Value GameService::dispatch(Session& session, int id, const std::optional<Value>& body)
 {
     switch (id) {
-    case 101: return okReply();
     case 120: return login(session, body);
     case 121: return registerGuest();
     case 122: return socialLogin(session, body);

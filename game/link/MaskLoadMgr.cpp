@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "platform/files/Files.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
-#include "platform/files/Files.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Widget.h"
@@ -43,7 +43,7 @@ std::shared_ptr<platform::Node> makeMask()
             return loaded;
     }
     auto root = platform::ui::Widget::create();
-    auto panel = std::make_shared<platform::ui::Panel>();
+    auto panel = platform::ui::Panel::create();
     panel->setName("mask");
     panel->setBackGroundColor(kDarkColor);
     panel->setBackGroundColorOpacity(kDarkOpacity);

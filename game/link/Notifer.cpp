@@ -15,8 +15,8 @@ void Notifer::addObserver(const std::string& name, ReplyCallback callback, int g
         m_net[name].push_back({m_nextTicket++, std::move(callback)});
         return;
     }
-    // A plain callback outside the net group has nothing to receive it; keep the name known.
-    m_other[group][name] = nullptr;
+    // Other groups hold observer objects; a bare callback there would never be called.
+    linklog::e("reply callbacks belong to the net group: " + name);
 }
 
 void Notifer::addObserver(const std::string& name, std::shared_ptr<NotiferObserver> observer, int group)

@@ -16,16 +16,19 @@ namespace game {
 
 void sendRelogin(ReplyCallback callback)
 {
+    // Not kept for resend: a re-login lost with its link is sent anew on the next one.
     auto net = ServerDataMgr::getInstance();
     const auto loginType = platform::Storage::getInstance().getString("loginType");
     if (loginType == "2" && !SDK::getFacebookUserId().empty()) {
-        net->send(Proto::login::facebook, Value{{"piThreeId", SDK::getFacebookUserId()}}, std::move(callback));
+        net->send(Proto::login::facebook, Value{{"piThreeId", SDK::getFacebookUserId()}}, std::move(callback), true,
+                  false);
         return;
     }
     const auto account = platform::Storage::getInstance().getString("youkeAcc");
     const auto password = platform::SecureStorage::getInstance().getString("youkePass");
     if (!account.empty() && !password.empty()) {
-        net->send(Proto::login::login, Value{{"piAccount", account}, {"piPassword", password}}, std::move(callback));
+        net->send(Proto::login::login, Value{{"piAccount", account}, {"piPassword", password}}, std::move(callback),
+                  true, false);
         return;
     }
     // Nothing to log in with: fail on a later frame, as a refused login would.

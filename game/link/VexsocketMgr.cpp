@@ -139,11 +139,12 @@ void VexsocketMgr::connectMag()
         return;
     }
     std::weak_ptr<VexsocketMgr> weak = weak_from_this();
-    const auto generation = m_generation;
-    relogin([weak, generation](const Value& reply, const std::string&) {
+    relogin([weak](const Value& reply, const std::string&) {
+        // Replies of one id reach callbacks oldest first, so the callback of a re-login lost
+        // with its link may be the one that hears the next one: any answer while a re-login
+        // is awaited is that answer.
         auto self = weak.lock();
-        // A reply for a connection that is gone already completes nothing.
-        if (!self || self->m_generation != generation || !self->IsWaitRec)
+        if (!self || !self->IsWaitRec)
             return;
         if (reply.is_object() && reply.contains("retStatus") && readNumber(reply.at("retStatus")) == 1.0)
             self->reconnectionSucceed();
@@ -346,7 +347,7 @@ void VexsocketMgr::disconnectionState()
     IsConnect = false;
     IsWaitRec = false;
     ++m_generation;
-    linklog::e("连接服务器失败");
+    linklog::i("连接服务器失败");
     WaitInfoBag.clear();
     // Nothing is awaited any more, so no mask may stay up.
     StartPlayLoad = true;

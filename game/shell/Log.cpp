@@ -9,6 +9,7 @@
 
 #include <execinfo.h>
 
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/Services.h"
@@ -327,6 +328,17 @@ std::string topLevelErrorHandler(std::string_view message)
     traceback += "\n" + Log::stackTrace(3);
     outputLog(std::string_view(traceback), false);
     return traceback;
+}
+
+void installTopLevelErrorHandler()
+{
+    platform::setCrashHook([](std::string_view what, std::string_view error) {
+        try {
+            topLevelErrorHandler(std::string(error) + " (in " + std::string(what) + ")");
+        } catch (...) {
+            // The guard has logged the error already; a failing report must not escape it.
+        }
+    });
 }
 
 } // namespace game

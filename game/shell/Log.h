@@ -166,6 +166,10 @@ void outputLog(std::optional<std::string_view> message, bool flag = false, std::
 /// outputLog and returns it.
 std::string topLevelErrorHandler(std::string_view message);
 
+/// Makes topLevelErrorHandler the platform's handler of errors that escape a dispatch (frame,
+/// timer, touch, ...): each is printed with its traceback and reported, and play goes on.
+void installTopLevelErrorHandler();
+
 /// The player's id as text, or empty before the player's record exists; set by the player record.
 void setPlayerIdSource(std::function<std::optional<std::string>()> source);
 

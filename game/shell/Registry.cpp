@@ -4,15 +4,8 @@ namespace game {
 
 Registry qz;
 
-// Each manager joins initGameObj and initServerData here as its module lands, in the order of
-// the registry's table; until then its field stays empty.
-void Registry::initGameObj()
-{
-}
-
-void Registry::initServerData()
-{
-}
+// initGameObj and initServerData are in RegistryStart.cpp, a library of its own that links the
+// managers' modules, so that the shell itself depends on none of them.
 
 void Registry::resetForTest()
 {

@@ -40,6 +40,8 @@ struct Registry {
     bool isGuide = false;
     /// Set by the login scene when it gives up on the first connection: offline mode.
     std::optional<bool> onNotNetState;
+    /// When set, the next scene pop sends no "battleEndEvent" and clears the flag instead.
+    bool CurIsHaveSkip = false;
 
     // Manager singletons, in the order initGameObj makes them.
     std::shared_ptr<adView> G_ad;

@@ -191,8 +191,11 @@ void Armature::showFrameAt(double at)
         m_display = Sprite::create();
         addChild(m_display);
     }
-    if (auto picture = Sprite::resolveFrame(frame->picture)) {
-        m_display->setSpriteFrame(std::move(picture));
+    auto cached = m_pictures.find(frame->picture);
+    if (cached == m_pictures.end())
+        cached = m_pictures.emplace(frame->picture, Sprite::resolveFrame(frame->picture)).first;
+    if (cached->second) {
+        m_display->setSpriteFrame(cached->second);
     } else {
         m_display->setSpriteFrame(SpriteFramePtr{});
         if (m_reported.insert("picture:" + frame->picture).second)

@@ -13,6 +13,7 @@
 // does not have, is logged once and still behaves as a movement of the fallback length with no
 // pictures, so callers waiting for its END are not left hanging.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -105,6 +106,8 @@ private:
     const ArmatureFrame* m_frame = nullptr;
     SpritePtr m_display;
     std::set<std::string, std::less<>> m_reported;
+    /// Pictures resolved once per node: a file picture costs a header read.
+    std::map<std::string, SpriteFramePtr, std::less<>> m_pictures;
 
     MovementCallback m_onMovement;
     FrameEventCallback m_onFrameEvent;

@@ -17,12 +17,19 @@ public:
     /// frame: the window in pixels; scale: pixels per design unit.
     virtual void beginFrame(Size /*frame*/, float /*scale*/) {}
     virtual void drawNode(const Node& node, const DrawState& state) = 0;
+    /// Around a node's whole subtree (before its negative-z children, after its last child),
+    /// for a back end that clips a node's children to its rectangle.
+    virtual void beginSubtree(const Node& /*node*/, const DrawState& /*state*/) {}
+    virtual void endSubtree(const Node& /*node*/, const DrawState& /*state*/) {}
     virtual void endFrame() {}
 
     void renderFrame(const Node& root, Size frame, float scale)
     {
         beginFrame(frame, scale);
-        visitDrawOrder(root, [this](const Node& node, const DrawState& state) { drawNode(node, state); });
+        visitDrawOrderScoped(
+            root, [this](const Node& node, const DrawState& state) { beginSubtree(node, state); },
+            [this](const Node& node, const DrawState& state) { drawNode(node, state); },
+            [this](const Node& node, const DrawState& state) { endSubtree(node, state); });
         endFrame();
     }
 };

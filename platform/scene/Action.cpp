@@ -1,8 +1,21 @@
 #include "platform/scene/Action.h"
 
+#include "platform/scene/Node.h"
+
 #include <cmath>
 
 namespace platform {
+
+void Action::start(Node& target)
+{
+    m_target = &target;
+    m_startGeneration = target.getCleanupGeneration();
+}
+
+bool Action::isTargetCleanedUp() const
+{
+    return m_target == nullptr || m_target->getCleanupGeneration() != m_startGeneration;
+}
 
 IntervalAction::IntervalAction(float seconds)
     : m_duration(seconds < 0.0f ? 0.0f : seconds),

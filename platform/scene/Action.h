@@ -9,6 +9,7 @@
 // Composites (Sequence, Spawn, Repeat, easing) drive their children through start(), update()
 // and stop(). Derive a new finite action from IntervalAction and implement update(); an action
 // object runs on one node at a time.
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -25,7 +26,7 @@ public:
     Action& operator=(const Action&) = delete;
 
     /// Begins a run on target; may be called again to restart (Repeat, RepeatForever).
-    virtual void start(Node& target) { m_target = &target; }
+    virtual void start(Node& target);
     /// One tick of 1/60 s.
     virtual void step() = 0;
     virtual bool isDone() const = 0;
@@ -38,10 +39,15 @@ public:
     void setTag(int tag) { m_tag = tag; }
 
 protected:
+    /// True once the target was cleaned up during this run (a RemoveSelf earlier in a
+    /// Sequence): composites stop driving their children then.
+    bool isTargetCleanedUp() const;
+
     Node* m_target = nullptr;
 
 private:
     int m_tag = kInvalidTag;
+    std::uint32_t m_startGeneration = 0;
 };
 
 class IntervalAction : public Action {

@@ -68,7 +68,7 @@ void Sequence::update(float t)
 {
     double e = t >= 1.0f ? double(m_ticks) : ticksAt(t, m_ticks);
     e = std::clamp(e, 0.0, double(m_ticks));
-    while (m_current < m_actions.size() && m_target != nullptr) {
+    while (m_current < m_actions.size() && !isTargetCleanedUp()) {
         IntervalAction& child = *m_actions[m_current];
         if (!m_currentStarted) {
             child.start(*m_target);
@@ -118,7 +118,7 @@ void Spawn::start(Node& target)
 void Spawn::update(float t)
 {
     const double e = t >= 1.0f ? double(m_ticks) : ticksAt(t, m_ticks);
-    for (std::size_t i = 0; i < m_actions.size() && m_target != nullptr; ++i) {
+    for (std::size_t i = 0; i < m_actions.size() && !isTargetCleanedUp(); ++i) {
         if (m_finished[i]) {
             continue;
         }
@@ -168,7 +168,7 @@ void Repeat::update(float t)
     }
     const int len = m_action->getTicks();
     const double e = t >= 1.0f ? double(m_ticks) : ticksAt(t, m_ticks);
-    while (m_completed < m_times && m_target != nullptr) {
+    while (m_completed < m_times && !isTargetCleanedUp()) {
         if (!m_innerRunning) {
             m_action->start(*m_target);
             m_innerRunning = true;
@@ -211,7 +211,7 @@ void RepeatForever::step()
         return;
     }
     m_action->step();
-    if (m_action->isDone() && m_target != nullptr) {
+    if (m_action->isDone() && !isTargetCleanedUp()) {
         m_action->stop();
         // Restarted now, first stepped next frame: a zero-length body runs once a frame, never
         // spinning inside one.

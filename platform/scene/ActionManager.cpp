@@ -25,6 +25,11 @@ ActionManager::~ActionManager() = default;
 Action& ActionManager::addAction(ActionPtr action, Node& target)
 {
     assert(action && "addAction: null action");
+#ifndef NDEBUG
+    for (const auto& e : m_entries) {
+        assert((e->action != action || isDead(*e)) && "addAction: the action is already running");
+    }
+#endif
     auto entry = std::make_unique<Entry>();
     entry->node = target.weak_from_this();
     assert(!entry->node.expired() && "addAction: the node must be owned by a shared_ptr");

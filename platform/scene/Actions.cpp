@@ -178,7 +178,7 @@ void JumpTo::start(Node& target)
 {
     IntervalAction::start(target);
     m_from = target.getPosition();
-    m_delta = m_relative ? m_target2 : m_target2 - m_from;
+    m_delta = m_relative ? m_to : m_to - m_from;
 }
 
 void JumpTo::update(float t)

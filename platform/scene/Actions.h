@@ -166,7 +166,7 @@ public:
 class JumpTo : public IntervalAction {
 public:
     JumpTo(float seconds, Vec2 to, float height, int jumps)
-        : IntervalAction(seconds), m_target2(to), m_height(height), m_jumps(jumps < 1 ? 1 : jumps) {}
+        : IntervalAction(seconds), m_to(to), m_height(height), m_jumps(jumps < 1 ? 1 : jumps) {}
     static std::shared_ptr<JumpTo> create(float seconds, Vec2 to, float height, int jumps) { return std::make_shared<JumpTo>(seconds, to, height, jumps); }
     void start(Node& target) override;
     void update(float t) override;
@@ -176,7 +176,7 @@ protected:
 
 private:
     Vec2 m_from;
-    Vec2 m_target2;
+    Vec2 m_to;
     Vec2 m_delta;
     float m_height;
     int m_jumps;

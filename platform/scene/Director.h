@@ -20,6 +20,7 @@
 // The visible origin is (0, 0) under both policies.
 #include "platform/core/Clock.h"
 #include "platform/core/Geometry.h"
+#include "platform/core/Random.h"
 #include "platform/scene/ActionManager.h"
 #include "platform/scene/Key.h"
 #include "platform/scene/Scene.h"
@@ -28,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -95,6 +97,11 @@ public:
     /// Never null: a WallClock until one is set.
     Clock& getClock() { return *m_clock; }
     void setClock(std::shared_ptr<Clock> clock);
+    /// The game's one root seed; battles and bots take their own streams from it.
+    void setRootSeed(std::uint64_t seed) { m_rootSeed = seed; }
+    std::uint64_t getRootSeed() const { return m_rootSeed; }
+    /// A stream derived from the root seed by name ("battle", "bot").
+    Random getRandomStream(std::string_view name) const { return Random::fromRoot(m_rootSeed, name); }
     /// Null: headless, nothing drawn.
     void setRenderer(std::shared_ptr<Renderer> renderer) { m_renderer = std::move(renderer); }
     Renderer* getRenderer() const { return m_renderer.get(); }
@@ -129,6 +136,7 @@ private:
     Size m_visibleSize{1136.0f, 640.0f};
     float m_frameScale = 1.0f;
     std::uint64_t m_frames = 0;
+    std::uint64_t m_rootSeed = 0;
     double m_accumulated = 0.0;
     bool m_quit = false;
     bool m_inFrame = false;

@@ -17,8 +17,12 @@ struct DrawState {
 };
 
 namespace detail {
-template <class Fn>
-void visitDrawOrder(const Node& node, const DrawState& parent, bool visibleOnly, Fn& fn)
+struct NoScope {
+    void operator()(const Node&, const DrawState&) const {}
+};
+
+template <class Fn, class Begin, class End>
+void visitDrawOrder(const Node& node, const DrawState& parent, bool visibleOnly, Fn& fn, Begin& begin, End& end)
 {
     if (visibleOnly && !node.isVisible()) {
         return;
@@ -31,14 +35,25 @@ void visitDrawOrder(const Node& node, const DrawState& parent, bool visibleOnly,
                           static_cast<std::uint8_t>((unsigned(parent.color.g) * c.g + 127) / 255),
                           static_cast<std::uint8_t>((unsigned(parent.color.b) * c.b + 127) / 255));
     const auto& children = node.getChildren();
+    begin(node, state);
     std::size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0.0f; ++i) {
-        visitDrawOrder(*children[i], state, visibleOnly, fn);
+        visitDrawOrder(*children[i], state, visibleOnly, fn, begin, end);
     }
     fn(node, state);
     for (; i < children.size(); ++i) {
-        visitDrawOrder(*children[i], state, visibleOnly, fn);
+        visitDrawOrder(*children[i], state, visibleOnly, fn, begin, end);
     }
+    end(node, state);
+}
+
+inline DrawState baseState(const Node& root)
+{
+    DrawState base;
+    if (const Node* parent = root.getParent()) {
+        base.world = parent->getNodeToWorldTransform();
+    }
+    return base;
 }
 } // namespace detail
 
@@ -47,11 +62,16 @@ void visitDrawOrder(const Node& node, const DrawState& parent, bool visibleOnly,
 template <class Fn>
 void visitDrawOrder(const Node& root, Fn&& fn, bool visibleOnly = true)
 {
-    DrawState base;
-    if (const Node* parent = root.getParent()) {
-        base.world = parent->getNodeToWorldTransform();
-    }
-    detail::visitDrawOrder(root, base, visibleOnly, fn);
+    detail::NoScope none;
+    detail::visitDrawOrder(root, detail::baseState(root), visibleOnly, fn, none, none);
+}
+
+/// As above, with begin(node, state) before a node's subtree (its negative-z children
+/// included) and end(node, state) after it: where a clipping node pushes and pops its clip.
+template <class Begin, class Fn, class End>
+void visitDrawOrderScoped(const Node& root, Begin&& begin, Fn&& fn, End&& end, bool visibleOnly = true)
+{
+    detail::visitDrawOrder(root, detail::baseState(root), visibleOnly, fn, begin, end);
 }
 
 } // namespace platform

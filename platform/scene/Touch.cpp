@@ -151,7 +151,10 @@ void TouchDispatcher::began(Vec2 location, Node& root)
             c.receiver->m_node != c.node.get()) {
             continue;
         }
-        if (!hits(*c.receiver, *c.node, location)) {
+        bool hit = false;
+        guardLazy([&] { return describe("hit test", c.node.get()); },
+                  [&] { hit = hits(*c.receiver, *c.node, location); });
+        if (!hit) {
             continue;
         }
         bool took = true;

@@ -16,8 +16,12 @@ std::shared_ptr<Sprite> Sprite::create()
     return std::make_shared<Sprite>();
 }
 
-SpriteFramePtr Sprite::resolveFrame(std::string_view frameOrPath)
+namespace {
+
+// `unreadable` tells a file that exists but is no picture: Files::imageSize logged it already.
+SpriteFramePtr resolve(std::string_view frameOrPath, bool& unreadable)
 {
+    unreadable = false;
     if (frameOrPath.empty())
         return nullptr;
     if (auto frame = SpriteFrameCache::getInstance().getSpriteFrame(frameOrPath))
@@ -25,8 +29,10 @@ SpriteFramePtr Sprite::resolveFrame(std::string_view frameOrPath)
     if (!Files::fileExists(frameOrPath))
         return nullptr;
     const auto size = Files::imageSize(frameOrPath);
-    if (!size)
+    if (!size) {
+        unreadable = true;
         return nullptr;
+    }
     auto texture = std::make_shared<Texture>();
     texture->path = std::string(frameOrPath);
     texture->size = Size(static_cast<float>(size->width), static_cast<float>(size->height));
@@ -38,25 +44,27 @@ SpriteFramePtr Sprite::resolveFrame(std::string_view frameOrPath)
     return frame;
 }
 
-namespace {
-
-// A file that exists but is no picture was already logged by Files::imageSize.
-void logUnresolved(std::string_view frameOrPath)
+SpriteFramePtr resolveLogged(std::string_view frameOrPath)
 {
-    if (frameOrPath.empty() || !Files::fileExists(frameOrPath))
+    bool unreadable = false;
+    auto frame = resolve(frameOrPath, unreadable);
+    if (!frame && !unreadable)
         logError("sprite: no frame or picture \"" + std::string(frameOrPath) + "\"");
+    return frame;
 }
 
 } // namespace
 
+SpriteFramePtr Sprite::resolveFrame(std::string_view frameOrPath)
+{
+    bool unreadable = false;
+    return resolve(frameOrPath, unreadable);
+}
+
 std::shared_ptr<Sprite> Sprite::create(std::string_view frameOrPath)
 {
-    auto frame = resolveFrame(frameOrPath);
-    if (!frame) {
-        logUnresolved(frameOrPath);
-        return nullptr;
-    }
-    return createWithFrame(std::move(frame));
+    auto frame = resolveLogged(frameOrPath);
+    return frame ? createWithFrame(std::move(frame)) : nullptr;
 }
 
 std::shared_ptr<Sprite> Sprite::createWithFrame(SpriteFramePtr frame)
@@ -78,11 +86,9 @@ std::shared_ptr<Sprite> Sprite::createWithTexture(TexturePtr texture, Rect rect)
 
 bool Sprite::setSpriteFrame(std::string_view frameOrPath)
 {
-    auto frame = resolveFrame(frameOrPath);
-    if (!frame) {
-        logUnresolved(frameOrPath);
+    auto frame = resolveLogged(frameOrPath);
+    if (!frame)
         return false;
-    }
     setSpriteFrame(std::move(frame));
     return true;
 }

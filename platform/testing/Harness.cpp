@@ -41,6 +41,7 @@ Harness::Harness(HarnessOptions options) : m_options(options)
     m_clock->setUtcOffset(m_options.utcOffset);
     Director& d = Director::getInstance();
     d.setClock(m_clock);
+    d.setRootSeed(m_options.seed);
     d.setFrameSize(m_options.frameSize);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/testing/LogCapture.h"
+#include "platform/testing/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -65,6 +65,11 @@ public:
     /// The tileset holding a gid; null for 0 or a gid below every tileset.
     const TmxTileset* getTilesetFor(Gid gid) const;
 
+    /// Drawing only: the renderer samples this layer's tiles smoothly (linear) instead of
+    /// nearest, for layers whose tiles are scaled or moved between pixels.
+    void setLinearFiltering(bool linear) { m_linearFiltering = linear; }
+    bool isLinearFiltering() const { return m_linearFiltering; }
+
     /// The layer's tileset: the one holding its first non-empty tile, as the file had it.
     /// Null for an empty layer.
     const TmxTileset* getTileset() const { return m_tileset; }
@@ -82,6 +87,7 @@ private:
     std::vector<Gid> m_gids;
     std::vector<TmxTileset> m_tilesets;
     const TmxTileset* m_tileset = nullptr;
+    bool m_linearFiltering = false;
     // By tile index; ordered so that walks over the sprites never depend on hashing.
     std::map<std::size_t, std::shared_ptr<Sprite>> m_sprites;
     std::map<std::string, TexturePtr> m_textures;

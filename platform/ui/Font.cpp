@@ -34,7 +34,8 @@ private:
 
 struct Library {
     std::mutex mutex;
-    std::map<std::pair<std::string, int>, std::shared_ptr<const Font>> fonts;
+    std::map<std::pair<std::string, int>, std::shared_ptr<const Font>> byPath;
+    std::map<std::pair<std::string, int>, std::shared_ptr<const Font>> byFile;
     std::set<std::string> reported;
 };
 
@@ -54,6 +55,8 @@ bool isFile(const std::string& path)
 
 std::string FontLibrary::resolve(std::string_view path)
 {
+    if (path == kSystemFont)
+        return isFile(kSystemFont) ? std::string(kSystemFont) : std::string();
     std::string file = detail::resourceFile(path);
     if (isFile(file))
         return file;
@@ -69,19 +72,27 @@ std::shared_ptr<const Font> FontLibrary::get(std::string_view path, int size)
     auto& lib = library();
     std::lock_guard lock(lib.mutex);
     auto key = std::make_pair(std::string(path), size);
-    if (auto it = lib.fonts.find(key); it != lib.fonts.end())
+    if (auto it = lib.byPath.find(key); it != lib.byPath.end())
         return it->second;
 
+    // Fonts are shared by the file they open from: many names falling back to one file open it
+    // once per size.
+    const std::string file = resolve(path);
     std::shared_ptr<const Font> font;
-    std::string error = "no such file";
-    if (std::string file = resolve(path); !file.empty())
-        font = sdl::openTtfFont(file, size, error);
+    if (auto it = lib.byFile.find({file, size}); it != lib.byFile.end())
+        font = it->second;
     if (!font) {
-        if (lib.reported.insert(key.first).second)
-            logError("font " + key.first + ": cannot open (" + error + "); text sizes are estimated");
-        font = std::make_shared<EstimatingFont>(size);
+        std::string error = "no such file";
+        if (!file.empty())
+            font = sdl::openTtfFont(file, size, error);
+        if (!font) {
+            if (lib.reported.insert(key.first).second)
+                logError("font " + key.first + ": cannot open (" + error + "); text sizes are estimated");
+            font = std::make_shared<EstimatingFont>(size);
+        }
+        lib.byFile.emplace(std::make_pair(file, size), font);
     }
-    lib.fonts.emplace(std::move(key), font);
+    lib.byPath.emplace(std::move(key), font);
     return font;
 }
 
@@ -89,7 +100,8 @@ void FontLibrary::clear()
 {
     auto& lib = library();
     std::lock_guard lock(lib.mutex);
-    lib.fonts.clear();
+    lib.byPath.clear();
+    lib.byFile.clear();
     lib.reported.clear();
 }
 

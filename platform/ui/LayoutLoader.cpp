@@ -368,6 +368,8 @@ std::shared_ptr<Widget> loadLayoutFromText(std::string_view text, std::string_vi
 
 std::shared_ptr<Widget> loadLayout(std::string_view path)
 {
+    if (detail::resourceFile(path).empty())
+        return nullptr; // a refused path: already logged by Files
     auto text = detail::readResourceText(path);
     if (!text) {
         logError("layout " + std::string(path) + ": no such file");

@@ -66,7 +66,9 @@ std::vector<Vec2> RadialProgress::getFillPolygon() const
         t = std::min(t, (s.height - c.y) / dir.y);
     if (dir.y < -1e-6f)
         t = std::min(t, -c.y / dir.y);
-    fan.push_back(c + dir * t);
+    // Rounded to 1/256 pixel, so quarter sweeps end exactly on the edges' midpoints.
+    const Vec2 end = c + dir * t;
+    fan.push_back({std::round(end.x * 256.0f) / 256.0f, std::round(end.y * 256.0f) / 256.0f});
     return fan;
 }
 

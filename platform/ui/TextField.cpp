@@ -157,10 +157,18 @@ void TextField::refresh()
     const bool empty = m_text.empty();
     m_label->setString(empty ? m_placeholder : m_text);
     m_label->setTextColor(empty ? m_placeholderColor : m_textColor);
-    // The field measures its text (or placeholder), and so is as wide as what it shows.
-    const Size s = m_label->getContentSize();
-    Widget::setContentSize(s);
+    // Without a size of its own the field measures what it shows; the text sits in its middle.
+    if (!m_sizeSet)
+        Widget::setContentSize(m_label->getContentSize());
+    const Size s = getContentSize();
     m_label->setPosition(s.width / 2.0f, s.height / 2.0f);
+}
+
+void TextField::setContentSize(Size size)
+{
+    m_sizeSet = true;
+    Widget::setContentSize(size);
+    refresh();
 }
 
 void TextField::send(EventType type)
@@ -200,6 +208,8 @@ void TextField::copySpecialProperties(const Widget& from)
     m_maxLengthEnabled = f.m_maxLengthEnabled;
     m_maxLength = f.m_maxLength;
     m_digitsOnly = f.m_digitsOnly;
+    m_sizeSet = f.m_sizeSet;
+    Widget::setContentSize(f.getContentSize());
     m_label->setFontName(f.m_label->getFontName());
     m_label->setFontSize(f.m_label->getFontSize());
     refresh();

@@ -55,6 +55,9 @@ public:
     /// The field attached now, or null.
     static TextField* getAttached();
 
+    /// A set size is the field's touch area; without one it measures what it shows.
+    void setContentSize(Size size) override;
+
     /// What is shown: the text, or the placeholder when it is empty.
     const Text& getRenderer() const { return *m_label; }
 
@@ -79,6 +82,7 @@ private:
     bool m_maxLengthEnabled = false;
     std::size_t m_maxLength = 0;
     bool m_digitsOnly = false;
+    bool m_sizeSet = false;
     std::shared_ptr<Text> m_label;
     Callback m_callback;
 };

@@ -117,6 +117,7 @@ void Widget::onEnter()
 void Widget::onExit()
 {
     // A touch held when the widget leaves the screen ends here; it gets no later phases.
+    m_forwarding = false;
     if (m_hasTouch) {
         m_hasTouch = false;
         setHighlighted(false);
@@ -257,6 +258,7 @@ void Widget::copySpecialProperties(const Widget& from)
     setEnabled(from.m_enabled);
     setBright(from.m_bright);
     setClippingEnabled(from.m_clipping);
+    m_renderMode = from.m_renderMode;
 }
 
 bool Widget::isOwnPart(const Node& child) const

@@ -12,6 +12,7 @@
 // clone() copies the widget tree: names, tags, transform, look and each type's state, but no
 // callbacks. Children that are not widgets are copied only when they are plain nodes.
 #include "platform/scene/Node.h"
+#include "platform/sprite/Sprite.h"
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,10 @@ public:
     /// False shows the greyed look; it does not stop touches.
     void setBright(bool bright);
     bool isBright() const { return m_bright; }
+    /// How the widget's own pictures are drawn (Grey: the renderer's cached grey copy, same
+    /// alpha). Children keep their own modes.
+    void setRenderMode(SpriteRenderMode mode) { m_renderMode = mode; }
+    SpriteRenderMode getRenderMode() const { return m_renderMode; }
     /// True while a touch that began on it is held over it.
     bool isHighlighted() const { return m_highlighted; }
 
@@ -102,6 +107,7 @@ protected:
         (void)type; (void)sender; (void)world;
     }
 
+    /// Types that override these must call them: they register and end touches.
     void onEnter() override;
     void onExit() override;
 
@@ -121,6 +127,7 @@ private:
     bool m_bright = true;
     bool m_highlighted = false;
     bool m_clipping = false;
+    SpriteRenderMode m_renderMode = SpriteRenderMode::Plain;
     bool m_hasTouch = false;
     bool m_forwarding = false; // handing the current touch on, even after it was cancelled here
     Vec2 m_touchBegan;

@@ -140,6 +140,24 @@ TEST(StartTables, MissingOrBrokenTablesFallBackWithOneWarningEach)
     EXPECT_EQ(warnings.size(), 5u);
 }
 
+TEST(StartTables, ShippedTablesAreReadWithoutFallingBack)
+{
+    std::vector<std::string> warnings;
+    auto old = setLogSink([&](LogLevel l, std::string_view m) {
+        if (l <= LogLevel::Warn)
+            warnings.emplace_back(m);
+    });
+    const StartTables t = loadStartTables(LUMBROOK_RES_DIR);
+    setLogSink(old);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    EXPECT_FALSE(t.resources.empty());
+    EXPECT_FALSE(t.dailyTasks.empty());
+    EXPECT_FALSE(t.carnivalTasks.empty());
+    EXPECT_GE(t.turntablePrizes.size(), 8u);
+    for (const auto& [item, amount] : t.resources)
+        EXPECT_NE(item, kPowerItem);
+}
+
 TEST(ResendCache, KeepsAnswersForALimitedTimeAndCount)
 {
     ResendCache cache;

@@ -267,6 +267,12 @@ private:
 
     bool open(Value container)
     {
+        // A key has to become a text; a container key would be written out inside the key of
+        // every map around it, growing without bound, and no table of the game has one.
+        if (!m_stack.empty() && m_stack.back().inKey) {
+            m_error = "a map key that is an array or a map";
+            return false;
+        }
         if (m_stack.size() >= kMaxDepth) {
             m_error = "nesting deeper than " + std::to_string(kMaxDepth);
             return false;

@@ -28,10 +28,11 @@ void encode(const Value& v, Bytes& out);
 [[nodiscard]] Bytes encode(const Value& v);
 
 /// Decodes bytes holding exactly one MessagePack value. Arrays become arrays, maps become
-/// objects (integer, boolean and float keys as their text), ext values become binary with the
-/// ext type as subtype. Empty optional, with the reason in *error when given, for an empty
+/// objects (integer, boolean, nil and float keys as their text), ext values become binary with
+/// the ext type as subtype. Empty optional, with the reason in *error when given, for an empty
 /// input, a truncated or malformed value, bytes after the value, nesting deeper than
-/// kMaxDepth, or a container that claims more elements than the input could hold.
+/// kMaxDepth, a container that claims more elements than the input could hold, or a map key
+/// that is itself an array or a map.
 [[nodiscard]] std::optional<Value> decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
 /// Nesting limit of decode: deeper values are refused rather than recursed into.

@@ -6,8 +6,8 @@ namespace platform::ui::detail {
 
 std::string resourceFile(std::string_view path)
 {
-    if (!path.empty() && path.front() == '/')
-        return std::string(path);
+    // Files refuses absolute and climbing paths (with a log line): a layout cannot name a file
+    // outside the resource root.
     auto file = Files::resolve(path);
     return file ? file->string() : std::string();
 }

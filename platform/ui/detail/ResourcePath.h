@@ -6,7 +6,8 @@
 
 namespace platform::ui::detail {
 
-/// Absolute file for a resource path ("lyt/common/mask.lyt"); absolute paths pass through.
+/// Absolute file for a resource path ("lyt/common/mask.lyt"); empty for a path that is absolute
+/// or leaves the resource root.
 std::string resourceFile(std::string_view path);
 
 /// Text of a resource file; nullopt (logged by the caller) when missing or unreadable.

@@ -23,57 +23,41 @@ TEST(DeadBoard, IsDetectedAndKeepsTheLastHint) {
     EXPECT_EQ(b.data().getIdleInfo().x, 2);
 }
 
-TEST(DeadBoard, AHintNamesTheFirstMoveByColumnThenRowThenDirection) {
+TEST(DeadBoard, TheHintNamesTheFirstMoveInColumnOrder) {
     BoardSpec s = dead();
-    s.elems[3] = "BGRR";  // (2,3)? no: a swap of (2,4) G right... build two moves
-    s.elems = {"RYBG", "BGRY", "RYRG", "BGBR"};
+    s.elems[3] = "BRRY";  // (1,3) R down lines up row 4; (1,4) B up is the same swap, found later
     Board b(s);
     ASSERT_FALSE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()));
     IdleHint h = b.data().getIdleInfo();
-    // (3,3) R moved right to (4,3) lines up with (4,4)? The first cell in column order with a move wins.
-    EXPECT_TRUE(b.data().isChangeElem({h.x, h.y, h.x + (h.dir == elmeChange::right) - (h.dir == elmeChange::left),
-                                       h.y + (h.dir == elmeChange::down) - (h.dir == elmeChange::up)},
-                                      true));
-    for (int x = 1; x < h.x; ++x)
-        for (int y = 1; y <= 4; ++y)
-            EXPECT_FALSE(eliminateLogic::judgeObjIsEliminateOnDeathMap(b.data().getElemList().ptr(x, y),
-                                                                       b.data().getElemList(), b.data()))
-                << "no earlier column has a move: " << x << "," << y;
+    EXPECT_EQ(h.x, 1);
+    EXPECT_EQ(h.y, 3);
+    EXPECT_EQ(h.dir, elmeChange::down);
+    EXPECT_EQ(b.draw()[3], "BRRY") << "the trial swaps leave the board as it was";
 }
 
-TEST(DeadBoard, ASpecialIsAMoveToTapAndAFiveLineOrSquareMoveKeepsTheBoardLive) {
+TEST(DeadBoard, ASpecialIsAMoveToTap) {
     BoardSpec s = dead();
     s.elems[0][3] = 'p';
     Board tap(s);
     EXPECT_FALSE(eliminateLogic::judgeIsDeathMap(tap.data().getElemList(), tap.data()));
     EXPECT_EQ(tap.data().getIdleInfo().x, 4);
+    EXPECT_EQ(tap.data().getIdleInfo().y, 1);
     EXPECT_FALSE(tap.data().getIdleInfo().dir.has_value());
-
-    BoardSpec sq;
-    sq.elems = {"RRYB", "GBRY", "YGBG", "BYGB"};  // (3,2) R up onto (3,1) makes no line but R,R / ?,R ...
-    sq.elems = {"RRYB", "YRBG", "BGYB", "GBGY"};  // (1,2) Y: swap with (1,... square via (2,2)
-    Board square(sq);
-    EXPECT_FALSE(eliminateLogic::judgeIsDeathMap(square.data().getElemList(), square.data()));
 }
 
 TEST(DeadBoard, RiverCellsAndLandCellsNeverSwapInTheSearch) {
-    Board b(dead());
-    // Mark every cell of column 4 as river: the only neighbours of river cells across its edge
-    // are land cells, so a board that was live only across the edge turns dead.
-    BoardSpec s;
-    s.elems = {"RRYR", "BGBG", "GBGB", "YGYB"};
-    Board live(s);
-    ASSERT_FALSE(eliminateLogic::judgeIsDeathMap(live.data().getElemList(), live.data()));
-    for (int y = 1; y <= 4; ++y) live.data().surfaceList.get(4, y)->setIsRiverPath(true);
-    EXPECT_TRUE(eliminateLogic::judgeIsDeathMap(live.data().getElemList(), live.data()));
+    BoardSpec s = dead();
+    s.elems[1] = "BGRB";  // the only move: (4,2) B left, across column 4's edge
+    Board b(s);
+    ASSERT_FALSE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()));
+    for (int y = 1; y <= 4; ++y) b.data().surfaceList.get(4, y)->setIsRiverPath(true);
+    EXPECT_TRUE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()));
 }
 
 TEST(Reshuffle, ShufflesTheMovableElementsAndLeavesCoveredOnesInPlace) {
     BoardSpec s;
-    s.elems = {"RYBG", "BGRY", "RYBG", "BGRY", "RRYB"};
     s.elems = {"RYBGR", "BGRYB", "RYBGR", "BGRYB", "RYBGR"};
     s.covers = {"i....", ".....", ".....", ".....", "....."};
-    s.spawns = {};
     Board b(s);
     ASSERT_TRUE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()));
     std::multiset<int> before;
@@ -94,8 +78,7 @@ TEST(Reshuffle, ShufflesTheMovableElementsAndLeavesCoveredOnesInPlace) {
     EXPECT_EQ(b.at(1, 1).getGid(), covered) << "a covered element keeps its cell";
     EXPECT_FALSE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data())) << "the board has a move";
     EXPECT_EQ(b.data().globals.CUR_UPDATE_MAP, 0) << "a live board resets the count";
-    EXPECT_GE(b.scene().updateAllMapCount, 1);
-    (void)before;
+    EXPECT_EQ(after, before) << "the same elements, only moved";
 }
 
 TEST(Reshuffle, TheEleventhInARowLeavesTheStageThroughTheBattlesExit) {

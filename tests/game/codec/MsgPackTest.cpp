@@ -165,6 +165,7 @@ TEST(MsgPack, RefusesWhatIsNotExactlyOneValue)
         "dd ffffffff 00",   // array claiming 4 billion entries in one byte
         "df ffffffff",      // map claiming the same, no bytes at all
         "c6 ffffffff 00",   // binary far longer than the input
+        "81 91 01 02",      // a map keyed by an array
     };
     for (const char* hex : bad) {
         std::string error;

@@ -324,9 +324,29 @@ TEST_F(ShippedData, StageGoalsAndCollectTasksNameElements)
     for (const Value& row : rows(cfg.fileName.cardSkills)) {
         const auto skill = splitText(row["Skill"].get<std::string>(), ':');
         if (skill.size() == 2 && skill[0] == "4") {
-            EXPECT_FALSE(cfg.getInfoById(cfg.fileName.elemCfg, string_splite(skill[1], '_')[1]).empty()) << row.dump();
+            // The placement takes a booster that stands for a special, or an element id.
+            const Value special = string_splite(skill[1], '_')[1];
+            EXPECT_TRUE(!cfg.getInfoById(cfg.fileName.item, special).empty()
+                        || !cfg.getInfoById(cfg.fileName.elemCfg, special).empty())
+                << row.dump();
         }
     }
+}
+
+TEST_F(ShippedData, HighlightedWordsStandInTheirTexts)
+{
+    const std::pair<const char*, const char*> parts[] = {
+        {"lookvideo", "faterState"}, {"lookvideo", "clearance"},
+        {"share_tx_1", "share_set_color_1"}, {"share_tx_2", "share_set_color_2"},
+    };
+    for (const char* lang : {"en", "cn"}) {
+        textCfg._curlangType = lang;
+        textCfg.init();
+        for (const auto& [whole, part] : parts)
+            EXPECT_NE(getUITx(whole)->find(*getUITx(part)), std::string::npos) << lang << ": " << part << " in " << whole;
+    }
+    textCfg._curlangType = "en";
+    textCfg.init();
 }
 
 TEST_F(ShippedData, SoundsTheShellPlaysHaveRecords)

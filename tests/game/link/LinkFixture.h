@@ -10,6 +10,7 @@
 #include "game/link/MaskLoadMgr.h"
 #include "game/link/NetModule.h"
 #include "game/link/Notifer.h"
+#include "game/link/PushHandlers.h"
 #include "game/link/SDK.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/link/VexsocketMgr.h"
@@ -49,6 +50,7 @@ protected:
         ServerDataMgr::setSocketFactory(sockets);
         ServerDataMgr::setHooks({});
         ServerDataMgr::clearInstance();
+        net::eventMgr::clearInstance();
         net = ServerDataMgr::getInstance();
         qz.G_net = net;
     }
@@ -60,6 +62,7 @@ protected:
         ServerDataMgr::clearInstance();
         ServerDataMgr::setHooks({});
         ServerDataMgr::setSocketFactory(nullptr);
+        net::eventMgr::clearInstance();
         SDK::resetForTest();
         platform::services::Services::reset();
         G_event.reset();

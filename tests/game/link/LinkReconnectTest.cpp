@@ -7,6 +7,7 @@
 #include "platform/services/FakeSocialLogin.h"
 #include "platform/storage/SecureStorage.h"
 #include "platform/storage/Storage.h"
+#include "platform/ui/Panel.h"
 
 #include <filesystem>
 
@@ -180,7 +181,20 @@ TEST_F(ReconnectTest, ALinkLostWhileAwaitingTheReloginStaysDownUntilTheNextReque
     EXPECT_EQ(sockets->getPeers().size(), peers) << "no reconnection loop";
 
     net->send(Proto::stage::info);
-    EXPECT_EQ(sockets->getPeers().size(), peers + 1);
+    ASSERT_EQ(sockets->getPeers().size(), peers + 1);
+    auto third = sockets->getLastPeer();
+    third->accept();
+    runFrames(kFramesPerPoll);
+    auto login = written(*third);
+    ASSERT_EQ(login.size(), 1u);
+    EXPECT_EQ(login[0].id, "120");
+    third->deliver(reply(Proto::login::login, 1));
+    runFrames(1);
+    EXPECT_FALSE(link().IsWaitRec) << "the answer completes the re-login";
+    EXPECT_TRUE(net->isHeartbeatRunning());
+    auto resent = written(*third);
+    ASSERT_EQ(resent.size(), 1u) << "only the pending request, no stale login";
+    EXPECT_EQ(resent[0].id, "151");
 }
 
 TEST_F(ReconnectTest, TheWaitingMaskLivesExactlyAsLongAsItsRequests)
@@ -206,6 +220,29 @@ TEST_F(ReconnectTest, TheWaitingMaskLivesExactlyAsLongAsItsRequests)
     EXPECT_TRUE(maskShown());
     runFor(15.0);
     EXPECT_FALSE(maskShown());
+}
+
+TEST_F(ReconnectTest, TheMaskTakesTheTouchesUnderItAndCanBeDarkened)
+{
+    auto button = platform::ui::Panel::create();
+    button->setContentSize({200, 100});
+    button->setPosition(468, 270);
+    int clicks = 0;
+    button->addClickEventListener([&](platform::ui::Widget&) { ++clicks; });
+    scene->addChild(button, 10);
+    const platform::Vec2 centre{568, 320};
+
+    maskLoadMgr->showMask(false);
+    maskLoadMgr->showMask(false);
+    EXPECT_EQ(scene->getChildrenCount(), 2u) << "one mask however often it is asked for";
+    tapAt(centre);
+    EXPECT_EQ(clicks, 0);
+    maskLoadMgr->showMask(true);
+    EXPECT_TRUE(maskLoadMgr->isDark());
+
+    maskLoadMgr->hideMask();
+    tapAt(centre);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ReconnectTest, AMaskedRequestDroppedWhileTheLinkIsDownTakesItsMaskDown)

@@ -3,6 +3,7 @@
 #include "tests/game/link/LinkFixture.h"
 
 #include "game/link/Proto.h"
+#include "game/link/PushHandlers.h"
 
 namespace game::linktest {
 namespace {
@@ -100,6 +101,8 @@ TEST_F(StreamTest, APeerClosingMidFrameDeliversWholeFramesThenReconnects)
 struct BrokenStream {
     const char* name;
     codec::Bytes bytes;
+
+    friend void PrintTo(const BrokenStream& s, std::ostream* os) { *os << s.name; }
 };
 
 class BrokenStreamTest : public LinkTest, public ::testing::WithParamInterface<BrokenStream> {};
@@ -140,6 +143,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenStream{"TruncatedBodyValue",
                                    {0x00, 0x00, 0x00, 0x0A, 0xA3, '1', '5', '0', 0xA3, '0', '0', '1', 0x92, 0x01}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StreamTest, RepliesNobodyWaitsForGoToThePushTableOrAreLogged)
+{
+    auto peer = connectUp();
+    auto mvc = net::eventMgr::getInstance();
+    std::vector<std::string> pushed;
+    mvc->EventReceiveList["930"] = [&](const std::string& id, const Value& body) { pushed.push_back(id + body.dump()); };
+    net->send(Proto::task::receive, Value{{"ptTaskId", 4}}); // pending, no callback
+
+    peer->deliver(joined({reply(Proto::task::receive), frameOf(930, 0, Value{{"retStatus", 1}})}));
+    runFrames(1);
+    EXPECT_TRUE(net->KeepData.empty()) << "the reply still ends the resend";
+    EXPECT_TRUE(log().contains("没有事件可派送 901"));
+    EXPECT_EQ(pushed, (std::vector<std::string>{"930{\"retStatus\":1}"}));
+    EXPECT_TRUE(log().contains("派送强推消息事件 930"));
+}
 
 TEST_F(StreamTest, ShortWritesNeverSplitOrReorderFrames)
 {

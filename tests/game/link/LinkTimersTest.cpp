@@ -146,5 +146,46 @@ TEST_F(TimersTest, IdsOutsideThreeDigitsAreRefusedAndRunOutAsFailures)
     EXPECT_EQ(got[1].id, "1000");
 }
 
+TEST_F(TimersTest, TheAddressFamilyFollowsResolution)
+{
+    using platform::net::AddressFamily;
+    sockets->setResolution("both.example", {AddressFamily::IPv6, AddressFamily::IPv4});
+    sockets->setResolution("v4.example", {AddressFamily::IPv4});
+    sockets->setResolution("::1", {AddressFamily::IPv6});
+    const std::pair<const char*, AddressFamily> cases[] = {
+        {"both.example", AddressFamily::IPv6}, {"v4.example", AddressFamily::IPv4},
+        {"127.0.0.1", AddressFamily::IPv4},    {"::1", AddressFamily::IPv6},
+    };
+    for (const auto& [host, family] : cases) {
+        link().initCfg(host, 8100);
+        link().connectServer(false);
+        EXPECT_EQ(sockets->getLastPeer()->getFamily(), family) << host;
+        EXPECT_EQ(sockets->getLastPeer()->getHost(), host);
+    }
+}
+
+TEST_F(TimersTest, NoAddressEmptiesThePendingListAndACloseDuringAReconnectionIsIgnored)
+{
+    log().expectError("connect error_101");
+    log().expectError("连接服务器失败");
+    log().expectError("connect error_103_SD");
+    log().expectError("消息异常");
+    net->send(Proto::stage::info);
+    ServerDataMgr::connect("", 8100);
+    EXPECT_TRUE(net->KeepData.empty());
+    EXPECT_TRUE(sockets->getPeers().empty());
+    EXPECT_TRUE(log().hasError("connect error_101"));
+
+    auto peer = connectUp();
+    peer->closeFromPeer();
+    runFrames(1);
+    ASSERT_TRUE(link().IsInRecTion);
+    const auto peers = sockets->getPeers().size();
+    link().close(true);
+    EXPECT_TRUE(log().contains("正处于重连状态"));
+    EXPECT_EQ(sockets->getPeers().size(), peers);
+    EXPECT_TRUE(link().IsInRecTion);
+}
+
 } // namespace
 } // namespace game::linktest

@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "game/shell/Utils.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Guard.h"
 #include "platform/services/RecordingCrashReporter.h"
 #include "platform/services/Services.h"
 
@@ -161,6 +162,20 @@ TEST_F(LogLines, TopLevelHandlerReportsTheTracebackItReturns)
     platform::services::Services::reset();
     topLevelErrorHandler("again");
     EXPECT_EQ(log.lines.back().rfind("异常:again", 0), 0u);
+}
+
+TEST_F(LogLines, AnErrorEscapingADispatchIsReportedAndPlayGoesOn)
+{
+    auto reporter = std::make_shared<platform::services::RecordingCrashReporter>();
+    platform::services::Services::setCrashReporter(reporter);
+    installTopLevelErrorHandler();
+    const bool ok = platform::guard("timer", [] { throw std::runtime_error("bad cell"); });
+    platform::setCrashHook({});
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(reporter->getReports().size(), 1u);
+    EXPECT_EQ(reporter->getReports()[0].message.rfind("bad cell (in timer)\nstack traceback:", 0), 0u)
+        << reporter->getReports()[0].message;
+    EXPECT_TRUE(log.contains("异常:bad cell (in timer)"));
 }
 
 TEST_F(LogLines, TheGameClockGivesTheTimeOfDayAndCurtimes)

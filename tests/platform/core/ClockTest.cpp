@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace platform {
 namespace {
 
@@ -11,6 +13,11 @@ struct LocalCase {
     TimeOfDay time;
     int weekday;
 };
+
+void PrintTo(const LocalCase& c, std::ostream* os)
+{
+    *os << static_cast<long long>(c.epoch) << (c.offset < 0 ? "" : "+") << c.offset;
+}
 
 class ClockLocalTime : public ::testing::TestWithParam<LocalCase> {};
 

@@ -43,15 +43,37 @@ TEST_F(Rendering, VisitsVisibleNodesInDrawOrderWithCascadedOpacityAndColour)
     for (const Node* n : renderer->getDrawn()) {
         order += n->getName() + " ";
     }
-    EXPECT_EQ(order, "back shadow panel label scene ");
+    // A node comes after its negative-z children and before the rest; hidden ones are skipped.
+    EXPECT_EQ(order, "back scene shadow panel label ");
     ASSERT_EQ(renderer->getDrawCount(), 5u);
-    // The scene is drawn after its negative-z children and before the rest.
-    order.clear();
-    const DrawState& labelState = renderer->getStates()[3];
+    const DrawState& labelState = renderer->getStates()[4];
     EXPECT_EQ(labelState.opacity, 64);
     EXPECT_EQ(labelState.color, Color3B(255, 0, 128));
     EXPECT_EQ(labelState.world.apply(Vec2{0, 0}), Vec2(11, 22));
-    EXPECT_EQ(renderer->getFrameCount(), 1u);
+    EXPECT_EQ(renderer->getFrameCount(), 2u) << "one frame started the scene, one more ran";
+}
+
+// Logs "(name" before a subtree, the name when drawn and ")" after, to show clip scopes.
+class ScopeRenderer : public Renderer {
+public:
+    void beginSubtree(const Node& node, const DrawState&) override { log += "(" + node.getName(); }
+    void drawNode(const Node& node, const DrawState&) override { log += " " + node.getName(); }
+    void endSubtree(const Node&, const DrawState&) override { log += ")"; }
+    std::string log;
+};
+
+TEST_F(Rendering, SubtreeScopesEncloseNegativeZChildrenToo)
+{
+    auto renderer = std::make_shared<ScopeRenderer>();
+    director().setRenderer(renderer);
+    auto scene = startScene();
+    scene->setName("s");
+    auto clip = named("clip", 0.0f, *scene);
+    named("under", -1.0f, *clip);
+    named("over", 1.0f, *clip);
+    renderer->log.clear();
+    runFrames(1);
+    EXPECT_EQ(renderer->log, "(s s(clip(under under) clip(over over)))");
 }
 
 TEST_F(Rendering, HeadlessRunsKeepTheTreeWithoutARenderer)

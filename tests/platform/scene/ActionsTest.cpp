@@ -141,6 +141,32 @@ TEST_F(ActionsTest, SequenceRunsTheNextChildInTheFrameThePreviousEnds)
     EXPECT_EQ(node->getPositionX(), 3.0f);
 }
 
+TEST_F(ActionsTest, LongCompositesStayOnWholeTicks)
+{
+    // Progress is a float: without snapping, child k of a long sequence would end a frame late.
+    std::vector<long long> seqFrames, repeatFrames;
+    std::vector<IntervalActionPtr> steps;
+    for (int k = 0; k < 200; ++k) {
+        steps.push_back(DelayTime::create(0.1f));
+        steps.push_back(CallFunc::create([&] { seqFrames.push_back((long long)director().getFrameCount()); }));
+    }
+    const auto start = (long long)director().getFrameCount();
+    runAction(*node, Sequence::create(std::move(steps)));
+    runAction(*node, Repeat::create(Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] {
+                                        repeatFrames.push_back((long long)director().getFrameCount());
+                                    })}),
+                                    300));
+    runFrames(1300);
+    ASSERT_EQ(seqFrames.size(), 200u);
+    ASSERT_EQ(repeatFrames.size(), 300u);
+    for (std::size_t k = 0; k < seqFrames.size(); ++k) {
+        ASSERT_EQ(seqFrames[k] - start, 6 * (long long)(k + 1)) << "sequence child " << k;
+    }
+    for (std::size_t k = 0; k < repeatFrames.size(); ++k) {
+        ASSERT_EQ(repeatFrames[k] - start, 3 * (long long)(k + 1)) << "repeat " << k;
+    }
+}
+
 TEST_F(ActionsTest, ActionsStepInStartOrderBeforeTimersInTheSameFrame)
 {
     std::string order;
@@ -159,11 +185,13 @@ TEST_F(ActionsTest, RemoveSelfStopsTheNodesOtherActionsAndTimers)
     int later = 0;
     runAction(*node, RepeatForever::create(Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] { ++later; })})));
     director().getScheduler().scheduleUpdate(*node, [&](float) { ++later; });
-    runAction(*node, Sequence::create({DelayTime::create(0.02f), RemoveSelf::create()}));
+    runAction(*node, Sequence::create({DelayTime::create(0.02f), RemoveSelf::create(),
+                                       CallFunc::create([&] { later += 100; })}));
     runFrames(2);
     const int before = later;
     runFrames(30);
     EXPECT_EQ(later, before);
+    EXPECT_LT(later, 100) << "nothing after RemoveSelf in its own sequence runs";
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_EQ(director().getActionManager().size(), 0u);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct ResolutionCase {
     Size visible;
     float scale;
 };
+
+void PrintTo(const ResolutionCase& c, std::ostream* os) { *os << c.frame.width << "x" << c.frame.height; }
 
 class DirectorResolution : public testing::HeadlessTest, public ::testing::WithParamInterface<ResolutionCase> {};
 

@@ -140,12 +140,15 @@ private:
     std::vector<std::string>& m_log;
 };
 
-class NodesLifecycle : public testing::HeadlessTest {};
+class NodesLifecycle : public testing::HeadlessTest {
+protected:
+    std::vector<std::string> log_; // outlives the scene, which the harness tears down last
+};
 
 TEST_F(NodesLifecycle, EnterParentFirstExitChildrenFirstCleanupAfter)
 {
     auto scene = startScene();
-    std::vector<std::string> log;
+    auto& log = log_;
     auto parent = std::make_shared<Probe>("p", log);
     auto child = std::make_shared<Probe>("c", log);
     parent->addChild(child);
@@ -202,7 +205,7 @@ TEST_F(NodesLifecycle, ANodeRemovedByItsOwnCallbackLivesUntilTheCallbackReturns)
 TEST_F(NodesLifecycle, AChildAddedToARunningParentEntersAtOnce)
 {
     auto scene = startScene();
-    std::vector<std::string> log;
+    auto& log = log_;
     auto late = std::make_shared<Probe>("late", log);
     scene->addChild(late);
     EXPECT_EQ(log, std::vector<std::string>{"enter late"});

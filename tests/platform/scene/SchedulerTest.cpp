@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +45,8 @@ struct DelayCase {
     float seconds;
     int frames;
 };
+
+void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.seconds << "s"; }
 
 class SchedulerDelays : public SchedulerTest, public ::testing::WithParamInterface<DelayCase> {};
 

@@ -22,7 +22,8 @@ TEST_F(HarnessTest, BootsAtTheChosenTimeAndTheClockFollowsTheFrames)
     EXPECT_DOUBLE_EQ(director().getClock().now(), 1704067200.0 + 3602.5);
     EXPECT_EQ(director().getFrameCount(), 150u);
     EXPECT_EQ(harness().seed(), 7u);
-    EXPECT_EQ(harness().stream("battle").getSeed(), Random::fromRoot(7, "battle").getSeed());
+    EXPECT_EQ(director().getRootSeed(), 7u);
+    EXPECT_EQ(harness().stream("battle").nextU64(), director().getRandomStream("battle").nextU64());
 }
 
 TEST_F(HarnessTest, TapFindsAVisibleNodeByNameAndSendsBeganAndEnded)

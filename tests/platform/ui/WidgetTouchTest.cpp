@@ -2,8 +2,10 @@
 #include "UiTestSupport.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/CheckBox.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,33 @@ TEST_F(WidgetTouch, PressedZoomScalesWhileHeld)
     EXPECT_FLOAT_EQ(button->getScaleX(), 2.2f);
     touch(TouchPhase::Ended, {100, 100});
     EXPECT_FLOAT_EQ(button->getScaleX(), 2.0f);
+}
+
+TEST_F(WidgetTouch, CheckBoxTogglesOnTapAndSliderFollowsTheFinger)
+{
+    auto box = CheckBox::create(writePng("tex/box.png", 40, 40), writePng("tex/cross.png", 40, 40));
+    box->setPosition(100, 100);
+    scene->addChild(box);
+    std::vector<CheckBox::EventType> boxEvents;
+    box->addEventListener([&](CheckBox&, CheckBox::EventType t) { boxEvents.push_back(t); });
+    tap({100, 100});
+    tap({100, 100});
+    EXPECT_EQ(boxEvents, (std::vector{CheckBox::EventType::Selected, CheckBox::EventType::Unselected}));
+    box->setSelected(true); // from code: no event
+    EXPECT_EQ(boxEvents.size(), 2u);
+
+    auto slider = Slider::create(writePng("tex/bar.png", 200, 20), writePng("tex/ball.png", 20, 20));
+    slider->setPosition(300, 300); // spans x 200..400
+    scene->addChild(slider);
+    int changes = 0;
+    slider->addEventListener([&](Slider&, Slider::EventType) { ++changes; });
+    touch(TouchPhase::Began, {250, 300});
+    EXPECT_EQ(slider->getPercent(), 25);
+    touch(TouchPhase::Moved, {500, 300}); // past the end: clamped
+    EXPECT_EQ(slider->getPercent(), 100);
+    touch(TouchPhase::Ended, {500, 300});
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(slider->getBallPosition(), Vec2(200, 10));
 }
 
 class ScrollViewTouch : public WidgetTouch {

@@ -1,0 +1,153 @@
+// The shipped stages: every map passes the map check, the tables keep their data rules, and
+// every stage of the stage line builds and plays a few moves with its invariants holding.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "game/board/MapCheck.h"
+#include "game/board/MapLoader.h"
+#include "platform/files/Files.h"
+#include "tests/game/board/BoardFixture.h"
+
+namespace board::test {
+namespace {
+
+class Shipped : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
+        tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
+    }
+    const Value& list(const char* path) { return *tables.getAllData(path); }
+    JsonTables tables;
+};
+
+TEST_F(Shipped, EveryElementRowStatesTheFieldsACellReads) {
+    for (const Value& r : list(tablePath::elemCfg))
+        for (const char* f : {"Id", "TilemapName", "NextShape", "Destroy", "TriggerType", "Drop", "Move"})
+            EXPECT_TRUE(r.contains(f)) << r.dump() << " lacks " << f;
+}
+
+TEST_F(Shipped, TimedStagesAndOnlyTimedStagesHaveNoTargetLimit) {
+    for (const char* t : {tablePath::level_order, tablePath::level_gophers, tablePath::level_boss, tablePath::level_defense,
+                          tablePath::level_biscuits, tablePath::level_fishing}) {
+        for (const Value& r : list(t)) {
+            const bool timed = r["Step"].get<std::string>().rfind("2:", 0) == 0;
+            const bool noLimit = r["Target"].get<std::string>() == "-1";
+            EXPECT_EQ(timed, noLimit) << t << " row " << r["Id"];
+        }
+    }
+}
+
+TEST_F(Shipped, StagesOneToThirtyCoverEveryLevelType) {
+    std::set<int> types;
+    for (const Value& r : list(tablePath::level_all)) {
+        const int id = r["Id"].get<int>();
+        if (id >= 1 && id <= 30) types.insert(r["Type"].get<int>());
+    }
+    EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(Shipped, EveryMapPassesTheMapCheck) {
+    int maps = 0;
+    for (const char* t : {tablePath::level_order, tablePath::level_gophers, tablePath::level_boss, tablePath::level_defense,
+                          tablePath::level_biscuits, tablePath::level_fishing}) {
+        const int type = t == tablePath::level_order ? 1 : t == tablePath::level_gophers ? 2 : t == tablePath::level_boss ? 3
+                       : t == tablePath::level_defense ? 4 : t == tablePath::level_biscuits ? 5 : 6;
+        for (const Value& r : list(t)) {
+            const std::string path = "tileMap_m2/" + r["Map"].get<std::string>() + ".tmx";
+            auto map = loadLevelMap(path);
+            ASSERT_TRUE(map) << path;
+            for (const std::string& p : checkLevelMap(*map, tables, type)) ADD_FAILURE() << path << ": " << p;
+            for (const char* id : {"FallCube"})
+                for (const std::string& piece : {r[id].get<std::string>()}) (void)piece;
+            ++maps;
+        }
+    }
+    EXPECT_GE(maps, 30);
+}
+
+TEST_F(Shipped, TheMapCheckRefusesWhatTheBoardCannotPlay) {
+    auto base = [] {
+        auto m = std::make_unique<BoardTiles>(5, 5, 64, 64);
+        m->tilesets = {{"elem", 1}, {"bg", 81}, {"top", 85}, {"surface", 95}, {"surfacecollect", 111}};
+        TileLayer& bg = m->addLayer("bg");
+        TileLayer& obj = m->addLayer("object");
+        m->addLayer("surface");
+        for (int x = 0; x < 5; ++x)
+            for (int y = 0; y < 5; ++y) {
+                bg.setGid(x, y, 81);
+                obj.setGid(x, y, 1);
+            }
+        return m;
+    };
+    auto unknown = base();
+    unknown->getLayer("object")->setGid(2, 2, 1 + 77);
+    EXPECT_EQ(checkLevelMap(*unknown, tables, levelType::nor).size(), 1u) << "a tile with no element-table row";
+
+    auto boss = base();
+    boss->getLayer("object")->setGid(1, 1, 1 + 50);
+    for (int x = 1; x <= 3; ++x)
+        for (int y = 1; y <= 3; ++y)
+            if (x != 1 || y != 1) boss->getLayer("object")->setGid(x, y, 1 + 51);
+    EXPECT_TRUE(checkLevelMap(*boss, tables, levelType::boss).empty());
+    boss->getLayer("object")->setGid(3, 3, 0);
+    EXPECT_FALSE(checkLevelMap(*boss, tables, levelType::boss).empty()) << "a boss block with an empty tile";
+
+    auto river = base();
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+        river->getLayer("surface")->setGid(x, y, 95 + 3);
+    ObjectGroup& mark = river->addObjectGroup("mark");
+    mark.objects.push_back(MapObject{"river_in", 32, 4 * 64 + 32, 0, 0, {}});
+    mark.objects.push_back(MapObject{"river_out", 4 * 64 + 32, 32, 0, 0, {}});
+    auto problems = checkLevelMap(*river, tables, levelType::river);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("loops"), std::string::npos) << problems[0];
+}
+
+/// Plays each stage of the stage line with a bot that takes the idle hint.
+TEST_F(Shipped, EveryStageBuildsAndPlaysWithItsInvariants) {
+    for (const Value& st : list(tablePath::level_all)) {
+        const int id = st["CheckpointId"].get<int>();
+        HeadlessBattle scene;
+        SeededRandom random(uint64_t(id) * 31 + 1);
+        eliminateData data(id, std::nullopt, BoardEnv{tables, scene, random, 30, LUMBROOK_RES_DIR});
+        ASSERT_TRUE(data.elemLayerFirsId) << "stage " << id << ": first ids from the map text";
+        auto map = loadLevelMap(data.getMapFile());
+        ASSERT_TRUE(map) << data.getMapFile();
+        scene.attach(&data);
+        data.initElmeData(*map);
+        scene.checkSpace(std::nullopt, std::nullopt);
+        scene.runFrame();
+        ASSERT_TRUE(scene.runUntilIdle()) << "stage " << id << " settles";
+        for (int move = 0; move < 8 && scene.exitCount == 0; ++move) {
+            if (eliminateLogic::judgeIsDeathMap(data.getElemList(), data)) break;
+            IdleHint h = data.getIdleInfo();
+            if (!h.dir) {
+                data.triggerSpecEff(h.x, h.y, true);
+            } else {
+                const int dx = (h.dir == elmeChange::right) - (h.dir == elmeChange::left);
+                const int dy = (h.dir == elmeChange::down) - (h.dir == elmeChange::up);
+                EXPECT_TRUE(scene.swap(h.x, h.y, h.x + dx, h.y + dy)) << "stage " << id << " move " << move << " hint " << h.x << "," << h.y;
+            }
+            ASSERT_TRUE(scene.runUntilIdle()) << "stage " << id << " move " << move << " ends";
+            EXPECT_FALSE(scene.endDuringApply);
+            EXPECT_LE(scene.hideActionNum, 0);
+            CellGrid& l = data.getElemList();
+            TileLayer* obj = data.objLayer();
+            for (int x = 1; x <= l.width(); ++x)
+                for (int y = 1; y <= l.height(); ++y) {
+                    grid* c = l.get(x, y);
+                    ASSERT_TRUE(c);
+                    ASSERT_EQ(c->getX(), x) << "stage " << id;
+                    ASSERT_EQ(c->getY(), y) << "stage " << id;
+                    if (!c->empty()) EXPECT_EQ(obj->getGid(x - 1, y - 1), c->getGid()) << "stage " << id << " at " << x << "," << y;
+                    if (!c->empty() && data.isCanAfterSpace(x, y)) EXPECT_TRUE(c->isClear()) << "nothing rests in a gap";
+                }
+        }
+    }
+}
+
+} // namespace
+} // namespace board::test

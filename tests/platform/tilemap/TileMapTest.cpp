@@ -1,0 +1,223 @@
+#include "platform/tilemap/TileMap.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/files/Files.h"
+#include "platform/testing/LogCapture.h"
+
+namespace platform {
+namespace {
+
+class FixtureMap : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { Files::setResourceRoot(LUMBROOK_FIXTURES_DIR); }
+    void TearDown() override { Files::reset(); }
+
+    TileMapPtr load() const
+    {
+        auto map = TileMap::create(std::string("tmx/") + GetParam());
+        EXPECT_TRUE(map) << log.dump();
+        return map;
+    }
+
+    testing::LogCapture log;
+};
+
+// The fixture map, 4 x 3 tiles of 80: "object" uses the embedded tileset (firstgid 1), "top"
+// the external cover.tsx (firstgid 17); tile (0, 2) of "object" is flipped horizontally.
+TEST_P(FixtureMap, LayersAnswerGidsByColumnAndRowFromTheTop)
+{
+    auto map = load();
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->getContentSize(), Size(320, 240));
+    auto* object = map->getLayer("object");
+    auto* top = map->getLayer("top");
+    ASSERT_TRUE(object && top);
+    EXPECT_EQ(object->getTileGid(0, 0), 1u);
+    EXPECT_EQ(object->getTileGid(3, 1), 7u);
+    EXPECT_EQ(object->getTileGid(0, 2), 2u) << "flip bits stripped";
+    EXPECT_EQ(object->getTileFlags({0, 2}), tmx::kFlipHorizontal) << "but kept";
+    EXPECT_EQ(top->getTileGid(1, 0), 17u);
+    EXPECT_EQ(top->getTileGid(3, 1), 24u);
+    EXPECT_EQ(top->getTileGid(0, 2), 19u);
+    EXPECT_EQ(top->getTileset()->name, "cover");
+    EXPECT_EQ(object->getTileset()->name, "elem");
+    EXPECT_EQ(object->getTileGid(4, 0), 0u) << "outside the layer";
+    EXPECT_EQ(object->getTileGid(0, -1), 0u);
+    EXPECT_EQ(map->getLayer("bg"), nullptr);
+
+    const auto* hide = map->getObjectGroup("hide");
+    ASSERT_NE(hide, nullptr);
+    ASSERT_EQ(hide->objects.size(), 2u);
+    EXPECT_EQ(hide->objects[0].properties.at("num"), 2);
+    EXPECT_FLOAT_EQ(hide->objects[0].mapY, 160) << "lower-left corner, origin lower left";
+    EXPECT_FLOAT_EQ(hide->objects[1].mapY, 40);
+}
+
+TEST_P(FixtureMap, TileSpritesSitAtTheirLowerLeftCorner)
+{
+    auto map = load();
+    ASSERT_TRUE(map);
+    auto* top = map->getLayer("top");
+    EXPECT_EQ(top->getChildrenCount(), 4u) << "one sprite per non-empty tile";
+    EXPECT_EQ(top->getTileSprite(0, 0), nullptr);
+    auto sprite = top->getTileSprite(3, 1);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getPosition(), Vec2(240, 80)) << "(c * tw, (rows - 1 - r) * th)";
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(sprite->getContentSize(), Size(80, 80));
+    EXPECT_EQ(sprite->getTexturePath(), "tmx/cover.png");
+    EXPECT_EQ(sprite->getTextureRect(), Rect(240, 80, 80, 80)) << "gid 24 is cover tile 7: column 3, row 1";
+    EXPECT_EQ(top->getTileSprite(0, 2)->getPosition(), Vec2(0, 0));
+    EXPECT_TRUE(map->getLayer("object")->getTileSprite(0, 2)->isFlippedX());
+    EXPECT_EQ(sprite->convertToWorldSpace({0, 0}), Vec2(240, 80)) << "map origin is its lower-left corner";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEncodings, FixtureMap,
+    ::testing::Values("two-tilesets-csv.tmx", "two-tilesets-base64.tmx", "two-tilesets-base64-zlib.tmx",
+        "two-tilesets-base64-gzip.tmx"),
+    [](const auto& info) {
+        std::string name = info.param;
+        name = name.substr(0, name.find('.'));
+        std::erase(name, '-');
+        return name;
+    });
+
+constexpr const char* kSmallMap = R"(<?xml version="1.0"?>
+<map version="1.10" orientation="orthogonal" width="3" height="2" tilewidth="10" tileheight="20">
+ <properties><property name="level" type="int" value="4"/></properties>
+ <tileset firstgid="1" name="elem" tilewidth="10" tileheight="20" tilecount="6" columns="3" spacing="2" margin="1">
+  <image source="elem.png" width="35" height="43"/>
+ </tileset>
+ <layer id="1" name="bg" width="3" height="2"><data encoding="csv">1,1,1,1,1,1</data></layer>
+ <layer id="2" name="object" width="3" height="2">
+  <properties><property name="kind" value="elements"/></properties>
+  <data encoding="csv">1,0,2,3,4,0</data>
+ </layer>
+ <objectgroup id="3" name="mark"/>
+ <layer id="4" name="top" width="3" height="2"><data encoding="csv">0,0,0,0,0,5</data></layer>
+</map>)";
+
+class SmallMap : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        map = TileMap::createWithXml(kSmallMap, "maps/small.tmx");
+        ASSERT_TRUE(map) << log.dump();
+        layer = map->getLayer("object");
+    }
+
+    testing::LogCapture log;
+    TileMapPtr map;
+    TileLayer* layer = nullptr;
+};
+
+TEST_F(SmallMap, SettingAGidPutsTheMovedSpriteBackHome)
+{
+    auto sprite = layer->getTileSprite(2, 0);
+    ASSERT_TRUE(sprite);
+    sprite->setPosition(5, 5);
+    sprite->setScale(0.5f);
+    sprite->setRotation(30);
+    sprite->setVisible(false);
+    sprite->setOpacity(10);
+    layer->setTileGid(6 | tmx::kFlipVertical, 2, 0);
+
+    EXPECT_EQ(layer->getTileSprite(2, 0), sprite) << "the same sprite shows the new tile";
+    EXPECT_EQ(layer->getTileGid(2, 0), 6u);
+    EXPECT_EQ(layer->getTileFlags({2, 0}), tmx::kFlipVertical);
+    EXPECT_EQ(sprite->getPosition(), Vec2(20, 20));
+    EXPECT_EQ(sprite->getScaleX(), 1.0f);
+    EXPECT_EQ(sprite->getScaleY(), 1.0f);
+    EXPECT_EQ(sprite->getRotation(), 0.0f);
+    EXPECT_TRUE(sprite->isVisible());
+    EXPECT_EQ(sprite->getOpacity(), 255);
+    EXPECT_TRUE(sprite->isFlippedY());
+    // Tile 5 of a 3-column sheet with margin 1 and spacing 2: column 2, row 1.
+    EXPECT_EQ(sprite->getTextureRect(), Rect(1 + 2 * 12, 1 + 22, 10, 20));
+}
+
+TEST_F(SmallMap, RemovingATileRemovesItsSpriteAndSettingOneMakesIt)
+{
+    std::weak_ptr<Sprite> old = layer->getTileSprite(0, 1);
+    const auto children = layer->getChildrenCount();
+    layer->removeTile(0, 1);
+    EXPECT_EQ(layer->getTileGid(0, 1), 0u);
+    EXPECT_EQ(layer->getTileSprite(0, 1), nullptr);
+    EXPECT_TRUE(old.expired()) << "the layer held the only reference";
+    EXPECT_EQ(layer->getChildrenCount(), children - 1);
+
+    layer->setTileGid(2, 1, 0); // an empty tile
+    auto made = layer->getTileSprite(1, 0);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->getPosition(), Vec2(10, 20));
+    EXPECT_EQ(layer->getChildrenCount(), children);
+
+    layer->setTileGid(0, 1, 0); // gid 0 is a removal
+    EXPECT_EQ(layer->getTileSprite(1, 0), nullptr);
+    EXPECT_EQ(layer->getChildrenCount(), children - 1);
+}
+
+TEST_F(SmallMap, LayersDrawInFileOrderUntilZIsSet)
+{
+    const auto& children = map->getChildren();
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0]->getName(), "bg");
+    EXPECT_EQ(children[1]->getName(), "object");
+    EXPECT_EQ(children[2]->getName(), "top");
+    EXPECT_EQ(map->getLayer("top")->getLocalZOrder(), 3.0f) << "the object group holds place 2";
+
+    map->getLayer("bg")->setLocalZOrder(15);
+    layer->setLocalZOrder(19);
+    map->getLayer("top")->setLocalZOrder(20);
+    EXPECT_EQ(map->getChildren()[0]->getName(), "bg");
+    map->getLayer("bg")->setLocalZOrder(19.5f);
+    EXPECT_EQ(map->getChildren()[1]->getName(), "bg");
+    EXPECT_EQ(map->getChildByName("object"), layer);
+}
+
+TEST_F(SmallMap, PropertiesAndSizes)
+{
+    EXPECT_EQ(*map->getProperty("level"), 4);
+    EXPECT_EQ(map->getProperty("none"), nullptr);
+    EXPECT_EQ(*layer->getProperty("kind"), "elements");
+    EXPECT_EQ(map->getTileSize(), Size(10, 20));
+    EXPECT_EQ(map->getColumns(), 3);
+    EXPECT_EQ(map->getRows(), 2);
+    EXPECT_NE(map->getObjectGroup("mark"), nullptr);
+    EXPECT_EQ(map->getInfo().tilesets.at(0).image, "maps/elem.png");
+}
+
+TEST_F(SmallMap, DiagonalFlipTurnsAboutTheCentre)
+{
+    layer->setTileGid(1 | tmx::kFlipDiagonal | tmx::kFlipHorizontal, 0, 0);
+    auto sprite = layer->getTileSprite(0, 0);
+    EXPECT_EQ(sprite->getRotation(), 90.0f);
+    EXPECT_FALSE(sprite->isFlippedX());
+    EXPECT_FALSE(sprite->isFlippedY());
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(sprite->getPosition(), Vec2(5, 30));
+    layer->setTileGid(1, 0, 0);
+    EXPECT_EQ(sprite->getRotation(), 0.0f);
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(sprite->getPosition(), Vec2(0, 20));
+}
+
+TEST(TileMapErrors, MissingOrMalformedMapIsOneLogLineAndNull)
+{
+    testing::LogCapture log;
+    Files::setResourceRoot(LUMBROOK_FIXTURES_DIR);
+    log.expectError("nope.tmx");
+    EXPECT_EQ(TileMap::create("tmx/nope.tmx"), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u) << log.dump();
+
+    log.clear();
+    log.expectError("broken.tmx");
+    EXPECT_EQ(TileMap::createWithXml("<map width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\"><layer name=\"l\" width=\"2\" height=\"2\"><data encoding=\"csv\">1,2</data></layer></map>", "broken.tmx"), nullptr);
+    ASSERT_EQ(log.count(LogLevel::Error), 1u) << log.dump();
+    EXPECT_NE(log.lines()[0].text.find("\"l\""), std::string::npos) << "names the layer: " << log.dump();
+    Files::reset();
+}
+
+} // namespace
+} // namespace platform
