@@ -6,6 +6,7 @@
 
 #include "game/board/BoardConstants.h"
 #include "game/board/detail/Split.h"
+#include "game/board/grid.h"
 
 namespace board {
 

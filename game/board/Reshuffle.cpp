@@ -1,5 +1,7 @@
 // The move search (idle hint and dead-board test) and the reshuffle of a dead board.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/board/BoardConstants.h"
 #include "game/board/eliminateLogic.h"
@@ -9,36 +11,11 @@ namespace board::eliminateLogic {
 
 namespace {
 
-int runLength(const grid* e, const CellGrid& list, const eliminateData& data, int dx, int dy) {
-    int n = 0;
-    int x = e->getX() + dx, y = e->getY() + dy;
-    while (grid* c = list.get(x, y)) {
-        if (c->empty() || c->isClear() || !canMatch(e, c, &data)) break;
-        ++n;
-        x += dx;
-        y += dy;
-    }
-    return n;
-}
-
-/// judgeObjIsEliminate without marking, answered without building the set: the move search
-/// asks it for every cell and direction.
-bool matchesAt(const grid* e, const CellGrid& list, const eliminateData& data) {
-    if (!e || e->empty() || e->isClear() || !e->isCanClear()) return false;
-    if (1 + runLength(e, list, data, 1, 0) + runLength(e, list, data, -1, 0) >= 3) return true;
-    if (1 + runLength(e, list, data, 0, 1) + runLength(e, list, data, 0, -1) >= 3) return true;
-    const int x = e->getX(), y = e->getY();
-    const int squares[4][3][2] = {
-        {{0, 1}, {1, 0}, {1, 1}}, {{0, 1}, {-1, 0}, {-1, 1}}, {{0, -1}, {-1, 0}, {-1, -1}}, {{0, -1}, {1, 0}, {1, -1}}};
-    for (const auto& sq : squares) {
-        bool ok = true;
-        for (int i = 0; i < 3 && ok; ++i) {
-            grid* c = list.get(x + sq[i][0], y + sq[i][1]);
-            ok = c && !c->isClear() && canMatch(e, c, &data);
-        }
-        if (ok) return true;
-    }
-    return false;
+bool onDogPath(const eliminateData& data, int x, int y) {
+    grid* t = data.topList.get(x, y);
+    if (!t || t->getGid() == 0) return false;
+    const int m = t->getMapId().value_or(-1);
+    return m >= 7 && m <= 9;
 }
 
 bool onRiver(const eliminateData& data, int x, int y) {
@@ -46,12 +23,75 @@ bool onRiver(const eliminateData& data, int x, int y) {
     return f && f->isRiverPath();
 }
 
-} // namespace
+/// What the move search needs of each cell, read once per search. A trial swap is answered by
+/// reading through the swap instead of making it; the answer is the one judgeObjIsEliminate
+/// gives without marking on the swapped grid, since every cell is probed in both roles and from
+/// four sides and the search runs after every settled board.
+class ProbeBoard {
+public:
+    ProbeBoard(const CellGrid& list, const eliminateData& data) : m_w(list.width()), m_h(list.height()) {
+        const size_t n = size_t(m_w) * size_t(m_h);
+        m_key.assign(n, 0);
+        m_flags.assign(n, 0);
+        for (int x = 1; x <= m_w; ++x)
+            for (int y = 1; y <= m_h; ++y) {
+                const grid* c = list.get(x, y);
+                const size_t i = idx(x, y);
+                std::uint8_t f = 0;
+                if (onDogPath(data, x, y)) f |= kDog;
+                if (onRiver(data, x, y)) f |= kRiver;
+                if (c && !c->empty() && !c->isClear()) {
+                    if (c->isCanClick()) f |= kSpecial;
+                    if (c->isCanMove(&data)) f |= kMovable;
+                    // The gid a run compares, or 0 when the cell can join no run.
+                    if (c->getGid() != 0 && c->isCanClear() && !c->isClearing() && !c->isOnMove()) m_key[i] = c->getGid();
+                }
+                m_flags[i] = f;
+            }
+    }
 
-bool judgeObjIsEliminateOnDeathMap(const GridPtr& e, CellGrid& list, eliminateData& data) {
-    if (!e || e->empty() || e->isClear() || !e->isCanMove(&data)) return false;
-    const int x = e->getX(), y = e->getY();
-    if (e->isCanClick()) {
+    bool movable(int x, int y) const { return contains(x, y) && (m_flags[idx(x, y)] & kMovable); }
+    bool special(int x, int y) const { return m_flags[idx(x, y)] & kSpecial; }
+    bool river(int x, int y) const { return m_flags[idx(x, y)] & kRiver; }
+
+    /// Does the element at (ex, ey) match after swapping with its neighbour at (nx, ny)?
+    bool swapMatches(int ex, int ey, int nx, int ny) const {
+        const int gid = m_key[idx(ex, ey)];
+        if (gid == 0 || (m_flags[idx(nx, ny)] & kDog)) return false;
+        const bool eSpecial = special(ex, ey);
+        // The cell now at (x, y): the partner stands on e's old cell.
+        auto joins = [&](int x, int y) {
+            if (!contains(x, y)) return false;
+            const size_t from = (x == ex && y == ey) ? idx(nx, ny) : idx(x, y);
+            if (m_key[from] != gid || (m_flags[idx(x, y)] & kDog)) return false;
+            return !(eSpecial && (m_flags[from] & kSpecial));
+        };
+        auto run = [&](int dx, int dy) {
+            int n = 0;
+            for (int x = nx + dx, y = ny + dy; joins(x, y); x += dx, y += dy) ++n;
+            return n;
+        };
+        if (1 + run(1, 0) + run(-1, 0) >= 3 || 1 + run(0, 1) + run(0, -1) >= 3) return true;
+        static const int squares[4][3][2] = {
+            {{0, 1}, {1, 0}, {1, 1}}, {{0, 1}, {-1, 0}, {-1, 1}}, {{0, -1}, {-1, 0}, {-1, -1}}, {{0, -1}, {1, 0}, {1, -1}}};
+        for (const auto& sq : squares)
+            if (joins(nx + sq[0][0], ny + sq[0][1]) && joins(nx + sq[1][0], ny + sq[1][1]) && joins(nx + sq[2][0], ny + sq[2][1]))
+                return true;
+        return false;
+    }
+
+private:
+    static constexpr std::uint8_t kDog = 1, kRiver = 2, kSpecial = 4, kMovable = 8;
+    bool contains(int x, int y) const { return x >= 1 && y >= 1 && x <= m_w && y <= m_h; }
+    size_t idx(int x, int y) const { return size_t(x - 1) * size_t(m_h) + size_t(y - 1); }
+    int m_w, m_h;
+    std::vector<int> m_key;
+    std::vector<std::uint8_t> m_flags;
+};
+
+bool hasMove(const ProbeBoard& probe, int x, int y, eliminateData& data) {
+    if (!probe.movable(x, y)) return false;
+    if (probe.special(x, y)) {
         data.recordIdelRemid(x, y, std::nullopt);
         platform::logDebug("点击触发");
         return true;
@@ -59,15 +99,10 @@ bool judgeObjIsEliminateOnDeathMap(const GridPtr& e, CellGrid& list, eliminateDa
     struct Dir { int dx, dy, dir; const char* name; };
     static const Dir dirs[] = {{0, 1, elmeChange::down, "下"}, {0, -1, elmeChange::up, "上"},
                                {1, 0, elmeChange::right, "右"}, {-1, 0, elmeChange::left, "左"}};
-    const bool river = onRiver(data, x, y);
     for (const Dir& d : dirs) {
-        GridPtr n = list.ptr(x + d.dx, y + d.dy);
-        if (!n || n->empty() || n->isClear() || !n->isCanMove(&data)) continue;
-        if (onRiver(data, n->getX(), n->getY()) != river) continue;
-        changePos(e, n, list, false);
-        const bool found = matchesAt(e.get(), list, data);
-        changePos(e, n, list, false);
-        if (found) {
+        const int nx = x + d.dx, ny = y + d.dy;
+        if (!probe.movable(nx, ny) || probe.river(nx, ny) != probe.river(x, y)) continue;
+        if (probe.swapMatches(x, y, nx, ny)) {
             data.recordIdelRemid(x, y, d.dir);
             platform::logDebug(d.name);
             return true;
@@ -76,10 +111,18 @@ bool judgeObjIsEliminateOnDeathMap(const GridPtr& e, CellGrid& list, eliminateDa
     return false;
 }
 
+} // namespace
+
+bool judgeObjIsEliminateOnDeathMap(const GridPtr& e, CellGrid& list, eliminateData& data) {
+    if (!e || e->empty()) return false;
+    return hasMove(ProbeBoard(list, data), e->getX(), e->getY(), data);
+}
+
 bool judgeIsDeathMap(CellGrid& list, eliminateData& data) {
+    const ProbeBoard probe(list, data);
     for (int x = 1; x <= list.width(); ++x)
         for (int y = 1; y <= list.height(); ++y)
-            if (judgeObjIsEliminateOnDeathMap(list.ptr(x, y), list, data)) {
+            if (hasMove(probe, x, y, data)) {
                 platform::logDebug("非死地图 " + std::to_string(x) + " " + std::to_string(y));
                 return false;
             }

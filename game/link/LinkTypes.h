@@ -1,5 +1,5 @@
 #pragma once
-// Types shared by the pieces of the server link.
+// Types shared across the server link.
 #include <functional>
 #include <string>
 

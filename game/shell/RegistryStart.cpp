@@ -3,6 +3,7 @@
 #include "game/link/PushHandlers.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/link/adView.h"
+#include "game/shell/ui/MusicMgr.h"
 
 namespace game {
 
@@ -16,6 +17,8 @@ void Registry::initGameObj()
     G_net = ServerDataMgr::getInstance();
     net::eventMgr::clearInstance();
     G_mvc = net::eventMgr::getInstance();
+    musicMgr::clearInstance();
+    G_audio = musicMgr::getInstance();
 }
 
 // Each data manager only sends its requests; the replies come back in any order.

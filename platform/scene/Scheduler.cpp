@@ -190,12 +190,13 @@ void Scheduler::update()
 
 void Scheduler::compact()
 {
-    // Dead entries are moved out before they are destroyed: a callback's captures may reach
-    // back into this Scheduler from their destructors.
+    // The update loop has flagged every entry it found dead; ones it skipped are caught on a
+    // later frame. Dead entries are moved out before they are destroyed: a callback's captures
+    // may reach back into this Scheduler from their destructors.
     std::vector<std::unique_ptr<Entry>> dead;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (isDead(*m_entries[i])) {
+        if (m_entries[i]->dead) {
             dead.push_back(std::move(m_entries[i]));
         } else {
             m_entries[kept++] = std::move(m_entries[i]);

@@ -228,10 +228,13 @@ void ScrollView::interceptTouch(TouchEventType type, Widget& sender, Vec2 world)
 
 void ScrollView::trackBegan(Vec2 world)
 {
-    // The same touch may arrive twice (from a child and from this view's own receiver): the
-    // drag is measured from its start, so a repeat changes nothing.
-    if (m_tracking)
+    // The same touch may arrive twice within its "began" (from a child and from this view's own
+    // receiver): the repeat is ignored. A touch left open (its child removed mid-drag never
+    // handed on the end) is replaced by the next one.
+    const auto frame = Director::getInstance().getFrameCount();
+    if (m_tracking && frame == m_trackFrame)
         return;
+    m_trackFrame = frame;
     m_tracking = true;
     m_dragging = false;
     m_trackStart = world;

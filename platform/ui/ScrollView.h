@@ -18,6 +18,7 @@
 #include "platform/core/Color.h"
 #include "platform/ui/Panel.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace platform::ui {
@@ -127,6 +128,7 @@ private:
     bool m_tracking = false;
     bool m_dragging = false;
     bool m_cancelling = false; // cancelling the others: their echoes are not this drag's end
+    std::uint64_t m_trackFrame = 0;
     Vec2 m_trackStart;
     Vec2 m_innerAtStart;
 

@@ -116,7 +116,10 @@ void Widget::onEnter()
 
 void Widget::onExit()
 {
-    // A touch held when the widget leaves the screen ends here; it gets no later phases.
+    // A touch held when the widget leaves the screen ends here; it gets no later phases, so the
+    // scroll view it hands the touch on to hears the end now. (Exit runs before the detach.)
+    if (m_forwarding)
+        propagate(TouchEventType::Canceled, m_touchMoved);
     m_forwarding = false;
     if (m_hasTouch) {
         m_hasTouch = false;

@@ -348,6 +348,27 @@ TEST_F(ServerTest, AResentRequestIsAnsweredAgainAndAppliedOnce)
     EXPECT_EQ(c2->request(210)["retResult"]["piName"], "Third");
 }
 
+TEST(ServerListen, ServesIpv6Loopback)
+{
+    TempDir dir;
+    ServerConfig config;
+    config.listen = *parseListenAddress("[::1]:0");
+    config.dbPath = (dir.path() / "v6.db").string();
+    std::string error;
+    auto srv = Server::create(std::move(config), &error);
+    if (!srv && error.find("Cannot assign") != std::string::npos)
+        GTEST_SKIP() << "no IPv6 loopback here: " << error;
+    ASSERT_TRUE(srv) << error;
+    std::thread loop([&] { srv->run(); });
+    {
+        TestClient c(srv->port(), true);
+        ASSERT_TRUE(c.connected());
+        EXPECT_EQ(status(c.request(101)), 1);
+    }
+    srv->stop();
+    loop.join();
+}
+
 TEST_F(ServerTest, ManyClientsAtOnce)
 {
     std::vector<std::unique_ptr<TestClient>> clients;

@@ -20,14 +20,24 @@ using game::codec::Value;
 
 class TestClient {
 public:
-    explicit TestClient(std::uint16_t port)
+    explicit TestClient(std::uint16_t port, bool ipv6 = false)
     {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-        if (connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        m_fd = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+        int rc = -1;
+        if (ipv6) {
+            sockaddr_in6 a{};
+            a.sin6_family = AF_INET6;
+            a.sin6_port = htons(port);
+            inet_pton(AF_INET6, "::1", &a.sin6_addr);
+            rc = connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        } else {
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port);
+            inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+            rc = connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        }
+        if (rc != 0) {
             close(m_fd);
             m_fd = -1;
         }

@@ -431,12 +431,43 @@ def merge_resources(mine):
     write('config/ResourceConfig.json', 'ListResourceConfigModel', mine + kept)
 
 
+# Names of board pieces by the tile they are drawn from (the first piece that names an id wins).
+ELEMENT_NAMES = {
+    'elem_0': ('Dumpling', '饺子'), 'elem_1': ('Cherry pie', '樱桃派'), 'elem_2': ('Cheese', '奶酪'),
+    'elem_3': ('Bun', '包子'), 'elem_4': ('Shrimp', '虾'), 'elem_5': ('Hammer bun', '锤子包'),
+    'elem_14': ('Cross blast', '十字爆破'), 'elem_44': ('Oil tank', '油桶'), 'elem_47': ('Walker', '行走者'),
+    'elem_48': ('Walker goal', '终点'), 'elem_49': ('Dog', '小狗'), 'elem_56': ('Box', '箱子'),
+    'hide_0': ('Steak', '牛排'), 'hide_5': ('Banana', '香蕉'), 'hide_9': ('Ice', '冰块'),
+}
+LAYER_NAMES = {
+    'elem': ('Board piece', '棋子'), 'top': ('Cover', '覆盖物'), 'surface': ('Floor tile', '地块'),
+    'surfacecollect': ('Treasure', '宝物'), 'bg': ('Board tile', '格子'), 'hide': ('Hidden treasure', '隐藏宝物'),
+}
+
+
+def gen_element_names():
+    """Texts for the Name ids (40000..40999) of the board's element table, when it is there."""
+    path = os.path.join(RES, 'config/ElementConfig.json')
+    if not os.path.exists(path):
+        return
+    with open(path, encoding='utf-8') as f:
+        rows = json.load(f).get('ListElementConfigModel', [])
+    for row in rows:
+        tid = row.get('Name')
+        if not isinstance(tid, int) or not 40000 <= tid <= 40999 or tid in TEXTS:
+            continue
+        tile = str(row.get('TilemapName', ''))
+        en, cn = ELEMENT_NAMES.get(tile) or LAYER_NAMES.get(tile.rsplit('_', 1)[0], ('Board piece', '棋子'))
+        text(tid, en, cn)
+
+
 def gen_translation():
     ids = textkeys.key_ids()
     for key, tid in ids.items():
         en, cn = KEY_TEXTS[key]
         text(int(tid), en, cn)
     text(STAGE_NAME, 'Stage {1}', '第{1}关')
+    gen_element_names()
     write('config/TranslationConfig.json', 'ListTranslationConfigModel',
           [{'Id': tid, 'Test_En': en, 'Test_Cn': cn} for tid, (en, cn) in sorted(TEXTS.items())])
 

@@ -144,12 +144,23 @@ bool HeadlessBattle::swap(int x1, int y1, int x2, int y2) {
     if (!a || !b || !eliminateLogic::judgeIsAdjacent(x1, y1, x2, y2)) return false;
     if (!a->isCanMove(m_data) || !b->isCanMove(m_data)) return false;
     eliminateData::SwapPos pos{x1, y1, x2, y2};
+    // The view's swap animation ends with each tile showing its new element, before the model
+    // resolves the swap: the apply pass reads the tiles.
+    TileLayer* obj = m_data->objLayer();
+    auto showSwapped = [&](int ga, int gb) {
+        if (!obj) return;
+        obj->setGid(x1 - 1, y1 - 1, gb);
+        obj->setGid(x2 - 1, y2 - 1, ga);
+    };
+    const int ga = a->getGid(), gb = b->getGid();
+    showSwapped(ga, gb);
     if (m_data->changeElemEvent(pos, true)) {
         m_data->deductStep();
         return true;
     }
     // Nothing matched: the view plays the swap back.
     m_data->changeElemEvent(pos, false);
+    showSwapped(gb, ga);
     if (grid* na = m_data->getElemByXY(x1, y1)) na->isOnMOve_ = false;
     if (grid* nb = m_data->getElemByXY(x2, y2)) nb->isOnMOve_ = false;
     return false;

@@ -68,7 +68,7 @@ musicMgr::musicMgr()
     isPlayEff = readSwitch("isPlayEff");
     audio().setMusicVolume(readVolume("MusicVolume", kMusicOnVolume));
     audio().setEffectsVolume(readVolume("EffectsVolume", kEffectsOnVolume));
-    isPlayBGM_ = false;
+    _isPlayBGM = false;
     if (const Value* table = game::cfg.getAllData(game::cfg.fileName.musicandefffig); table && table->is_array()) {
         for (const Value& record : *table) {
             const auto id = record.find("itemid");
@@ -84,7 +84,7 @@ musicMgr::musicMgr()
 void musicMgr::startTune()
 {
     audio().playMusic("music/bgmusic/" + m_lastTune + ".mp3", true);
-    isPlayBGM_ = true;
+    _isPlayBGM = true;
 }
 
 void musicMgr::playBGM(std::string_view name)
@@ -103,7 +103,7 @@ void musicMgr::switchMusic()
 {
     isPlayBgMusic = !isPlayBgMusic;
     if (isPlayBgMusic) {
-        if (!isPlayBGM_) {
+        if (!_isPlayBGM) {
             if (!m_lastTune.empty())
                 startTune();
         } else {

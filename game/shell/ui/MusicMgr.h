@@ -47,7 +47,7 @@ public:
     bool isPlayBgMusic = true;
     bool isPlayEff = true;
     /// True once a tune has started since the manager was made.
-    bool isPlayBGM_ = false;
+    bool _isPlayBGM = false;
     /// The sound table by effect id.
     std::map<std::string, Value, std::less<>> cfg;
 

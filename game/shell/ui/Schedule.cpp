@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "game/shell/Log.h"
-#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Director.h"
 
@@ -91,13 +89,6 @@ void closeUpdate(Updatable* obj)
 const std::vector<Updatable*>& AllUpdateObj()
 {
     return liveUpdates();
-}
-
-void installTopLevelErrorHandler()
-{
-    platform::setCrashHook([](std::string_view what, std::string_view error) {
-        topLevelErrorHandler(std::string(error) + " (in " + std::string(what) + ")");
-    });
 }
 
 } // namespace game

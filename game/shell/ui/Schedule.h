@@ -58,9 +58,4 @@ void closeUpdate(Updatable* obj);
 /// Stopped and destroyed objects leave it.
 const std::vector<Updatable*>& AllUpdateObj();
 
-/// Sends every error that escapes a guarded dispatch (frame, timer, action, touch, key, socket,
-/// native answer) to topLevelErrorHandler, so it is logged with its trace and reported with the
-/// player's id. Called once at start-up; returns nothing to undo.
-void installTopLevelErrorHandler();
-
 } // namespace game

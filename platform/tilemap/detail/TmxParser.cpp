@@ -31,9 +31,11 @@ const TmxTileset* TmxMapInfo::tilesetFor(Gid gid) const
 namespace detail {
 namespace {
 
-// Caps keep a hostile file from asking for gigabytes: the game's boards are a few dozen tiles.
-constexpr int kMaxSide = 4096;
-constexpr long kMaxTiles = 1L << 20;
+// Caps keep a hostile file from asking for gigabytes (every tile becomes a sprite): the game's
+// boards are a few dozen tiles a layer.
+constexpr int kMaxSide = 1024;
+constexpr long kMaxTiles = 1L << 16;
+constexpr long kMaxTotalTiles = 1L << 20;
 
 // Internal only: caught in parseTmx, never leaves this file.
 struct TmxError : std::runtime_error {
@@ -406,7 +408,7 @@ TmxObjectGroup readObjectGroup(const pugi::xml_node& node, float mapPixelHeight)
     return group;
 }
 
-void readLayers(const pugi::xml_node& parent, TmxMapInfo& map, int& order, int depth)
+void readLayers(const pugi::xml_node& parent, TmxMapInfo& map, int& order, long& totalTiles, int depth)
 {
     if (depth > 16)
         fail("layer groups nested too deeply");
@@ -416,12 +418,15 @@ void readLayers(const pugi::xml_node& parent, TmxMapInfo& map, int& order, int d
         if (kind == "layer") {
             map.layers.push_back(readLayer(child));
             map.layers.back().order = order++;
+            totalTiles += static_cast<long>(map.layers.back().gids.size());
+            if (totalTiles > kMaxTotalTiles)
+                fail("the layers hold too many tiles");
         } else if (kind == "objectgroup") {
             map.objectGroups.push_back(readObjectGroup(child, mapPixelHeight));
             map.objectGroups.back().order = order++;
         } else if (kind == "group") {
             // Groups only organise layers in the editor; their layers keep their own names.
-            readLayers(child, map, order, depth + 1);
+            readLayers(child, map, order, totalTiles, depth + 1);
         }
     }
 }
@@ -458,7 +463,8 @@ TmxMapInfo readMap(std::string_view xml, std::string_view mapPath, const TmxFile
         }
     }
     int order = 0;
-    readLayers(root, map, order, 0);
+    long totalTiles = 0;
+    readLayers(root, map, order, totalTiles, 0);
     return map;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Reads TMX text into TmxMapInfo. Pure: external tilesets come through the reader callback, so
 // the fuzz target and tests run it without files. Anything malformed refuses the whole map with
-// one reason; nothing throws out of here.
+// one reason; nothing throws out of here. Sizes are capped (1024 tiles a side, 65,536 tiles a
+// layer, 2^20 in all): each tile becomes a sprite.
 #include <functional>
 #include <optional>
 #include <string>

@@ -60,8 +60,6 @@ TEST_F(Shipped, EveryMapPassesTheMapCheck) {
             auto map = loadLevelMap(path);
             ASSERT_TRUE(map) << path;
             for (const std::string& p : checkLevelMap(*map, tables, type)) ADD_FAILURE() << path << ": " << p;
-            for (const char* id : {"FallCube"})
-                for (const std::string& piece : {r[id].get<std::string>()}) (void)piece;
             ++maps;
         }
     }
@@ -142,8 +140,11 @@ TEST_F(Shipped, EveryStageBuildsAndPlaysWithItsInvariants) {
                     ASSERT_TRUE(c);
                     ASSERT_EQ(c->getX(), x) << "stage " << id;
                     ASSERT_EQ(c->getY(), y) << "stage " << id;
-                    if (!c->empty()) EXPECT_EQ(obj->getGid(x - 1, y - 1), c->getGid()) << "stage " << id << " at " << x << "," << y;
-                    if (!c->empty() && data.isCanAfterSpace(x, y)) EXPECT_TRUE(c->isClear()) << "nothing rests in a gap";
+                    if (c->empty()) continue;
+                    EXPECT_EQ(obj->getGid(x - 1, y - 1), c->getGid()) << "stage " << id << " at " << x << "," << y;
+                    if (data.isCanAfterSpace(x, y)) {
+                        EXPECT_TRUE(c->isClear()) << "nothing rests in a gap";
+                    }
                 }
         }
     }

@@ -294,9 +294,11 @@ TEST_F(ShippedData, EveryTextIdOfATableHasATextInBothLanguages)
         {cfg.fileName.worldBoss, "Describe"},  {cfg.fileName.worldBossAward, "Class"},
         {cfg.fileName.giftPackage, "Name"},    {cfg.fileName.TipsConfig, "Tips"},
         {cfg.fileName.guideConfig, "Content"}, {cfg.fileName.level_all, "Name"},
+        {cfg.fileName.level_all_activity, "Name"},
     };
     for (const auto& [path, field] : fields)
         expectTexts(path, field);
+    expectTexts(cfg.fileName.elemCfg, "Name", true);
     for (const Value& row : rows(cfg.fileName.translation)) {
         EXPECT_TRUE(row["Id"].is_number_integer()) << row.dump();
         EXPECT_TRUE(row["Test_En"].is_string() && !row["Test_En"].get<std::string>().empty()) << row.dump();

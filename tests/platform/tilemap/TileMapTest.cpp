@@ -219,5 +219,21 @@ TEST(TileMapErrors, MissingOrMalformedMapIsOneLogLineAndNull)
     Files::reset();
 }
 
+// A map names its tilesets; those names must not reach files outside the resource root.
+TEST(TileMapErrors, TilesetPathsCannotLeaveTheResourceRoot)
+{
+    testing::LogCapture log;
+    Files::setResourceRoot(std::string(LUMBROOK_FIXTURES_DIR) + "/tmx");
+    for (const char* source : {"../tmx/cover.tsx", "/work/shared/fixtures/tmx/cover.tsx"}) {
+        log.clear();
+        log.expectError("");
+        const std::string xml = std::string(R"(<map width="1" height="1" tilewidth="8" tileheight="8"><tileset firstgid="1" source=")") +
+            source + R"("/></map>)";
+        EXPECT_EQ(TileMap::createWithXml(xml, "a.tmx"), nullptr) << source;
+        EXPECT_TRUE(log.hasError("refused")) << log.dump();
+    }
+    Files::reset();
+}
+
 } // namespace
 } // namespace platform

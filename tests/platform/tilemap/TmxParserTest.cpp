@@ -257,7 +257,14 @@ INSTANTIATE_TEST_SUITE_P(All, BrokenMaps,
         BrokenCase{"Isometric", mapWith("", R"(width="2" height="2" orientation="isometric")")},
         BrokenCase{"Infinite", mapWith("", R"(width="2" height="2" infinite="1")")},
         BrokenCase{"ZeroWidth", mapWith("", R"(width="0" height="2")")},
-        BrokenCase{"HugeMap", mapWith("", R"(width="4096" height="4096")")},
+        BrokenCase{"HugeMap", mapWith("", R"(width="1024" height="1024")")},
+        BrokenCase{"TooManyTilesInAll", mapWith([] {
+            std::string layers;
+            const std::string zeros = base64Of(zlibOf(std::string(4 * 200 * 200, '\0')));
+            for (int i = 0; i < 30; ++i)
+                layers += R"(<layer name="l" width="200" height="200"><data encoding="base64" compression="zlib">)" + zeros + "</data></layer>";
+            return layers;
+        }())},
         BrokenCase{"WidthNotNumber", mapWith("", R"(width="2x" height="2")")},
         BrokenCase{"CsvTooFew", mapWith(csvLayer("1,2,3"))},
         BrokenCase{"CsvTooMany", mapWith(csvLayer("1,2,3,4,5"))},

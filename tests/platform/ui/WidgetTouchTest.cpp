@@ -260,6 +260,25 @@ TEST_F(ScrollViewTouch, DragOnEmptyAreaScrollsAndStopsAtTheEnds)
     EXPECT_EQ(events.back(), ScrollView::EventType::ScrollingEnded);
 }
 
+TEST_F(ScrollViewTouch, ButtonRemovedMidDragDoesNotStallTheNextDrag)
+{
+    touch(TouchPhase::Began, {200, 250});
+    touch(TouchPhase::Moved, {200, 280});
+    ASSERT_TRUE(view->isDragging());
+    button->removeFromParent(true); // the list redraws under the finger: the end never comes
+    touch(TouchPhase::Ended, {200, 280});
+    ASSERT_FLOAT_EQ(view->getInnerContainerPosition().y, -570.0f);
+    EXPECT_FALSE(view->isDragging());
+
+    touch(TouchPhase::Began, {50, 150});
+    touch(TouchPhase::Moved, {50, 100});
+    EXPECT_TRUE(view->isDragging());
+    EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, -600.0f); // stops at the top end
+    touch(TouchPhase::Moved, {50, 200});
+    EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, -520.0f); // measured from the new touch
+    touch(TouchPhase::Ended, {50, 200});
+}
+
 TEST_F(ScrollViewTouch, ClippedChildOutsideTheViewIsNotHit)
 {
     button->setPosition(200, 550); // world y 50: on screen, below the view

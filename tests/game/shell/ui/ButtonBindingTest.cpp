@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ShellUiTest.h"
+#include "game/shell/Log.h"
+#include "platform/services/RecordingCrashReporter.h"
 #include "game/shell/ui/UiKit.h"
 #include "platform/ui/Button.h"
 
@@ -152,6 +154,25 @@ TEST_F(ButtonBindingTest, DelayPointOnAButtonItsTapRemoves)
     EXPECT_TRUE(weak.expired());
     runFor(1.5); // the lock's timer finds nothing to enable
     EXPECT_FALSE(log().hasError());
+}
+
+TEST_F(ButtonBindingTest, ErrorEscapingAHandlerIsReportedAndTouchesGoOn)
+{
+    auto reporter = std::make_shared<platform::services::RecordingCrashReporter>();
+    platform::services::Services::setCrashReporter(reporter);
+    installTopLevelErrorHandler();
+    log().expectError("handler failed");
+    auto b = addButton("ok_btn");
+    int taps = 0;
+    buttonClick(b.get(), [&](Widget&) {
+        if (++taps == 1)
+            throw std::runtime_error("handler failed");
+    });
+    ASSERT_TRUE(tap("ok_btn"));
+    ASSERT_TRUE(tap("ok_btn"));
+    EXPECT_EQ(taps, 2);
+    ASSERT_EQ(reporter->getReports().size(), 1u);
+    EXPECT_NE(reporter->getReports()[0].message.find("handler failed"), std::string::npos);
 }
 
 TEST(GetAllChild, DepthFirstLaterNamesWin)

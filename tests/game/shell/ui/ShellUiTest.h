@@ -78,6 +78,8 @@ protected:
         m_soundFiles = platform::Files::addExistsHook([](std::string_view path) {
             return path.starts_with("music/") && path.find("missing") == std::string_view::npos;
         });
+        // The art is generated apart from the code; tests must not hang on it.
+        log().expectError("no sheet frame or file of that name");
         ui::resetPopupsForTest();
         ui::setBagServices(nullptr);
         /// A new audio manager reads the (empty) store, as on a first run.

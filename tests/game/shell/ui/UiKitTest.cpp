@@ -22,6 +22,7 @@ TEST(ToColor, HexWithOrWithoutHash)
 TEST_F(UiKitTest, BadColourIsLoggedAsBlack)
 {
     log().expectError("not a colour");
+    log().expectError("stack traceback");
     EXPECT_EQ(toColor("#12345"), (platform::Color3B{0, 0, 0}));
     EXPECT_EQ(toColor("zz0000"), (platform::Color3B{0, 0, 0}));
     EXPECT_TRUE(log().hasError("not a colour"));
@@ -175,6 +176,59 @@ TEST(ShaderMgr, GreyAndBackIsOnlyALook)
     EXPECT_EQ(s->getRenderMode(), platform::SpriteRenderMode::Grey);
     shaderMgr().setOriginalSprite(*s);
     EXPECT_EQ(s->getRenderMode(), platform::SpriteRenderMode::Plain);
+}
+
+struct DescBag : BagServices {
+    std::string getItemDesc(const Value& id) const override { return "desc of " + toText(id); }
+    void bindShowItemNode(const std::shared_ptr<platform::ui::Text>&, const Value&) override {}
+};
+
+TEST_F(UiKitTest, ClickIconOpensTheItemTextAboveIt)
+{
+    auto scene = startScene();
+    setBagServices(std::make_shared<DescBag>());
+    auto icon = createClickIcon(101002, true);
+    EXPECT_FALSE(icon->isPressedActionEnabled());
+    icon->setScale9Enabled(true);
+    icon->setContentSize({80, 80});
+    icon->setName("icon");
+    icon->setPosition(300, 400); // above a third of the height: a plain bubble would hang below
+    scene->addChild(icon);
+    ASSERT_TRUE(tap("icon"));
+    auto* bubble = scene->getChildByTag(popupTag::itemTips);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->findByName<platform::ui::Text>("item_tips_text")->getString(), "desc of 101002");
+    auto* box = bubble->findByName("item_tips_box");
+    EXPECT_FLOAT_EQ(box->getPositionY(), 400 + 8 + 35 + box->getContentSize().height / 2 - 320);
+
+    auto plain = createClickIcon(101002, false);
+    plain->setScale9Enabled(true);
+    plain->setContentSize({80, 80});
+    plain->setName("plain");
+    plain->setPosition(700, 100);
+    bubble->removeFromParent();
+    scene->addChild(plain);
+    ASSERT_TRUE(tap("plain"));
+    EXPECT_EQ(scene->getChildByTag(popupTag::itemTips), nullptr);
+}
+
+TEST_F(UiKitTest, WideLabelWrapsFromWhereItsTopWas)
+{
+    auto label = ttfLabel(20, "a fairly long line of text that needs wrapping");
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setPosition(100, 200);
+    const platform::Size before = label->getContentSize();
+    textAutoLf(label.get(), 30, 120);
+    EXPECT_GT(label->getLines().size(), 1u);
+    EXPECT_LE(label->getContentSize().width, 120 + 1);
+    EXPECT_EQ(label->getAnchorPoint(), (platform::Vec2{0, 1}));
+    EXPECT_EQ(label->getPosition(), (platform::Vec2{30, 200 + before.height / 2}));
+
+    auto narrow = ttfLabel(20, "ok");
+    narrow->setPosition(5, 5);
+    textAutoLf(narrow.get(), 30, 120);
+    EXPECT_EQ(narrow->getPosition(), (platform::Vec2{5, 5}));
+    EXPECT_EQ(narrow->getWrapWidth(), 0);
 }
 
 TEST_F(UiKitTest, CurrencyToasts)

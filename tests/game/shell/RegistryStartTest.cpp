@@ -1,0 +1,73 @@
+#include "game/shell/Registry.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "LogCapture.h"
+#include "game/link/NetModule.h"
+#include "game/link/PushHandlers.h"
+#include "game/link/ServerDataMgr.h"
+#include "game/link/adView.h"
+#include "game/shell/ui/MusicMgr.h"
+#include "platform/files/Files.h"
+#include "platform/storage/Storage.h"
+
+namespace game {
+namespace {
+
+class RegistryStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() / "lumbrook-registry-start";
+        std::filesystem::remove_all(m_dir);
+        platform::Files::setDataDir(m_dir);
+        platform::Storage::resetInstance();
+        loadNetModule();
+        qz.resetForTest();
+    }
+    void TearDown() override
+    {
+        qz.resetForTest();
+        platform::Storage::resetInstance();
+        platform::Files::reset();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    testing::LogCapture log;
+    std::filesystem::path m_dir;
+};
+
+TEST_F(RegistryStart, InitGameObjMakesEveryLandedManagerAnew)
+{
+    qz.initGameObj();
+    ASSERT_TRUE(qz.G_ad && qz.G_net && qz.G_mvc && qz.G_audio);
+    EXPECT_EQ(qz.G_net, ServerDataMgr::getInstance());
+    EXPECT_EQ(qz.G_audio, musicMgr::getInstance());
+
+    const auto net = qz.G_net;
+    const auto audio = qz.G_audio;
+    const auto ad = qz.G_ad;
+    qz.initGameObj();
+    EXPECT_NE(qz.G_net, net);
+    EXPECT_NE(qz.G_audio, audio);
+    EXPECT_NE(qz.G_ad, ad);
+}
+
+TEST_F(RegistryStart, ResetForTestClearsFieldsAndFlags)
+{
+    qz.initGameObj();
+    qz.isGuide = true;
+    qz.onNotNetState = true;
+    HEARTBEAT_COUNT_TIME = 12;
+    qz.resetForTest();
+    EXPECT_FALSE(qz.G_net);
+    EXPECT_FALSE(qz.isGuide);
+    EXPECT_FALSE(qz.onNotNetState);
+    EXPECT_EQ(qz.groupEvent.net, 1);
+    EXPECT_EQ(HEARTBEAT_COUNT_TIME, 0);
+}
+
+} // namespace
+} // namespace game
