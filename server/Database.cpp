@@ -199,7 +199,7 @@ void Database::migrate()
     }
 }
 
-Transaction::Transaction(Database& db) : m_db(db) { m_db.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : m_db(db) { m_db.exec("BEGIN"); }
 
 Transaction::~Transaction()
 {

@@ -69,7 +69,8 @@ private:
     std::map<std::string, sqlite3_stmt*, std::less<>> m_cache;
 };
 
-/// BEGIN IMMEDIATE on construction; rolls back unless commit() ran.
+/// BEGIN on construction; rolls back unless commit() ran. Deferred, since this process is the
+/// database's only writer and most requests only read.
 class Transaction {
 public:
     explicit Transaction(Database& db);

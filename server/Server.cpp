@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -163,7 +164,10 @@ void Server::runOnce(int timeoutMs)
     std::vector<pollfd> fds;
     fds.reserve(m_clients.size() + 2);
     fds.push_back({m_wakeRead, POLLIN, 0});
-    fds.push_back({m_listenFd, POLLIN, 0});
+    // While out of file descriptors the listener stays readable; leave it alone for a moment
+    // rather than spin on failing accepts.
+    const bool listening = std::chrono::steady_clock::now() >= m_acceptPausedUntil;
+    fds.push_back({listening ? m_listenFd : -1, POLLIN, 0});
     for (const auto& [fd, c] : m_clients)
         fds.push_back({fd, static_cast<short>(POLLIN | (c->out.size() > c->outStart ? POLLOUT : 0)), 0});
 
@@ -206,8 +210,12 @@ void Server::acceptClients()
         socklen_t len = sizeof addr;
         const int fd = accept(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
         if (fd < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
+            if (errno == EMFILE || errno == ENFILE) {
+                logError(errnoText("accept") + "; not accepting for a second");
+                m_acceptPausedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
                 logError(errnoText("accept"));
+            }
             return;
         }
         if (m_clients.size() >= m_config.maxClients || !setNonBlocking(fd)) {

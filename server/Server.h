@@ -3,6 +3,7 @@
 // client. Each client has its own frame reader (the codec's limits) and write buffer; a
 // malformed frame, a closed socket or a client that stops reading drops that client only.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,6 +71,7 @@ private:
     std::map<int, std::unique_ptr<Client>> m_clients;
     std::int64_t m_nextConnection = 1;
     std::int64_t m_lastSweep = 0;
+    std::chrono::steady_clock::time_point m_acceptPausedUntil{};
 };
 
 } // namespace server

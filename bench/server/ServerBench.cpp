@@ -1,5 +1,5 @@
 // Load from 50 loopback clients at once: heartbeats and logins per second, and the median
-// time from sending 211 (the resources) to its reply while all 50 ask together.
+// time from sending 211 (the resources) to its reply while all 50 send heartbeats and 211.
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -83,21 +83,22 @@ public:
             send(p, 120, Value{{"piAccount", p.text}, {"piPassword", p.text}});
     }
 
-    /// One reply from every peer; each reply time goes to latencies when given.
-    std::vector<Value> awaitAll(std::vector<double>* latencies)
+    /// `perPeer` replies from every peer; the reply time of each `timedId` reply goes to
+    /// latencies when given. Returns each peer's last reply.
+    std::vector<Value> awaitAll(std::vector<double>* latencies, int perPeer = 1, int timedId = 0)
     {
         std::vector<Value> replies(m_peers.size());
-        std::vector<bool> done(m_peers.size(), false);
-        std::size_t left = m_peers.size();
+        std::vector<int> left(m_peers.size(), perPeer);
+        std::size_t peersLeft = m_peers.size();
         std::vector<pollfd> fds;
-        while (left > 0) {
+        while (peersLeft > 0) {
             fds.clear();
             for (const Peer& p : m_peers)
                 fds.push_back({p.fd, POLLIN, 0});
             if (poll(fds.data(), fds.size(), 10000) <= 0)
                 break;
             for (std::size_t i = 0; i < m_peers.size(); ++i) {
-                if (!(fds[i].revents & POLLIN) || done[i])
+                if (!(fds[i].revents & POLLIN) || left[i] == 0)
                     continue;
                 std::uint8_t buf[16384];
                 const ssize_t n = recv(m_peers[i].fd, buf, sizeof buf, 0);
@@ -105,12 +106,12 @@ public:
                     continue;
                 m_peers[i].reader.feed(std::span(buf, static_cast<std::size_t>(n)));
                 game::codec::Frame f;
-                if (m_peers[i].reader.next(f) == game::codec::FrameReader::Status::Frame) {
-                    if (latencies)
+                while (left[i] > 0 && m_peers[i].reader.next(f) == game::codec::FrameReader::Status::Frame) {
+                    if (latencies && f.idNumber() == timedId)
                         latencies->push_back(std::chrono::duration<double, std::micro>(Clock::now() - m_peers[i].sentAt).count());
                     replies[i] = f.body.value_or(Value());
-                    done[i] = true;
-                    --left;
+                    if (--left[i] == 0)
+                        --peersLeft;
                 }
             }
         }
@@ -158,11 +159,14 @@ void BM_PlayerRes211Under50Clients(benchmark::State& state)
     load.awaitAll(nullptr);
     std::vector<double> latencies;
     for (auto _ : state) {
+        // Every client sends a heartbeat and then 211 at once; the 211 reply is timed from
+        // its own send.
+        load.sendAll(101, std::nullopt);
         load.sendAll(211, std::nullopt);
-        benchmark::DoNotOptimize(load.awaitAll(&latencies));
+        benchmark::DoNotOptimize(load.awaitAll(&latencies, 2, 211));
     }
     std::sort(latencies.begin(), latencies.end());
-    state.SetItemsProcessed(state.iterations() * kClients);
+    state.SetItemsProcessed(state.iterations() * kClients * 2);
     if (!latencies.empty())
         state.counters["median_211_us"] = latencies[latencies.size() / 2];
 }

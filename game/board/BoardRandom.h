@@ -4,6 +4,8 @@
 // seed gives the same board on every standard library.
 #include <cstdint>
 
+#include "platform/core/Random.h"
+
 namespace board {
 
 class BoardRandom {
@@ -24,6 +26,17 @@ public:
 
 private:
     uint32_t m_s[4];
+};
+
+/// The battle's own stream of the platform's random source.
+class PlatformRandom final : public BoardRandom {
+public:
+    explicit PlatformRandom(platform::Random& stream) : m_stream(stream) {}
+    uint32_t next32() override { return m_stream.nextU32(); }
+    int uniform(int lo, int hi) override { return hi <= lo ? lo : m_stream.range(lo, hi); }
+
+private:
+    platform::Random& m_stream;
 };
 
 } // namespace board

@@ -395,10 +395,18 @@ void eliminateData::trigger_hideLayer() {
     }
 }
 
+// The fall pass asks these for nearly every cell it looks at; a board has a handful of spawn
+// points and portals, so comparing their cells beats making a key for each question.
+bool eliminateData::judgeIsHaveUpdatePos(int x, int y) const {
+    for (const auto& [key, sp] : updateDownPos)
+        if (sp.x == x && sp.y == y) return true;
+    return false;
+}
+
 bool eliminateData::judgeIsHavePortal(int x, int y, bool dropOnly) const {
-    auto it = portalList.find(cellKey(x, y));
-    if (it == portalList.end()) return false;
-    return !dropOnly || it->second.isDrop;
+    for (const auto& [key, p] : portalList)
+        if (p.ix == x && p.iy == y) return !dropOnly || p.isDrop;
+    return false;
 }
 
 bool eliminateData::judgeIsHaveOutPortal(int x, int y, bool anyKind) const {
@@ -408,8 +416,9 @@ bool eliminateData::judgeIsHaveOutPortal(int x, int y, bool anyKind) const {
 }
 
 const Portal* eliminateData::getPorperOutPos(int x, int y) const {
-    auto it = portalList.find(cellKey(x, y));
-    return it == portalList.end() ? nullptr : &it->second;
+    for (const auto& [key, p] : portalList)
+        if (p.ix == x && p.iy == y) return &p;
+    return nullptr;
 }
 
 std::optional<std::pair<int, int>> eliminateData::getPortalInPos(int x, int y) const {

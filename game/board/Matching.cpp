@@ -188,6 +188,14 @@ ClearSet judgeObjIsEliminate(const GridPtr& e, const CellGrid& list, bool mark, 
 ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) {
     ClearSet set;
     if (!e || e->empty() || e->isClear() || e->getChecked()) return set;
+    {
+        // Every shape needs a matching neighbour; most cells of a settled board have none.
+        const int x = e->getX(), y = e->getY();
+        bool any = false;
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+            if (grid* n = list.get(x + dx, y + dy); n && canMatch(e.get(), n, &data)) any = true;
+        if (!any) return set;
+    }
     auto R = checkVertical(e, list, &data);
     auto C = checkHorizontal(e, list, &data);
     GridPtr holder;

@@ -159,7 +159,7 @@ public:
     /// A new element of a config id, as the refill makes it (nullptr when it cannot be dropped).
     GridPtr makeDropElem(int cfgId);
     int getRandomGid();
-    bool judgeIsHaveUpdatePos(int x, int y) const { return updateDownPos.count(cellKey(x, y)) != 0; }
+    bool judgeIsHaveUpdatePos(int x, int y) const;
     std::map<std::string, SpawnPoint>& getUpdatePos() { return updateDownPos; }
     void checkSpDownNum();
     std::map<int, int> getAllDownBaseElem() const;

@@ -12,6 +12,7 @@
 // The time of day comes from the injected game clock; with none set, 00:00:00.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>

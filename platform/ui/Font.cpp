@@ -60,8 +60,14 @@ std::string FontLibrary::resolve(std::string_view path)
     std::string file = detail::resourceFile(path);
     if (isFile(file))
         return file;
-    if (isFile(kSystemFont))
+    if (isFile(kSystemFont)) {
+        // Info, not an error: a resource root without the copied font (a test's own root) is
+        // normal, and the fallback is the same font.
+        static std::set<std::string> told;
+        if (told.insert(std::string(path)).second)
+            logInfo("font " + std::string(path) + ": not under the resource root, using " + kSystemFont);
         return kSystemFont;
+    }
     return {};
 }
 

@@ -86,6 +86,9 @@ ELEMENTS += [
     row(305002, "bg_2", "", shovel=0), row(305003, "bg_3", "", shovel=0),
     row(301501, "hide_0", "", score=200), row(301506, "hide_5", "", score=200), row(301510, "hide_9", "", score=200),
 ]
+# Each row's display name is a text id of its own, in row order.
+for _i, _r in enumerate(ELEMENTS):
+    _r["Name"] = 40001 + _i
 BY_NAME = {r["TilemapName"]: r for r in ELEMENTS}
 
 ELEM = {"R": 0, "Y": 1, "B": 2, "G": 3, "O": 4, "P": 5, "p": 6, "t": 7, "f": 8, "s": 9, "c": 10, "k": 12,

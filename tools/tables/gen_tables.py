@@ -435,10 +435,14 @@ def merge_resources(mine):
 ELEMENT_NAMES = {
     'elem_0': ('Dumpling', '饺子'), 'elem_1': ('Cherry pie', '樱桃派'), 'elem_2': ('Cheese', '奶酪'),
     'elem_3': ('Bun', '包子'), 'elem_4': ('Shrimp', '虾'), 'elem_5': ('Hammer bun', '锤子包'),
-    'elem_14': ('Cross blast', '十字爆破'), 'elem_44': ('Oil tank', '油桶'), 'elem_47': ('Walker', '行走者'),
+    'elem_6': ('Paper plane', '纸飞机'), 'elem_7': ('Small bomb', '小炸弹'), 'elem_8': ('Bomb', '炸弹'),
+    'elem_9': ('Big bomb', '大炸弹'), 'elem_10': ('Colour bomb', '同色炸弹'), 'elem_11': ('Square bomb', '方块炸弹'),
+    'elem_14': ('Cross blast', '十字爆破'), 'elem_12': ('Crate', '木箱'), 'elem_13': ('Crate', '木箱'),
+    'elem_25': ('Mole', '地鼠'), 'elem_44': ('Oil tank', '油桶'), 'elem_47': ('Walker', '行走者'),
     'elem_48': ('Walker goal', '终点'), 'elem_49': ('Dog', '小狗'), 'elem_56': ('Box', '箱子'),
     'hide_0': ('Steak', '牛排'), 'hide_5': ('Banana', '香蕉'), 'hide_9': ('Ice', '冰块'),
 }
+CLASS_NAMES = {'cat': ('Cat ball', '猫球'), 'crate': ('Crate', '木箱'), 'ice': ('Ice', '冰块')}
 LAYER_NAMES = {
     'elem': ('Board piece', '棋子'), 'top': ('Cover', '覆盖物'), 'surface': ('Floor tile', '地块'),
     'surfacecollect': ('Treasure', '宝物'), 'bg': ('Board tile', '格子'), 'hide': ('Hidden treasure', '隐藏宝物'),
@@ -457,7 +461,8 @@ def gen_element_names():
         if not isinstance(tid, int) or not 40000 <= tid <= 40999 or tid in TEXTS:
             continue
         tile = str(row.get('TilemapName', ''))
-        en, cn = ELEMENT_NAMES.get(tile) or LAYER_NAMES.get(tile.rsplit('_', 1)[0], ('Board piece', '棋子'))
+        en, cn = (ELEMENT_NAMES.get(tile) or CLASS_NAMES.get(row.get('Class', ''))
+                  or LAYER_NAMES.get(tile.rsplit('_', 1)[0], ('Board piece', '棋子')))
         text(tid, en, cn)
 
 

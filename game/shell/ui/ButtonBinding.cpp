@@ -32,7 +32,7 @@ void collect(const platform::Node& node, NodeMap& out)
 
 } // namespace
 
-void playClickEffect(const char* id)
+void playEffect(const char* id)
 {
     if (qz.G_audio)
         qz.G_audio->playEffById(id);
@@ -56,12 +56,12 @@ void buttonClick(Widget* button, ButtonFn onEnd, bool zoom, ButtonFn onMoved, Bu
             break;
         case TouchEventType::Ended:
             onEnd(sender);
-            playClickEffect("1003");
+            playEffect("1003");
             break;
         case TouchEventType::Canceled:
             if (onCancel) {
                 onCancel(sender);
-                playClickEffect("1009");
+                playEffect("1009");
             }
             break;
         }
@@ -89,13 +89,13 @@ void clickEvent(Widget* button, const std::shared_ptr<ButtonEventHandler>& handl
                 platform::logInfo("响应事件为空");
                 break;
             }
-            playClickEffect(sender.getName() == "login_btn" ? "1007" : "1003");
+            playEffect(sender.getName() == "login_btn" ? "1007" : "1003");
             h->buttonClickEvent(sender);
             break;
         case TouchEventType::Canceled:
             if (h->hasCancelEvent()) {
                 h->cancelEvent(sender.getName());
-                playClickEffect("1009");
+                playEffect("1009");
             }
             break;
         }

@@ -50,7 +50,7 @@ using NodeMap = std::map<std::string, platform::Node*, std::less<>>;
 /// the same name overwrites an earlier one. Logs "得到全部节点参数异常" when either is absent.
 void getAllChild(const platform::Node* node, NodeMap* out);
 
-/// Plays a click sound through qz.G_audio when the audio manager exists.
-void playClickEffect(const char* id);
+/// Plays an effect by id through qz.G_audio; nothing before the audio manager exists.
+void playEffect(const char* id);
 
 } // namespace game

@@ -236,7 +236,7 @@ void getAwardPanle(const Value& rewards)
         Log::i("奖励面板显示失败");
         return;
     }
-    playClickEffect("1004");
+    playEffect("1004");
     Frame frame = makeFrame();
     auto layout = loadLyt("lyt/common/get_item.lyt");
     if (!layout) {

@@ -1,7 +1,7 @@
 #pragma once
 // scroMgr: remembers one list's layout settings and lays the list out again on demand with the
-// list layouts, as often as asked. Holds its scroll view and nodes weakly in spirit: the owner
-// view keeps them alive, the manager only points at them.
+// list layouts, as often as asked. It points at its scroll view, which its owner view keeps
+// alive, and shares the node list it is given.
 #include <optional>
 
 #include "game/shell/ui/ListSort.h"

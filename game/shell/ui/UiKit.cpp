@@ -134,6 +134,13 @@ std::shared_ptr<pui::Widget> loadLyt(std::string_view path)
     return pui::loadLayout(path);
 }
 
+std::shared_ptr<platform::Armature> loadSpine(std::string_view path)
+{
+    auto armature = platform::Armature::create(path);
+    armature->setScale(1.0f);
+    return armature;
+}
+
 std::shared_ptr<platform::Armature> loadDB(std::string_view folder, std::string_view name)
 {
     return platform::Armature::create(folder, name);

@@ -46,6 +46,9 @@ std::shared_ptr<platform::ui::Text> ttfLabel(int size = 20, std::optional<std::s
                                              std::optional<platform::Color3B> outline = std::nullopt);
 /// The root widget of a layout file under lyt/; null (logged) when missing or malformed.
 std::shared_ptr<platform::ui::Widget> loadLyt(std::string_view path);
+/// A skeletal animation by path without extension, in our armature format (the path's
+/// .arm.json), at scale 1; never null (a missing one plays a stand-in, logged).
+std::shared_ptr<platform::Armature> loadSpine(std::string_view path);
 /// A new armature of that name from anim/animation/<folder>; never null (a missing one plays a
 /// stand-in, logged).
 std::shared_ptr<platform::Armature> loadDB(std::string_view folder, std::string_view name);

@@ -68,6 +68,9 @@ Value fixtureElementRows() {
     rows.push_back(row(301401, "top_1", "2|3", 0, 0, 30));
     rows.push_back(row(301405, "top_4", "2|3", 0, 0, 30));
     rows.push_back(row(301407, "top_7", "3", 0, 0, 0));
+    rows.push_back(row(304000, "surface_0", "1|2", 0, 0, 10));
+    rows.push_back(row(301501, "hide_0", "", 0, 0, 200));
+    rows.push_back(row(301506, "hide_5", "", 0, 0, 200));
     return rows;
 }
 
@@ -93,6 +96,7 @@ Board::Board(const BoardSpec& spec) : m_random(spec.seed) {
     TileLayer& bg = m_tiles->addLayer("bg");
     TileLayer& obj = m_tiles->addLayer("object");
     TileLayer* top = spec.covers.empty() ? nullptr : &m_tiles->addLayer("top");
+    TileLayer* surface = spec.floors.empty() ? nullptr : &m_tiles->addLayer("surface");
     for (int ty = 0; ty < H; ++ty)
         for (int tx = 0; tx < W; ++tx) {
             const char c = spec.elems[size_t(ty)][size_t(tx)];
@@ -105,6 +109,7 @@ Board::Board(const BoardSpec& spec) : m_random(spec.seed) {
                 if (k == 'h') top->setGid(tx, ty, kTopFirst + 4);
                 if (k == 'd') top->setGid(tx, ty, kTopFirst + 7);
             }
+            if (surface && spec.floors[size_t(ty)][size_t(tx)] == 's') surface->setGid(tx, ty, kSurfFirst + 0);
         }
     if (!spec.spawns.empty()) {
         ObjectGroup& g = m_tiles->addObjectGroup("updatePos");
@@ -117,6 +122,12 @@ Board::Board(const BoardSpec& spec) : m_random(spec.seed) {
             o.properties = s.properties;
             g.objects.push_back(o);
         }
+    }
+    if (!spec.hides.empty()) {
+        ObjectGroup& g = m_tiles->addObjectGroup("hide");
+        for (const HideMark& h : spec.hides)
+            g.objects.push_back(MapObject{h.name, (h.x0 - 1) * kCell + 1, (H - h.y0) * kCell + 1, h.cols * kCell - 2,
+                                          h.rows * kCell - 2, {}});
     }
     if (!spec.portals.empty()) {
         ObjectGroup& g = m_tiles->addObjectGroup("mark");

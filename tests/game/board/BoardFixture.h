@@ -4,6 +4,7 @@
 //                 k crate (cleared by a clear beside it, two stages), x box, '.' empty cell,
 //                 '#' no board cell, '_' a gap cell
 //   cover rows:   i ice (blocks), h honey, d dog path, '.' none
+//   floor rows:   s sand, '.' none
 #include <map>
 #include <memory>
 #include <string>
@@ -34,9 +35,16 @@ struct SpawnMark {
     std::map<std::string, std::string> properties;
 };
 
+struct HideMark {
+    std::string name;  ///< "n", "b" or "i"
+    int x0, y0, cols, rows;
+};
+
 struct BoardSpec {
     std::vector<std::string> elems;
     std::vector<std::string> covers;  ///< empty: no cover layer
+    std::vector<std::string> floors;  ///< 's' sand (cleared with the element above it); empty: none
+    std::vector<HideMark> hides;
     std::vector<SpawnMark> spawns;
     std::vector<PortalMark> portals;
     std::vector<int> fallCube{301001, 301002, 301003, 301004};

@@ -135,7 +135,7 @@ TEST_F(LayoutLoad, MissingFileGivesNothingAndOneError)
 struct Malformed {
     const char* name;
     std::string text;
-    const char* reason; ///< a piece of the one error line
+    const char* reason; ///< words the one error line must hold
 };
 
 class LayoutMalformed : public UiTest, public ::testing::WithParamInterface<Malformed> {};

@@ -324,5 +324,34 @@ TEST_F(PopupsTest, ExplainPanelClosesByItsButton)
     EXPECT_EQ(countTag(popupTag::explainPanle), 0u);
 }
 
+platform::testing::HarnessOptions screen(platform::Size frame)
+{
+    platform::testing::HarnessOptions options;
+    options.frameSize = frame;
+    return options;
+}
+
+/// A 3:2 screen shows 960 x 640 design units: pop-ups centre on it and masks cover it.
+class PopupsOnA3By2Screen : public testing::ShellUiTest {
+protected:
+    PopupsOnA3By2Screen() : ShellUiTest(screen({1440, 960})) {}
+};
+
+TEST_F(PopupsOnA3By2Screen, FitTheVisibleArea)
+{
+    auto scene = startScene();
+    tipsBan("hello");
+    tipsPanle("Leave?", [](bool) {});
+    auto* toast = scene->getChildByTag(popupTag::tipsBan);
+    auto* dialog = scene->getChildByTag(popupTag::tipsPanle);
+    ASSERT_NE(toast, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(toast->getPositionX(), 480);
+    EXPECT_EQ(dialog->getPosition(), (platform::Vec2{480, 320}));
+    EXPECT_EQ(dialog->findByName("mask")->getContentSize(), (platform::Size{960, 640}));
+    // A tap at the very corner lands on the mask, not on the scene under it.
+    EXPECT_TRUE(dialog->findByName<platform::ui::Widget>("mask")->hitTest({1, 1}));
+}
+
 } // namespace
 } // namespace game::ui
