@@ -289,8 +289,9 @@ bool judgeIsHaveElemChange(const eliminateData& data) {
 
 std::optional<bool> elemAi(eliminateData& data, std::optional<double> speed, std::optional<int> column) {
     if (speed && column) {
-        auto& q = data.globals.newElemList[*column];
-        if (q.empty()) return false;
+        auto it = data.globals.newElemList.find(*column);
+        if (it == data.globals.newElemList.end() || it->second.empty()) return false;
+        auto& q = it->second;
         GridPtr first = q.front();
         q.pop_front();
         first->setState(elmeState::moving);

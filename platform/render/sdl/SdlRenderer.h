@@ -13,6 +13,7 @@
 #include "platform/render/Renderer.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,7 @@ private:
         int x, y, w, h;
     };
     std::vector<Clip> m_clips;
+    std::set<std::string, std::less<>> m_missingSlots;
 };
 
 } // namespace platform::sdl

@@ -104,6 +104,46 @@ TEST_F(Shipped, TheMapCheckRefusesWhatTheBoardCannotPlay) {
     EXPECT_NE(problems[0].find("loops"), std::string::npos) << problems[0];
 }
 
+/// The board as gids, column by column: two runs agree when these agree after every move.
+std::vector<int> snapshot(eliminateData& data) {
+    std::vector<int> out;
+    CellGrid& l = data.getElemList();
+    for (int x = 1; x <= l.width(); ++x)
+        for (int y = 1; y <= l.height(); ++y) out.push_back(l.get(x, y)->getGid());
+    return out;
+}
+
+TEST_F(Shipped, TheSameSeedAndTheSameMovesGiveTheSameBoardAfterEveryMove) {
+    auto play = [&](uint64_t seed) {
+        std::vector<std::vector<int>> boards;
+        HeadlessBattle scene;
+        SeededRandom random(seed);
+        eliminateData data(5, std::nullopt, BoardEnv{tables, scene, random, 30, LUMBROOK_RES_DIR});
+        auto map = loadLevelMap(data.getMapFile());
+        scene.attach(&data);
+        data.initElmeData(*map);
+        scene.checkSpace(std::nullopt, std::nullopt);
+        scene.runUntilIdle();
+        for (int move = 0; move < 10; ++move) {
+            if (eliminateLogic::judgeIsDeathMap(data.getElemList(), data)) break;
+            IdleHint h = data.getIdleInfo();
+            if (!h.dir) {
+                data.triggerSpecEff(h.x, h.y, true);
+            } else {
+                scene.swap(h.x, h.y, h.x + (*h.dir == elmeChange::right) - (*h.dir == elmeChange::left),
+                           h.y + (*h.dir == elmeChange::down) - (*h.dir == elmeChange::up));
+            }
+            scene.runUntilIdle();
+            boards.push_back(snapshot(data));
+        }
+        return boards;
+    };
+    const auto a = play(99), b = play(99), c = play(100);
+    ASSERT_EQ(a.size(), 10u);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c) << "another seed refills differently";
+}
+
 /// Plays each stage of the stage line with a bot that takes the idle hint.
 TEST_F(Shipped, EveryStageBuildsAndPlaysWithItsInvariants) {
     for (const Value& st : list(tablePath::level_all)) {
