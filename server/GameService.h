@@ -3,6 +3,7 @@
 // in one transaction: its changes are stored together or not at all. Every message but the
 // heartbeat and the three logins needs a logged-in session and acts on that player only.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ struct Session {
 };
 
 struct ServiceConfig {
+    std::filesystem::path resDir; ///< design tables root (holds config/), for handlers that read them
     StartTables start = builtInStartTables();
     PasswordCost passwordCost = PasswordCost::interactive();
     std::shared_ptr<SocialVerifier> verifier; ///< null: social login refused

@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     server::ServerConfig config;
     config.listen = options->listen;
     config.dbPath = options->dbPath.empty() ? server::defaultDbPath() : options->dbPath;
-    config.service.start = server::loadStartTables(options->resDir.empty() ? LUMBROOK_RES_DIR : options->resDir);
+    config.service.resDir = options->resDir.empty() ? LUMBROOK_RES_DIR : options->resDir;
+    config.service.start = server::loadStartTables(config.service.resDir);
     // No social-login verifier is built in: 122 is refused (see SocialVerifier.h).
 
     auto srv = server::Server::create(std::move(config), &error);

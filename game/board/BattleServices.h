@@ -47,6 +47,8 @@ public:
     virtual void shovelAction(std::shared_ptr<grid> obj, std::shared_ptr<grid> toObj,
                               std::function<void()> callFunc) = 0;
     virtual void updateElemNumView() = 0;
+    /// "beHitAction_boss": the board view plays the boss's hit.
+    virtual void beHitAction_boss() = 0;
     virtual void gameStop() = 0;
     /// The battle's one exit path (the scene's exitGame), used when a stage cannot go on.
     virtual void exitGame() = 0;
@@ -57,7 +59,9 @@ public:
 
     /// A sound effect by id; an id without a record plays nothing.
     virtual void playEffById(const std::string& id) = 0;
-    /// fn runs after `seconds` of game time, on a later frame (0 means the next frame).
+    /// fn runs after `seconds` of game time, on a later frame (0 means the next frame). Calls
+    /// still pending when the battle scene exits are dropped with it: the level state they
+    /// reach lives exactly as long as the scene.
     virtual void delay(double seconds, std::function<void()> fn) = 0;
 };
 

@@ -1,25 +1,16 @@
 #include "game/board/BoardTables.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
 #include "game/board/BoardConstants.h"
+#include "game/shell/Value.h"
 #include "platform/core/Log.h"
 
 namespace board {
 
-std::optional<double> readNumber(const Value& v) {
-    if (v.is_number()) return v.get<double>();
-    if (!v.is_string()) return std::nullopt;
-    const std::string& s = v.get_ref<const std::string&>();
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    double d = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size()) return std::nullopt;
-    return d;
-}
+std::optional<double> readNumber(const Value& v) { return game::readNumber(v); }
 
 namespace {
 

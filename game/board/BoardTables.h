@@ -13,7 +13,7 @@ namespace board {
 
 using Value = nlohmann::json;
 
-/// The number a JSON value reads as: a number, or a text that is wholly a number.
+/// The number a JSON value reads as (the game's one rule for texts that read as numbers).
 std::optional<double> readNumber(const Value& v);
 
 class BoardTables {

@@ -204,6 +204,8 @@ void eliminateData::trigger_hitBoss(int hits) {
             boss->hideHpImg();
             boss->removeActionNode();
         });
+    } else if (hits > 0) {
+        m_env.scene.beHitAction_boss();
     }
 }
 

@@ -157,7 +157,7 @@ public:
             return std::nullopt;
         }
         const int W = m_list.width(), H = m_list.height();
-        bool movedInLast = false;
+        bool movedAny = false;
         for (int sweep = 1; sweep <= 10; ++sweep) {
             bool moved = false;
             for (int x = 1; x <= W; ++x) {
@@ -182,12 +182,12 @@ public:
                     refill(x, y, portalFlag);
                 }
             }
-            movedInLast = moved;
+            movedAny = movedAny || moved;
             if (!moved) break;
             if (sweep == 10) platform::logInfo("找下落位置异常");
         }
-        (void)movedInLast;
-        return place();
+        const bool placed = place();
+        return movedAny || placed;
     }
 
     void refill(int x, int y, bool portalFlag) {

@@ -100,6 +100,11 @@ std::vector<std::string> checkLevelMap(const BoardTiles& map, const BoardTables&
             }
             if (parts.size() < 2) continue;
             const std::string& k = parts[0];
+            if (k == "in" || k == "out" || k == "left" || k == "leftout" || k == "right" || k == "rightout") {
+                auto [px, py] = cellOfPoint(map, o.x, o.y);
+                if (px < 1 || py < 1 || px > W || py > H || bg->getGid(px - 1, py - 1) == 0)
+                    problems.push_back("portal point " + o.name + " lies off the board at " + cellKey(px, py));
+            }
             if (k == "in" || k == "out") ++groups[parts[1]];
             else if (k == "left" || k == "leftout") ++groups["left_" + parts[1]];
             else if (k == "right" || k == "rightout") ++groups["right_" + parts[1]];
@@ -107,6 +112,9 @@ std::vector<std::string> checkLevelMap(const BoardTiles& map, const BoardTables&
         for (auto& [key, n] : groups)
             if (n != 2) problems.push_back("portal " + key + " has " + std::to_string(n) + " points, needs 2");
     }
+    for (auto [px, py] : riverIn)
+        if (px < 1 || py < 1 || px > W || py > H || bg->getGid(px - 1, py - 1) == 0)
+            problems.push_back("river_in lies off the board at " + cellKey(px, py));
     if (levelType == levelType::river && (riverIn.empty() || riverOut.empty()))
         problems.push_back("a river stage needs river_in and river_out points");
     std::set<std::pair<int, int>> outs(riverOut.begin(), riverOut.end());

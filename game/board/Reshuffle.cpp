@@ -71,7 +71,12 @@ public:
             for (int x = nx + dx, y = ny + dy; joins(x, y); x += dx, y += dy) ++n;
             return n;
         };
-        if (1 + run(1, 0) + run(-1, 0) >= 3 || 1 + run(0, 1) + run(0, -1) >= 3) return true;
+        // Every line or square through the cell needs a matching neighbour; a square needs two.
+        const bool r = joins(nx + 1, ny), l = joins(nx - 1, ny), d = joins(nx, ny + 1), u = joins(nx, ny - 1);
+        if (int(r) + int(l) + int(d) + int(u) == 0) return false;
+        if ((r || l) && 1 + run(1, 0) + run(-1, 0) >= 3) return true;
+        if ((d || u) && 1 + run(0, 1) + run(0, -1) >= 3) return true;
+        if (!((r || l) && (d || u))) return false;
         static const int squares[4][3][2] = {
             {{0, 1}, {1, 0}, {1, 1}}, {{0, 1}, {-1, 0}, {-1, 1}}, {{0, -1}, {-1, 0}, {-1, -1}}, {{0, -1}, {1, 0}, {1, -1}}};
         for (const auto& sq : squares)

@@ -29,15 +29,15 @@ std::function<std::optional<std::string>()>& playerIdSource()
     return s;
 }
 
-struct Spec {
+struct Conversion {
     std::string flags;
     int width = -1;
     int precision = -1;
     char conv = 's';
 };
 
-// The spec has been checked at compile time; the value is inserted, never parsed.
-std::string printfOne(const Spec& spec, const char* lengthMod, char conv, auto value)
+// The conversion was checked at compile time; the value is inserted, never parsed.
+std::string printfOne(const Conversion& spec, const char* lengthMod, char conv, auto value)
 {
     std::string f = "%" + spec.flags;
     if (spec.width >= 0)
@@ -58,7 +58,7 @@ std::string printfOne(const Spec& spec, const char* lengthMod, char conv, auto v
     return big;
 }
 
-std::string padded(const Spec& spec, std::string text)
+std::string padded(const Conversion& spec, std::string text)
 {
     if (spec.precision >= 0 && static_cast<int>(text.size()) > spec.precision)
         text.resize(static_cast<std::size_t>(spec.precision));
@@ -69,7 +69,7 @@ std::string padded(const Spec& spec, std::string text)
     return text;
 }
 
-std::string formatValue(const Spec& spec, const Value& v)
+std::string formatValue(const Conversion& spec, const Value& v)
 {
     const char c = spec.conv;
     if (c == 's')
@@ -81,7 +81,7 @@ std::string formatValue(const Spec& spec, const Value& v)
     }
     const auto num = readNumber(v);
     if (!num || (v.is_string() && !v.is_number()))
-        return padded(Spec{spec.flags, spec.width, -1, 's'}, toText(v));
+        return padded(Conversion{spec.flags, spec.width, -1, 's'}, toText(v));
     if (c == 'd' || c == 'i' || c == 'u' || c == 'x' || c == 'X' || c == 'o') {
         long long n = 0;
         if (v.is_number_unsigned())
@@ -91,7 +91,7 @@ std::string formatValue(const Spec& spec, const Value& v)
         else if (std::fabs(*num) < 9.2e18)
             n = static_cast<long long>(*num);
         else
-            return padded(Spec{spec.flags, spec.width, -1, 's'}, toText(v));
+            return padded(Conversion{spec.flags, spec.width, -1, 's'}, toText(v));
         const char conv = c == 'i' ? 'd' : c;
         if (conv == 'd')
             return printfOne(spec, "ll", conv, n);
@@ -208,7 +208,7 @@ std::string format(std::string_view fmt, const Value* values, std::size_t count)
             out += '%';
             continue;
         }
-        Spec spec;
+        Conversion spec;
         while (i < fmt.size() && std::string_view("-+ #0").find(fmt[i]) != std::string_view::npos)
             spec.flags += fmt[i++];
         if (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') {

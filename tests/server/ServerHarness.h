@@ -48,6 +48,7 @@ public:
     static ServiceConfig testService()
     {
         ServiceConfig s;
+        s.resDir = LUMBROOK_RES_DIR;
         s.passwordCost = PasswordCost::minimum();
         return s;
     }

@@ -167,7 +167,7 @@ stage(28, TOWER, ["........."] * 2 + ["E.......W"] + ["........."] * 6, target="
       extra={"Control": "301001_3|301005_3"})
 stage(29, NOR, ["....U....", "........>", "........."] + ["........."] * 5 + ["t...c...f"], target="301003_25")
 stage(30, NOR, ["#...#...#", "........."] + ["........."] * 6 + ["..._._..."], target="301001_20|301401_6",
-      covers=["........."] * 6 + ["iiI...Iii"] + ["........."] * 2, portals=[("in", 2, 1, 1, 5, 1)], fall=BASE)
+      covers=["........."] * 6 + ["iiI...Iii"] + ["........."] * 2, portals=[("in", 2, 2, 9, 4, 1)], fall=BASE)
 
 WORLD_BOSS = [(9001, "2:60"), (9002, "2:60"), (9003, "2:60")]
 
@@ -214,10 +214,10 @@ def write_map(st, path):
     bg = [[0 if rows[y][x] == "#" else FIRST["bg"] + (3 if rows[y][x] == "_" else (x + y) % 2) for x in range(W)] for y in range(H)]
     obj = [[0 if vals[y][x] is None else FIRST["elem"] + vals[y][x] for x in range(W)] for y in range(H)]
     frame = [[FIRST["bg"] + 2 if rows[y][x] != "#" else 0 for x in range(W)] for y in range(H)]
-    def layer_of(spec, table, ts):
-        if not spec:
+    def layer_of(drawing, table, ts):
+        if not drawing:
             return [[0] * W for _ in range(H)]
-        return [[FIRST[ts] + table[spec[y][x]] if spec[y][x] in table else 0 for x in range(W)] for y in range(H)]
+        return [[FIRST[ts] + table[drawing[y][x]] if drawing[y][x] in table else 0 for x in range(W)] for y in range(H)]
     top = layer_of(st["covers"], COVER, "top")
     surface = layer_of(st["floors"], FLOOR, "surface")
     coll = layer_of(st["coll"], {"c": 0}, "surfacecollect")
@@ -308,14 +308,16 @@ def main():
     for name, count in TILESETS:
         write_tileset(name, count)
     checkpoint, per_type = [], {t: [] for t in range(1, 7)}
-    unlocks = {6: "3:203001", 8: "3:203002", 10: "3:203003", 12: "3:203004", 15: "3:203005"}
+    unlocks = {3: "1:202001", 5: "1:202002", 6: "3:203001", 8: "3:203002", 9: "1:202003", 10: "3:203003",
+               12: "3:203004", 13: "1:202004", 15: "3:203005"}
+    gifts = {4: "1:202001_1|201001_1", 9: "2:0", 14: "1:202002_1,2:0", 20: "1:206001_1"}
     for st in STAGES:
         n = st["n"]
         map_name = "level_%02d" % n
         write_map(st, os.path.join(RES, "tileMap_m2", map_name + ".tmx"))
         checkpoint.append({"Id": n, "CheckpointId": n, "Type": st["type"], "Name": 30001,
                            "Award": "101002_%d|202001_1" % (100 + 20 * n) if n % 5 else "101002_%d|101001_10" % (100 + 20 * n),
-                           "Unlock": unlocks.get(n, 0)})
+                           "Unlock": unlocks.get(n, 0), "Gift": gifts.get(n, "")})
         cube, prob = drops(st["fall"])
         r = {"Id": n, "FallCube": cube, "FallProb": prob, "Step": st["step"], "Target": st["target"], "Map": map_name}
         if st["special"]:
@@ -329,7 +331,8 @@ def main():
         map_name = "worldboss_%d" % (i + 1)
         write_map(dict(n=cid, rows=FULL, fall=BASE, covers=None, floors=None, coll=None, dogs=None, hide=(),
                        portals=(), river=None, spawn=None, extra={}), os.path.join(RES, "tileMap_m2", map_name + ".tmx"))
-        activity.append({"Id": i + 1, "CheckpointId": cid, "Type": NOR, "Name": 30001, "Award": "101002_300", "Unlock": 0})
+        activity.append({"Id": i + 1, "CheckpointId": cid, "Type": NOR, "Name": 30001, "Award": "101002_300", "Unlock": 0,
+                         "Gift": ""})
         cube, prob = drops(BASE)
         per_type[NOR].append({"Id": cid, "FallCube": cube, "FallProb": prob, "Step": step, "Target": "-1", "Map": map_name})
     dump("config/Checkpoint.json", "ListCheckpointModel", checkpoint)

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "game/board/BoardConstants.h"
+#include "game/board/BoardValidate.h"
+#include "platform/core/Log.h"
 #include "game/board/eliminateLogic.h"
 
 namespace board {
@@ -120,6 +122,9 @@ void HeadlessBattle::runFrame() {
             if (!again || !*again) break;
         }
         settleFalls();
+#ifdef LUMBROOK_VALIDATE
+        for (const std::string& p : validateBoard(*m_data)) platform::logError("board invariant: " + p);
+#endif
         auto found = m_data->checkEliminate(true, true);
         if (!found || !*found) {
             m_data->setContinuation(0);

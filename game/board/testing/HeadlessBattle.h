@@ -37,6 +37,7 @@ public:
     void shovelAction(std::shared_ptr<grid> obj, std::shared_ptr<grid> toObj, std::function<void()> callFunc) override;
     void collectFlight(int cfgId, double fromX, double fromY, std::function<void()> done) override;
     void updateElemNumView() override {}
+    void beHitAction_boss() override { ++bossHitShown; }
     void gameStop() override { ++gameStopCount; }
     void exitGame() override { ++exitCount; }
     void playEffById(const std::string& id) override { sounds.push_back(id); }
@@ -70,6 +71,7 @@ public:
     int exitCount = 0;
     int updateAllMapCount = 0;
     int spGauge = 0;
+    int bossHitShown = 0;
     int turnsEnded = 0;
     bool applyRunning = false;
     /// Set when an animation end arrived inside the apply pass (must never happen).

@@ -154,8 +154,19 @@ void SdlRenderer::drawQuad(const detail::LoadedTexture* tex, const Quad& quad, c
     SDL_Texture* texture = tex ? tex->texture : nullptr;
     if (texture)
         SDL_SetTextureScaleMode(texture, m_linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_RenderGeometry(m_renderer, texture, v, 4, kIndices, 6);
-    ++m_drawCalls;
+    // SDL's software renderer turns a quad of two triangles into a blit, which cannot show a
+    // picture turned on the screen or in its sheet; such quads go as two separate triangles.
+    auto flat = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    const bool upright = flat(v[0].position.y, v[1].position.y) && flat(v[0].position.x, v[3].position.x) &&
+                         flat(v[0].tex_coord.y, v[1].tex_coord.y) && flat(v[0].tex_coord.x, v[3].tex_coord.x);
+    if (upright || !texture) {
+        SDL_RenderGeometry(m_renderer, texture, v, 4, kIndices, 6);
+        ++m_drawCalls;
+        return;
+    }
+    SDL_RenderGeometry(m_renderer, texture, v, 4, kIndices, 3);
+    SDL_RenderGeometry(m_renderer, texture, v, 4, kIndices + 3, 3);
+    m_drawCalls += 2;
 }
 
 void SdlRenderer::drawFan(const detail::LoadedTexture& tex, const std::vector<Vec2>& local,

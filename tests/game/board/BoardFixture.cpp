@@ -74,46 +74,46 @@ Value fixtureElementRows() {
     return rows;
 }
 
-Board::Board(const BoardSpec& spec) : m_random(spec.seed) {
+Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
     m_tables.set(tablePath::elemCfg, fixtureElementRows());
     auto join = [](const auto& v, const char* sep) {
         std::ostringstream o;
         for (size_t i = 0; i < v.size(); ++i) o << (i ? sep : "") << v[i];
         return o.str();
     };
-    m_tables.set(tablePath::level_all, Value::array({Value{{"Id", 1}, {"CheckpointId", 1}, {"Type", spec.levelType},
+    m_tables.set(tablePath::level_all, Value::array({Value{{"Id", 1}, {"CheckpointId", 1}, {"Type", plan.levelType},
                                                             {"Award", "101002_200"}, {"Unlock", 0}}}));
-    const char* perType = spec.levelType == levelType::boss ? tablePath::level_boss : tablePath::level_order;
-    m_tables.set(perType, Value::array({Value{{"Id", 1}, {"FallCube", join(spec.fallCube, "|")},
-                                              {"FallProb", join(spec.fallProb, "|")}, {"Step", spec.step},
-                                              {"Target", spec.target}, {"Map", "fixture"}}}));
+    const char* perType = plan.levelType == levelType::boss ? tablePath::level_boss : tablePath::level_order;
+    m_tables.set(perType, Value::array({Value{{"Id", 1}, {"FallCube", join(plan.fallCube, "|")},
+                                              {"FallProb", join(plan.fallProb, "|")}, {"Step", plan.step},
+                                              {"Target", plan.target}, {"Map", "fixture"}}}));
 
-    const int H = int(spec.elems.size());
-    const int W = int(spec.elems[0].size());
+    const int H = int(plan.elems.size());
+    const int W = int(plan.elems[0].size());
     m_tiles = std::make_unique<BoardTiles>(W, H, kCell, kCell);
     m_tiles->tilesets = {{"elem", kElemFirst}, {"bg", kBgFirst}, {"top", kTopFirst}, {"surface", kSurfFirst},
                          {"surfacecollect", kCollFirst}};
     TileLayer& bg = m_tiles->addLayer("bg");
     TileLayer& obj = m_tiles->addLayer("object");
-    TileLayer* top = spec.covers.empty() ? nullptr : &m_tiles->addLayer("top");
-    TileLayer* surface = spec.floors.empty() ? nullptr : &m_tiles->addLayer("surface");
+    TileLayer* top = plan.covers.empty() ? nullptr : &m_tiles->addLayer("top");
+    TileLayer* surface = plan.floors.empty() ? nullptr : &m_tiles->addLayer("surface");
     for (int ty = 0; ty < H; ++ty)
         for (int tx = 0; tx < W; ++tx) {
-            const char c = spec.elems[size_t(ty)][size_t(tx)];
+            const char c = plan.elems[size_t(ty)][size_t(tx)];
             if (c == '#') continue;
             bg.setGid(tx, ty, kBgFirst + (c == '_' ? 3 : 0));
             if (int m = elemMapId(c); m >= 0) obj.setGid(tx, ty, kElemFirst + m);
             if (top) {
-                const char k = spec.covers[size_t(ty)][size_t(tx)];
+                const char k = plan.covers[size_t(ty)][size_t(tx)];
                 if (k == 'i') top->setGid(tx, ty, kTopFirst + 1);
                 if (k == 'h') top->setGid(tx, ty, kTopFirst + 4);
                 if (k == 'd') top->setGid(tx, ty, kTopFirst + 7);
             }
-            if (surface && spec.floors[size_t(ty)][size_t(tx)] == 's') surface->setGid(tx, ty, kSurfFirst + 0);
+            if (surface && plan.floors[size_t(ty)][size_t(tx)] == 's') surface->setGid(tx, ty, kSurfFirst + 0);
         }
-    if (!spec.spawns.empty()) {
+    if (!plan.spawns.empty()) {
         ObjectGroup& g = m_tiles->addObjectGroup("updatePos");
-        for (const SpawnMark& s : spec.spawns) {
+        for (const SpawnMark& s : plan.spawns) {
             MapObject o;
             o.x = (s.fromX - 1) * kCell + 1;
             o.y = (H - 1) * kCell + 1;
@@ -123,15 +123,15 @@ Board::Board(const BoardSpec& spec) : m_random(spec.seed) {
             g.objects.push_back(o);
         }
     }
-    if (!spec.hides.empty()) {
+    if (!plan.hides.empty()) {
         ObjectGroup& g = m_tiles->addObjectGroup("hide");
-        for (const HideMark& h : spec.hides)
+        for (const HideMark& h : plan.hides)
             g.objects.push_back(MapObject{h.name, (h.x0 - 1) * kCell + 1, (H - h.y0) * kCell + 1, h.cols * kCell - 2,
                                           h.rows * kCell - 2, {}});
     }
-    if (!spec.portals.empty()) {
+    if (!plan.portals.empty()) {
         ObjectGroup& g = m_tiles->addObjectGroup("mark");
-        for (const PortalMark& p : spec.portals) {
+        for (const PortalMark& p : plan.portals) {
             auto point = [&](const std::string& name, int x, int y) {
                 MapObject o;
                 o.name = name + "_" + std::to_string(p.k);
@@ -143,7 +143,7 @@ Board::Board(const BoardSpec& spec) : m_random(spec.seed) {
             point(p.entryName == "in" ? "out" : p.entryName + "out", p.ox, p.oy);
         }
     }
-    BoardRandom& random = spec.random ? *spec.random : m_random;
+    BoardRandom& random = plan.random ? *plan.random : m_random;
     m_data = std::make_unique<eliminateData>(1, std::nullopt, BoardEnv{m_tables, m_scene, random, 1, ""});
     m_scene.attach(m_data.get());
     m_data->initElmeData(*m_tiles);

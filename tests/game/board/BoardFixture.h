@@ -40,7 +40,7 @@ struct HideMark {
     int x0, y0, cols, rows;
 };
 
-struct BoardSpec {
+struct BoardPlan {
     std::vector<std::string> elems;
     std::vector<std::string> covers;  ///< empty: no cover layer
     std::vector<std::string> floors;  ///< 's' sand (cleared with the element above it); empty: none
@@ -58,13 +58,13 @@ struct BoardSpec {
 
 class Board {
 public:
-    explicit Board(const BoardSpec& spec);
+    explicit Board(const BoardPlan& plan);
 
     eliminateData& data() { return *m_data; }
     HeadlessBattle& scene() { return m_scene; }
     BoardTiles& tiles() { return *m_tiles; }
     grid& at(int x, int y) { return *m_data->getElemByXY(x, y); }
-    /// The board drawn back as element letters (as the spec draws it).
+    /// The board drawn back as element letters (as the plan draws it).
     std::vector<std::string> draw() const;
     /// -2 outside the board, -1 an empty cell, else the element's map id.
     int mapIdAt(int x, int y) const;

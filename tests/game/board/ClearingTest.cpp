@@ -9,8 +9,8 @@
 namespace board::test {
 namespace {
 
-BoardSpec filler(int w = 6, int h = 5) {
-    BoardSpec s;
+BoardPlan filler(int w = 6, int h = 5) {
+    BoardPlan s;
     for (int y = 1; y <= h; ++y) {
         std::string row;
         for (int x = 1; x <= w; ++x) row += (x + y) % 2 ? 'O' : 'P';
@@ -19,7 +19,7 @@ BoardSpec filler(int w = 6, int h = 5) {
     return s;
 }
 
-void put(BoardSpec& s, int x, int y, char c) { s.elems[size_t(y - 1)][size_t(x - 1)] = c; }
+void put(BoardPlan& s, int x, int y, char c) { s.elems[size_t(y - 1)][size_t(x - 1)] = c; }
 
 bool hasSound(const HeadlessBattle& sc, const std::string& id) {
     return std::find(sc.sounds.begin(), sc.sounds.end(), id) != sc.sounds.end();
@@ -35,7 +35,7 @@ class SpecialPairs : public ::testing::TestWithParam<ComboCase> {};
 
 TEST_P(SpecialPairs, SwappedTogetherScoreTheirBonusAndBothBlast) {
     const ComboCase& c = GetParam();
-    BoardSpec s = filler(7, 7);
+    BoardPlan s = filler(7, 7);
     put(s, 4, 4, c.moved);
     put(s, 4, 5, c.partner);
     Board b(s);
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Bonus, SpecialPairs,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Specials, TwoColourBombsClearTheWholeBoardAndSetNothingOff) {
-    BoardSpec s = filler(5, 5);
+    BoardPlan s = filler(5, 5);
     put(s, 2, 2, 'c');
     put(s, 3, 2, 'c');
     put(s, 5, 5, 't');
@@ -66,7 +66,7 @@ TEST(Specials, TwoColourBombsClearTheWholeBoardAndSetNothingOff) {
 }
 
 TEST(Specials, ColourBombSwappedWithRedClearsEveryRedAndItself) {
-    BoardSpec s = filler(6, 5);
+    BoardPlan s = filler(6, 5);
     for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {6, 5}, {4, 2}, {3, 4}}) put(s, x, y, 'R');
     put(s, 2, 3, 'c');
     put(s, 3, 3, 'R');
@@ -81,7 +81,7 @@ TEST(Specials, ColourBombSwappedWithRedClearsEveryRedAndItself) {
 }
 
 TEST(Specials, ColourBombWithoutAColourTakesARandomOne) {
-    BoardSpec s = filler(4, 4);
+    BoardPlan s = filler(4, 4);
     put(s, 1, 1, 'c');
     put(s, 2, 1, 'p');
     Board b(s);
@@ -103,7 +103,7 @@ class BlastAtEdge : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(BlastAtEdge, CoversOnlyItsCellsOnTheBoard) {
     const EdgeCase& c = GetParam();
-    BoardSpec s = filler(7, 7);
+    BoardPlan s = filler(7, 7);
     put(s, c.x, c.y, c.special);
     Board b(s);
     ClearSet set = b.data().triggerSpecEff(c.x, c.y, true);
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, BlastAtEdge,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Specials, BlastChainsIntoSpecialsButNotUnderABlockingCover) {
-    BoardSpec s = filler(7, 7);
+    BoardPlan s = filler(7, 7);
     put(s, 2, 2, 't');
     put(s, 3, 3, 't');
     put(s, 1, 3, 't');
@@ -135,7 +135,7 @@ TEST(Specials, BlastChainsIntoSpecialsButNotUnderABlockingCover) {
 }
 
 TEST(Covers, AClearDamagesTheCoverBesideItAndSparesWhatIsUnder) {
-    BoardSpec s = filler(6, 5);
+    BoardPlan s = filler(6, 5);
     for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 4}}) put(s, x, y, 'R');
     put(s, 3, 3, 'Y');
     s.covers = {"......", "i.....", ".h....", "......", "......"};
@@ -148,7 +148,7 @@ TEST(Covers, AClearDamagesTheCoverBesideItAndSparesWhatIsUnder) {
 }
 
 TEST(Covers, ObstacleBesideAClearStepsThroughItsShapesAndSameKindsSpareEachOther) {
-    BoardSpec s = filler(6, 5);
+    BoardPlan s = filler(6, 5);
     for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 4}}) put(s, x, y, 'R');
     put(s, 3, 3, 'Y');
     put(s, 1, 4, 'k');
@@ -170,7 +170,7 @@ TEST(Score, AClearScoresItsElementsTimesTheSpecialsBorn) {
         {{{1, 3}, {2, 3}, {4, 3}, {5, 3}}, 500 * 1.2},  // a 5x5 bomb: +0.2
     };
     for (const Case& c : cases) {
-        BoardSpec s = filler(6, 5);
+        BoardPlan s = filler(6, 5);
         for (auto [x, y] : c.reds) put(s, x, y, 'R');
         put(s, 3, 4, 'R');
         put(s, 3, 3, 'Y');

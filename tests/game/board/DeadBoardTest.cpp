@@ -10,8 +10,8 @@ namespace board::test {
 namespace {
 
 /// A board on which no swap matches: columns of a repeating four-colour pattern.
-BoardSpec dead() {
-    BoardSpec s;
+BoardPlan dead() {
+    BoardPlan s;
     s.elems = {"RYBG", "BGRY", "RYBG", "BGRY"};
     return s;
 }
@@ -24,7 +24,7 @@ TEST(DeadBoard, IsDetectedAndKeepsTheLastHint) {
 }
 
 TEST(DeadBoard, TheHintNamesTheFirstMoveInColumnOrder) {
-    BoardSpec s = dead();
+    BoardPlan s = dead();
     s.elems[3] = "BRRY";  // (1,3) R down lines up row 4; (1,4) B up is the same swap, found later
     Board b(s);
     ASSERT_FALSE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()));
@@ -36,7 +36,7 @@ TEST(DeadBoard, TheHintNamesTheFirstMoveInColumnOrder) {
 }
 
 TEST(DeadBoard, ASpecialIsAMoveToTap) {
-    BoardSpec s = dead();
+    BoardPlan s = dead();
     s.elems[0][3] = 'p';
     Board tap(s);
     EXPECT_FALSE(eliminateLogic::judgeIsDeathMap(tap.data().getElemList(), tap.data()));
@@ -46,7 +46,7 @@ TEST(DeadBoard, ASpecialIsAMoveToTap) {
 }
 
 TEST(DeadBoard, RiverCellsAndLandCellsNeverSwapInTheSearch) {
-    BoardSpec s = dead();
+    BoardPlan s = dead();
     s.elems[1] = "BGRB";  // the only move: (4,2) B left, across column 4's edge
     Board b(s);
     ASSERT_FALSE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()));
@@ -55,7 +55,7 @@ TEST(DeadBoard, RiverCellsAndLandCellsNeverSwapInTheSearch) {
 }
 
 TEST(Reshuffle, ShufflesTheMovableElementsAndLeavesCoveredOnesInPlace) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"RYBGR", "BGRYB", "RYBGR", "BGRYB", "RYBGR"};
     s.covers = {"i....", ".....", ".....", ".....", "....."};
     Board b(s);
@@ -82,7 +82,7 @@ TEST(Reshuffle, ShufflesTheMovableElementsAndLeavesCoveredOnesInPlace) {
 }
 
 TEST(Reshuffle, TheEleventhInARowLeavesTheStageThroughTheBattlesExit) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"RY", "BG"};
     s.covers = {"ii", "ii"};
     Board b(s);
@@ -93,6 +93,61 @@ TEST(Reshuffle, TheEleventhInARowLeavesTheStageThroughTheBattlesExit) {
     EXPECT_EQ(b.scene().exitCount, 1) << "left through the exit path, once";
     EXPECT_EQ(b.data().globals.CUR_UPDATE_MAP, 11);
     EXPECT_TRUE(logged("游戏无可消除逻辑,退出当前关卡"));
+}
+
+} // namespace
+} // namespace board::test
+
+namespace board::test {
+namespace {
+
+/// The move search as trial swaps in the grid: swap, ask the swap-time rule without marking,
+/// swap back. The search reads through the swap instead; both must name the same first move.
+std::optional<IdleHint> referenceFirstMove(eliminateData& d) {
+    CellGrid& list = d.getElemList();
+    for (int x = 1; x <= list.width(); ++x)
+        for (int y = 1; y <= list.height(); ++y) {
+            GridPtr e = list.ptr(x, y);
+            if (!e || e->empty() || e->isClear() || !e->isCanMove(&d)) continue;
+            if (e->isCanClick()) return IdleHint{x, y, std::nullopt};
+            const int dirs[4][3] = {{0, 1, elmeChange::down}, {0, -1, elmeChange::up}, {1, 0, elmeChange::right}, {-1, 0, elmeChange::left}};
+            for (const auto& dir : dirs) {
+                GridPtr n = list.ptr(x + dir[0], y + dir[1]);
+                if (!n || n->empty() || n->isClear() || !n->isCanMove(&d)) continue;
+                eliminateLogic::changePos(e, n, list, false);
+                const bool found = !eliminateLogic::judgeObjIsEliminate(e, list, false, &d).empty();
+                eliminateLogic::changePos(e, n, list, false);
+                if (found) return IdleHint{x, y, dir[2]};
+            }
+        }
+    return std::nullopt;
+}
+
+TEST(DeadBoard, TheSearchNamesTheSameFirstMoveAsTrialSwaps) {
+    SeededRandom pick(5);
+    int live = 0;
+    for (int round = 0; round < 300; ++round) {
+        BoardPlan plan;
+        const char letters[] = "RYBGRYBGptcx";
+        for (int y = 0; y < 6; ++y) {
+            std::string row;
+            for (int x = 0; x < 6; ++x) row += letters[pick.uniform(0, round % 3 == 0 ? 11 : 3)];
+            plan.elems.push_back(row);
+        }
+        plan.covers = std::vector<std::string>(6, "......");
+        plan.covers[size_t(pick.uniform(0, 5))][size_t(pick.uniform(0, 5))] = "idh"[pick.uniform(0, 2)];
+        Board b(plan);
+        std::optional<IdleHint> want = referenceFirstMove(b.data());
+        const bool dead = eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data());
+        ASSERT_EQ(dead, !want.has_value()) << "round " << round;
+        if (!want) continue;
+        ++live;
+        IdleHint got = b.data().getIdleInfo();
+        EXPECT_EQ(got.x, want->x) << "round " << round;
+        EXPECT_EQ(got.y, want->y) << "round " << round;
+        EXPECT_EQ(got.dir, want->dir) << "round " << round;
+    }
+    EXPECT_GT(live, 100);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ std::vector<std::string> fallAndSettle(Board& b) {
 }
 
 TEST(Fall, ElementsDropStraightIntoTheEmptyCellsBelow) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"RY", "..", "B.", ".."};
     Board b(s);
     auto r = eliminateLogic::elemAi(b.data());
@@ -31,7 +31,7 @@ TEST(Fall, ElementsDropStraightIntoTheEmptyCellsBelow) {
 }
 
 TEST(Fall, SlidesDiagonallyPastWhatCannotFall) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {".R.", ".x.", "..."};
     Board b(s);
     EXPECT_EQ(fallAndSettle(b), (std::vector<std::string>{"...", ".x.", "R.."}))
@@ -39,12 +39,12 @@ TEST(Fall, SlidesDiagonallyPastWhatCannotFall) {
 }
 
 TEST(Fall, NoSlideIntoACellItsOwnColumnWillFill) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {".Y", "R.", "x."};
     Board b(s);
     EXPECT_EQ(fallAndSettle(b), (std::vector<std::string>{"..", "R.", "xY"}))
         << "Y above the target will fill it, so R does not slide";
-    BoardSpec t;
+    BoardPlan t;
     t.elems = {"R.", "Yx", ".."};
     Board c(t);
     EXPECT_EQ(fallAndSettle(c), (std::vector<std::string>{"..", ".x", "YR"}))
@@ -52,7 +52,7 @@ TEST(Fall, NoSlideIntoACellItsOwnColumnWillFill) {
 }
 
 TEST(Fall, LookAheadRefusesASlideWhileASpawnPointFeedsTheTarget) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"x.", "R.", "x."};
     s.spawns = {{2, 2, {}}};
     s.fallCube = {301004};
@@ -63,14 +63,14 @@ TEST(Fall, LookAheadRefusesASlideWhileASpawnPointFeedsTheTarget) {
 }
 
 TEST(Fall, PassesOverAGapAndNeverRestsInIt) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"R", "_", "_", "."};
     Board b(s);
     EXPECT_EQ(fallAndSettle(b), (std::vector<std::string>{".", "_", "_", "R"}));
 }
 
 TEST(Fall, GoesThroughADropPortalOnceAndRemembersIt) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"R.", "B.", "x.", ".."};
     s.portals = {{"in", 1, 1, 2, 2, 1}};
     Board b(s);
@@ -86,7 +86,7 @@ TEST(Fall, GoesThroughADropPortalOnceAndRemembersIt) {
 }
 
 TEST(Fall, APortalWithItsExitTakenHoldsTheElementButLetsItSlide) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"R..", "...", "Y.."};
     s.portals = {{"in", 1, 1, 1, 1, 3}};
     Board b(s);
@@ -95,7 +95,7 @@ TEST(Fall, APortalWithItsExitTakenHoldsTheElementButLetsItSlide) {
 }
 
 TEST(Refill, SpawnPointsFillTheirColumnOneNewElementAfterAnother) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"...", "...", "..."};
     s.spawns = {{1, 3, {}}};
     Board b(s);
@@ -116,7 +116,7 @@ TEST(Refill, SpawnPointsFillTheirColumnOneNewElementAfterAnother) {
 }
 
 TEST(Refill, AFixedSeedGivesTheSameBoardAndEachDrawAvoidsTheOneBefore) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"....", "....", "....", "...."};
     s.spawns = {{1, 4, {}}};
     s.fallCube = {301001, 301002};
@@ -132,7 +132,7 @@ TEST(Refill, AFixedSeedGivesTheSameBoardAndEachDrawAvoidsTheOneBefore) {
 }
 
 TEST(Refill, ASpawnPointsOwnTableRunsOutAfterItsTurns) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {".", "."};
     s.spawns = {{1, 1, {{"spElem", "301006"}, {"spRate", "1"}, {"spNum", "1"}, {"notDown", "1"}}}};
     Board b(s);
@@ -145,7 +145,7 @@ TEST(Refill, ASpawnPointsOwnTableRunsOutAfterItsTurns) {
 }
 
 TEST(Fall, DuringASwapThePassIsDeferredNotLost) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"R", "."};
     Board b(s);
     b.at(1, 1).isOnMOve_ = true;

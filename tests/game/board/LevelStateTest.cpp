@@ -2,6 +2,7 @@
 // first ids, map objects; the refill draw and the win and loss tests; and the faults mended.
 #include <gtest/gtest.h>
 
+#include "game/board/BoardValidate.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace board::test {
@@ -151,7 +152,7 @@ TEST(RefillDraw, ASpawnPointsOwnTableFallsThroughToTheStagesAboveItsLastChance) 
 }
 
 TEST(RefillDraw, ABrokenDropTableEndsTheRefillInsteadOfLoopingForEver) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {".", "."};
     s.spawns = {{1, 1, {}}};
     s.fallProb = {0.1, 0.1, 0.1, 0.1};  // tops out at 40: most draws find nothing
@@ -165,7 +166,7 @@ TEST(RefillDraw, ABrokenDropTableEndsTheRefillInsteadOfLoopingForEver) {
 }
 
 TEST(Targets, CollectedElementsCountAndTheLastOneTicksTheTarget) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"RRRY"};
     s.target = "301001_3";
     Board b(s);
@@ -186,7 +187,7 @@ TEST(Targets, CollectedElementsCountAndTheLastOneTicksTheTarget) {
 }
 
 TEST(Cells, ARowlessTileKeepsItsFlags) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"R"};
     Board b(s);
     grid& c = b.at(1, 1);
@@ -245,7 +246,7 @@ TEST(Cells, HittingABossWithoutHitPointsNeverDividesByZero) {
 }
 
 TEST(ApplyPass, AnimationsEndOnLaterFramesAfterTheirCountIsSent) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"RRRY"};
     s.target = "301002_5";
     Board b(s);
@@ -265,7 +266,7 @@ TEST(ApplyPass, AnimationsEndOnLaterFramesAfterTheirCountIsSent) {
 }
 
 TEST(ApplyPass, APassThatStartsNothingSendsACountOfZeroAndPlaysEachSoundOnce) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"RRRYRRR"};
     s.target = "301002_5";
     Board b(s);
@@ -338,6 +339,25 @@ TEST(LevelMap, ObjectsLandOnTheirCells) {
     EXPECT_TRUE(d->getElemByXY(1, 1)->getIsTopSpace() && d->getElemByXY(1, 2)->getIsTopSpace());
     EXPECT_FALSE(d->getElemByXY(5, 6)->getIsTopSpace()) << "a hole lower down is not above the board";
     EXPECT_EQ(d->getGridByXYAndLayer(0, 1, "bg"), nullptr);
+}
+
+} // namespace
+} // namespace board::test
+
+namespace board::test {
+namespace {
+
+TEST(Validate, ReportsATileOutOfLineAndAListNamingACellOffTheGrid) {
+    BoardPlan s;
+    s.elems = {"RY", "BG"};
+    Board b(s);
+    EXPECT_TRUE(validateBoard(b.data()).empty());
+    b.tiles().getLayer("object")->setGid(1, 1, 0);
+    b.data().catBallList.push_back(grid::make(true));
+    auto problems = validateBoard(b.data());
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("x2y2"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("catBallList"), std::string::npos) << problems[1];
 }
 
 } // namespace

@@ -8,8 +8,8 @@ namespace board::test {
 namespace {
 
 /// A 6 x 5 board of a checkerboard filler (never matches), with R placed at the given cells.
-BoardSpec shape(std::vector<std::pair<int, int>> reds, std::vector<std::pair<int, int>> yellows = {}) {
-    BoardSpec s;
+BoardPlan shape(std::vector<std::pair<int, int>> reds, std::vector<std::pair<int, int>> yellows = {}) {
+    BoardPlan s;
     for (int y = 1; y <= 5; ++y) {
         std::string row;
         for (int x = 1; x <= 6; ++x) row += (x + y) % 2 ? 'O' : 'P';
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Swap, SpecialsNeverLineUpAndDogPathsNeverMatch) {
-    BoardSpec s = shape({{1, 1}, {2, 1}, {3, 1}});
+    BoardPlan s = shape({{1, 1}, {2, 1}, {3, 1}});
     s.elems[2] = "pppOPO";
     s.covers = {".d....", "......", "......", "......", "......"};
     Board b(s);
@@ -115,7 +115,7 @@ TEST_F(Cascade, RowOfFourGivesItsBombToTheElementThatFell) {
 }
 
 TEST_F(Cascade, RowOfFourHolderSkipsCoversThenTakesTheRightmost) {
-    BoardSpec s = shape({{1, 3}, {2, 3}, {3, 3}, {4, 3}});
+    BoardPlan s = shape({{1, 3}, {2, 3}, {3, 3}, {4, 3}});
     s.covers = {"......", "......", "i.....", "......", "......"};
     Board one(s);
     scan(one);
@@ -147,6 +147,37 @@ TEST_F(Cascade, LShapeMakesAFiveBombAtTheCorner) {
     EXPECT_EQ(scan(b).size(), 5u);
     EXPECT_EQ(b.mapIdAt(3, 3), elmeChangeGid::fiveAFive);
 }
+
+struct CascadeCase {
+    const char* name;
+    std::vector<std::pair<int, int>> reds;
+    std::pair<int, int> holder;
+    int special;
+    size_t cleared;
+};
+
+class CascadeShapes : public ::testing::TestWithParam<CascadeCase> {};
+
+TEST_P(CascadeShapes, MakeTheirSpecialAtTheirHolder) {
+    const CascadeCase& c = GetParam();
+    Board b(shape(c.reds));
+    ClearSet set = eliminateLogic::eliminate(b.data().getElemList(), b.data());
+    EXPECT_EQ(set.size(), c.cleared);
+    EXPECT_EQ(b.at(c.holder.first, c.holder.second).getSpecialType(), c.special);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CascadeShapes,
+    ::testing::Values(
+        CascadeCase{"line3", {{1, 5}, {2, 5}, {3, 5}}, {1, 5}, 0, 3},
+        CascadeCase{"line4GoesToTheLeftmostUncovered", {{1, 5}, {2, 5}, {3, 5}, {4, 5}}, {1, 5}, elmeChangeGid::threeAThree, 4},
+        CascadeCase{"line5", {{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}, {1, 5}, elmeChangeGid::fiveAFive, 5},
+        CascadeCase{"line6", {{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}}, {1, 5}, elmeChangeGid::sevenASeven, 6},
+        CascadeCase{"column5", {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}, {2, 5}, elmeChangeGid::fiveAFive, 5},
+        CascadeCase{"TFoundFromTheBarsEnd", {{1, 5}, {2, 5}, {3, 5}, {2, 4}, {2, 3}}, {2, 5}, elmeChangeGid::fiveAFive, 5},
+        CascadeCase{"TFromItsStem", {{1, 3}, {2, 3}, {3, 3}, {3, 4}, {3, 5}, {3, 2}}, {3, 3}, elmeChangeGid::sevenASeven, 6},
+        CascadeCase{"L3x4", {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {4, 4}, {4, 5}}, {4, 3}, elmeChangeGid::sevenASeven, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Cascade, SquareMakesAPlaneAndNothingElseClearsOnAQuietBoard) {
     Board b(shape({{2, 2}, {3, 2}, {2, 3}, {3, 3}}));

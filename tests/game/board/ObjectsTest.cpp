@@ -10,7 +10,7 @@ namespace board::test {
 namespace {
 
 TEST(HiddenObjects, AreCollectedOnceTheLastFloorAboveThemGoes) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"OPOPOP", "POPOPO", "RRYROP", "POPOPO"};
     s.floors = {"......", "......", "ss.s..", "......"};
     s.hides = {{"b", 1, 3, 2, 1}, {"n", 4, 3, 1, 1}};
@@ -27,7 +27,7 @@ TEST(HiddenObjects, AreCollectedOnceTheLastFloorAboveThemGoes) {
 }
 
 TEST(HiddenObjects, StayWhileAnyFloorAboveThemIsLeft) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"OPOPOP", "POPOPO", "RRYOPO", "POROPO"};
     s.floors = {"......", "......", "ss....", "s....."};
     s.hides = {{"b", 1, 4, 1, 2}};
@@ -38,7 +38,7 @@ TEST(HiddenObjects, StayWhileAnyFloorAboveThemIsLeft) {
 }
 
 TEST(PaperPlane, FliesToTheTopmostWantedCellOfTheRightmostColumn) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"OPOPOP", "POBOPO", "OPOPOP", "POPOBO", "OBOPOP"};
     s.target = "301003_5";
     s.elems[0][0] = 'p';
@@ -53,7 +53,7 @@ TEST(PaperPlane, FliesToTheTopmostWantedCellOfTheRightmostColumn) {
 }
 
 TEST(Targets, ASpecialCountsItsWholeGroupTowardTheColourItWasMadeFrom) {
-    BoardSpec s;
+    BoardPlan s;
     s.elems = {"OPOPOP", "POPOPO", "RRYROP", "POROPO"};
     s.target = "301001_10";
     Board b(s);

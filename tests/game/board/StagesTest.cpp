@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "game/board/BoardValidate.h"
 #include "game/board/MapCheck.h"
 #include "game/board/MapLoader.h"
 #include "platform/files/Files.h"
@@ -93,6 +94,16 @@ TEST_F(Shipped, TheMapCheckRefusesWhatTheBoardCannotPlay) {
     boss->getLayer("object")->setGid(3, 3, 0);
     EXPECT_FALSE(checkLevelMap(*boss, tables, levelType::boss).empty()) << "a boss block with an empty tile";
 
+    auto portal = base();
+    portal->getLayer("bg")->setGid(0, 0, 0);
+    portal->getLayer("object")->setGid(0, 0, 0);
+    ObjectGroup& ends = portal->addObjectGroup("mark");
+    ends.objects.push_back(MapObject{"in_1", 32, 4 * 64 + 32, 0, 0, {}});
+    ends.objects.push_back(MapObject{"out_1", 2 * 64 + 32, 2 * 64 + 32, 0, 0, {}});
+    ends.objects.push_back(MapObject{"in_2", 3 * 64 + 32, 32, 0, 0, {}});
+    auto portalProblems = checkLevelMap(*portal, tables, levelType::nor);
+    EXPECT_EQ(portalProblems.size(), 2u) << "an end off the board, and a portal with one end";
+
     auto river = base();
     for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}})
         river->getLayer("surface")->setGid(x, y, 95 + 3);
@@ -172,22 +183,46 @@ TEST_F(Shipped, EveryStageBuildsAndPlaysWithItsInvariants) {
             ASSERT_TRUE(scene.runUntilIdle()) << "stage " << id << " move " << move << " ends";
             EXPECT_FALSE(scene.endDuringApply);
             EXPECT_LE(scene.hideActionNum, 0);
-            CellGrid& l = data.getElemList();
-            TileLayer* obj = data.objLayer();
-            for (int x = 1; x <= l.width(); ++x)
-                for (int y = 1; y <= l.height(); ++y) {
-                    grid* c = l.get(x, y);
-                    ASSERT_TRUE(c);
-                    ASSERT_EQ(c->getX(), x) << "stage " << id;
-                    ASSERT_EQ(c->getY(), y) << "stage " << id;
-                    if (c->empty()) continue;
-                    EXPECT_EQ(obj->getGid(x - 1, y - 1), c->getGid()) << "stage " << id << " at " << x << "," << y;
-                    if (data.isCanAfterSpace(x, y)) {
-                        EXPECT_TRUE(c->isClear()) << "nothing rests in a gap";
-                    }
-                }
+            for (const std::string& p : validateBoard(data)) ADD_FAILURE() << "stage " << id << " move " << move << ": " << p;
         }
     }
+}
+
+} // namespace
+} // namespace board::test
+
+namespace board::test {
+namespace {
+
+TEST(BrokenInput, AMissingRowOrLayerIsLoggedAndTheBoardStaysUsable) {
+    JsonTables tables;
+    tables.set(tablePath::elemCfg, fixtureElementRows());
+    HeadlessBattle scene;
+    SeededRandom random(1);
+    logLines().clear();
+    eliminateData data(77, std::nullopt, BoardEnv{tables, scene, random, 1, ""});
+    EXPECT_TRUE(logged("no stage row for layout 77"));
+    BoardTiles noObject(3, 3, 64, 64);
+    noObject.addLayer("bg");
+    data.initElmeData(noObject);
+    EXPECT_TRUE(logged("lacks the object or bg layer"));
+    scene.attach(&data);
+    EXPECT_TRUE(eliminateLogic::judgeIsDeathMap(data.getElemList(), data));
+    EXPECT_FALSE(data.checkEliminate(false, false).value_or(true));
+    EXPECT_TRUE(eliminateLogic::elemAi(data).has_value());
+    platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
+    EXPECT_EQ(loadLevelMap("tileMap_m2/no_such_map.tmx"), nullptr);
+}
+
+TEST(WorldBoss, ReadsItsStageFromTheActivityTable) {
+    JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
+    HeadlessBattle scene;
+    SeededRandom random(1);
+    eliminateData data(9001, levelType::worldBoss, BoardEnv{tables, scene, random, 1, LUMBROOK_RES_DIR});
+    EXPECT_EQ(data.getType(), levelType::nor);
+    EXPECT_EQ(data.getStageTime(), 60);
+    EXPECT_TRUE(data._notTargetLimit);
+    EXPECT_EQ(data.getMapFile(), "tileMap_m2/worldboss_1.tmx");
 }
 
 } // namespace

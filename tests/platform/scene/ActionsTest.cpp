@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ struct EndCase {
     std::function<void(Node&)> check;
     int frames;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class ActionEnds : public ActionsTest, public ::testing::WithParamInterface<EndCase> {};
 

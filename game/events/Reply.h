@@ -1,0 +1,36 @@
+#pragma once
+// Reading the reply envelope the link delivers: retStatus 1 is a success, retResult the payload.
+#include <optional>
+
+#include "game/link/LinkTypes.h"
+#include "game/link/ServerDataMgr.h"
+#include "game/shell/Registry.h"
+#include "game/shell/Value.h"
+
+namespace game::events {
+
+inline bool isSuccess(const Value& reply)
+{
+    if (!reply.is_object())
+        return false;
+    auto it = reply.find("retStatus");
+    return it != reply.end() && it->is_number() && it->get<double>() == 1.0;
+}
+
+inline const Value& result(const Value& reply)
+{
+    static const Value none;
+    if (!reply.is_object())
+        return none;
+    auto it = reply.find("retResult");
+    return it == reply.end() ? none : *it;
+}
+
+/// Sends a request with no body through qz.G_net; nothing before the link exists.
+inline void request(int id, ReplyCallback callback = {})
+{
+    if (qz.G_net)
+        qz.G_net->send(id, std::nullopt, std::move(callback));
+}
+
+} // namespace game::events
