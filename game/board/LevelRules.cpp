@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "game/board/BoardConstants.h"
+#include "game/board/detail/Split.h"
 #include "game/board/eliminateData.h"
+#include "game/board/eliminateLogic.h"
 #include "platform/core/Log.h"
 
 namespace board {
@@ -426,5 +428,32 @@ std::optional<std::pair<int, int>> eliminateData::getPortalInPos(int x, int y) c
         if (p.x == x && p.y == y) return std::make_pair(p.ix, p.iy);
     return std::nullopt;
 }
+
+namespace eliminateLogic {
+
+ElemImg getElemImgPathById(int cfgId, const eliminateData* data, const BoardTables& tables) {
+    platform::logDebug("创建图标 " + std::to_string(cfgId));
+    switch (cfgId) {
+    case 301501: return {"tileMap_m2/hide/s_1x1.png", false};
+    case 301506: return {"tileMap_m2/hide/b_1x1.png", false};
+    case 301510: return {"tileMap_m2/hide/i_1x1.png", false};
+    case 301026: return {"tileMap_m2/elem/elem_31.png", true};
+    case 301036: return {"tileMap_m2/elem/elem_45.png", true};
+    case 301021: return {"tileMap_m2/elem/dog_trigger.png", true};
+    case 303008: return {"tileMap_m2/elem/elem_53.png", true};
+    default: break;
+    }
+    std::string name;
+    if (data) {
+        if (const ElemCfgRow* r = data->getCfgById(cfgId)) name = r->TilemapName;
+    } else {
+        name = detail::asText(tables.getInfoById(tablePath::elemCfg, Value(cfgId)).value("TilemapName", Value()));
+    }
+    // An id without a row shows the red element rather than nothing: the panel keeps its slot.
+    if (name.empty()) name = "elem_0";
+    return {"tileMap_m2/elem/" + name + ".png", true};
+}
+
+} // namespace eliminateLogic
 
 } // namespace board

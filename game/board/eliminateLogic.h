@@ -57,6 +57,15 @@ bool isCanDrop_point(int x, int row, eliminateData& data);
 bool judgeIsHaveElemChange(const eliminateData& data);
 inline bool isToEnd(double x1, double y1, double x2, double y2) { return x1 == x2 && y1 == y2; }
 
+// --- Icons ---
+struct ElemImg {
+    std::string path;
+    bool sheetFrame = true;  ///< a frame of the loaded sprite sheet rather than a file
+};
+/// The icon of a config id (target panel, collect flights, the boss's death); the level state's
+/// index when given, else the element table.
+ElemImg getElemImgPathById(int cfgId, const eliminateData* data, const BoardTables& tables);
+
 // --- Hints, dead board and reshuffle ---
 bool judgeIsDeathMap(CellGrid& list, eliminateData& data);
 bool judgeObjIsEliminateOnDeathMap(const GridPtr& e, CellGrid& list, eliminateData& data);

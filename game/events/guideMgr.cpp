@@ -4,6 +4,7 @@
 #include "game/link/Proto.h"
 #include "game/link/SDK.h"
 #include "game/shell/DesignTables.h"
+#include "game/shell/EventMgr.h"
 #include "game/shell/Log.h"
 
 namespace game {
@@ -35,20 +36,28 @@ void guideMgr::initServerData()
         auto self = weak.lock();
         if (!self)
             return;
-        const Value& r = events::result(reply);
-        const auto val = events::isSuccess(reply) && r.is_object() ? readInteger(r.value("val", Value())) : std::nullopt;
-        if (!val || *val == kGuideDone) {
-            self->endGuide(false);
-            return;
-        }
-        const Value& row = cfg.getInfoByIn(cfg.fileName.guideConfig, "typeID", Value(*val));
-        if (row.empty())
-            return;
-        self->m_step = row;
-        qz.isGuide = true;
-        if (auto h = self->host())
-            h->createGuideMask();
+        self->applyProgress(reply);
+        // The hub's start step waits for this answer, whatever it said.
+        if (G_event)
+            G_event->send("guideProgressEnd");
     });
+}
+
+void guideMgr::applyProgress(const Value& reply)
+{
+    const Value& r = events::result(reply);
+    const auto val = events::isSuccess(reply) && r.is_object() ? readInteger(r.value("val", Value())) : std::nullopt;
+    if (!val || *val == kGuideDone) {
+        endGuide(false);
+        return;
+    }
+    const Value& row = cfg.getInfoByIn(cfg.fileName.guideConfig, "typeID", Value(*val));
+    if (row.empty())
+        return;
+    m_step = row;
+    qz.isGuide = true;
+    if (auto h = host())
+        h->createGuideMask();
 }
 
 void guideMgr::endGuide(bool report)

@@ -27,7 +27,10 @@ public:
 
     /// Sends Proto.service.guideProgress (242). A failed reply or -1 ends the tutorial quietly;
     /// a value with a table row becomes the current step, qz.isGuide and the host's mask.
+    /// Every answer sends "guideProgressEnd" after it has been applied.
     void initServerData();
+    /// Applies a 242 reply envelope.
+    void applyProgress(const Value& reply);
     /// Starts at the current step; with none it ends the tutorial and reports "end" natively.
     void startGide();
     /// Goes on when the tutorial runs and the current step waits for `name`.

@@ -5,6 +5,10 @@
 // start-up sends none of their requests and the hub shows the record's local defaults.
 #include <memory>
 
+namespace platform {
+class Node;
+}
+
 namespace game {
 
 class HubServices {
@@ -31,6 +35,8 @@ public:
     virtual void setInfinPower(bool on) = 0;
     /// The stage data's current stage.
     virtual int curStage() const = 0;
+    /// The power purchase panel, made anew; the hub UI adds and shows it. Null: none.
+    virtual std::shared_ptr<platform::Node> createPowerPanel() = 0;
 };
 
 void setHubServices(std::shared_ptr<HubServices> services);

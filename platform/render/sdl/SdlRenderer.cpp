@@ -141,32 +141,74 @@ void SdlRenderer::drawQuad(const detail::LoadedTexture* tex, const Quad& quad, c
 {
     if (t.a == 0 || (!m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0)))
         return;
-    SDL_Vertex v[4];
     const float tw = tex && tex->width > 0 ? float(tex->width) : 1.0f;
     const float th = tex && tex->height > 0 ? float(tex->height) : 1.0f;
+    Vec2 corner[4];
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
     for (int i = 0; i < 4; ++i) {
-        const Vec2 p = toPixel(world, quad.local[i]);
-        v[i].position = SDL_FPoint{p.x, p.y};
-        v[i].color = SDL_Color{t.r, t.g, t.b, t.a};
-        v[i].tex_coord = SDL_FPoint{quad.uv[i].x / tw, quad.uv[i].y / th};
+        corner[i] = toPixel(world, quad.local[i]);
+        minX = std::min(minX, corner[i].x);
+        maxX = std::max(maxX, corner[i].x);
+        minY = std::min(minY, corner[i].y);
+        maxY = std::max(maxY, corner[i].y);
     }
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    // SDL 2.26's software rasteriser can crash on single triangles spanning most of a large
+    // frame; a grid of pieces no wider than kMaxSpan pixels draws the same picture safely.
+    constexpr float kMaxSpan = 384.0f;
+    const int n = std::clamp(int(std::ceil(std::max(maxX - minX, maxY - minY) / kMaxSpan)), 1, 16);
+    m_vertices.clear();
+    m_indices.clear();
+    for (int j = 0; j <= n; ++j) {
+        const float fy = float(j) / float(n);
+        for (int i = 0; i <= n; ++i) {
+            const float fx = float(i) / float(n);
+            // Bilinear over the corners: lower left, lower right, upper right, upper left.
+            auto mix = [&](Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+                const Vec2 bottom = a + (b - a) * fx;
+                const Vec2 top = d + (c - d) * fx;
+                return bottom + (top - bottom) * fy;
+            };
+            Vec2 p = mix(corner[0], corner[1], corner[2], corner[3]);
+            if (n > 1 && i > 0 && i < n)
+                p.x = std::round(p.x); // inner seams on whole pixels: the blits of neighbouring
+            if (n > 1 && j > 0 && j < n) // pieces then meet without a gap
+                p.y = std::round(p.y);
+            const Vec2 uv = mix(quad.uv[0], quad.uv[1], quad.uv[2], quad.uv[3]);
+            SDL_Vertex v;
+            v.position = SDL_FPoint{p.x, p.y};
+            v.color = SDL_Color{t.r, t.g, t.b, t.a};
+            v.tex_coord = SDL_FPoint{uv.x / tw, uv.y / th};
+            m_vertices.push_back(v);
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int bl = j * (n + 1) + i;
+            const int br = bl + 1;
+            const int tl = bl + n + 1;
+            const int tr = tl + 1;
+            m_indices.insert(m_indices.end(), {tl, tr, br, tl, br, bl});
+        }
+    }
     SDL_Texture* texture = tex ? tex->texture : nullptr;
     if (texture)
         SDL_SetTextureScaleMode(texture, m_linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    // SDL's software renderer turns a quad of two triangles into a blit, which cannot show a
-    // picture turned on the screen or in its sheet; such quads go as two separate triangles.
+    // The software renderer also turns each pair of triangles forming a rectangle into a blit,
+    // which cannot show a picture turned on the screen or in its sheet: such quads go one
+    // triangle at a time.
     auto flat = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
-    const bool upright = flat(v[0].position.y, v[1].position.y) && flat(v[0].position.x, v[3].position.x) &&
-                         flat(v[0].tex_coord.y, v[1].tex_coord.y) && flat(v[0].tex_coord.x, v[3].tex_coord.x);
+    const bool upright = flat(corner[0].y, corner[1].y) && flat(corner[0].x, corner[3].x) &&
+                         flat(quad.uv[0].y, quad.uv[1].y) && flat(quad.uv[0].x, quad.uv[3].x);
+    const int vertexCount = int(m_vertices.size());
     if (upright || !texture) {
-        SDL_RenderGeometry(m_renderer, texture, v, 4, kIndices, 6);
+        SDL_RenderGeometry(m_renderer, texture, m_vertices.data(), vertexCount, m_indices.data(), int(m_indices.size()));
         ++m_drawCalls;
         return;
     }
-    SDL_RenderGeometry(m_renderer, texture, v, 4, kIndices, 3);
-    SDL_RenderGeometry(m_renderer, texture, v, 4, kIndices + 3, 3);
-    m_drawCalls += 2;
+    for (std::size_t k = 0; k < m_indices.size(); k += 3) {
+        SDL_RenderGeometry(m_renderer, texture, m_vertices.data(), vertexCount, m_indices.data() + k, 3);
+        ++m_drawCalls;
+    }
 }
 
 void SdlRenderer::drawFan(const detail::LoadedTexture& tex, const std::vector<Vec2>& local,

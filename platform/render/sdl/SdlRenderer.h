@@ -19,6 +19,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace platform {
 struct SpriteFrame;
@@ -102,6 +103,8 @@ private:
         int x, y, w, h;
     };
     std::vector<Clip> m_clips;
+    std::vector<SDL_Vertex> m_vertices; // scratch for drawQuad, kept to spare allocations
+    std::vector<int> m_indices;
     std::set<std::string, std::less<>> m_missingSlots;
 };
 

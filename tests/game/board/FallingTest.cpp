@@ -126,9 +126,6 @@ TEST(Refill, AFixedSeedGivesTheSameBoardAndEachDrawAvoidsTheOneBefore) {
     for (int x = 1; x <= 4; ++x)
         for (int y = 1; y < 4; ++y)
             EXPECT_NE(a.at(x, y).getGid(), a.at(x, y + 1).getGid()) << "two-colour table: the avoided id alternates";
-    s.seed = 8;
-    Board c(s);
-    (void)fallAndSettle(c);
 }
 
 TEST(Refill, ASpawnPointsOwnTableRunsOutAfterItsTurns) {

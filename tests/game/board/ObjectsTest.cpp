@@ -95,3 +95,22 @@ TEST(Targets, TheTowerPanelShowsHowManyMoreMakeTheNextStep) {
 
 } // namespace
 } // namespace board::test
+
+namespace board::test {
+namespace {
+
+TEST(Icons, NamedIdsHaveTheirOwnPicturesAndOthersFollowTheirTile) {
+    BoardPlan plan;
+    plan.elems = {"R"};
+    Board b(plan);
+    JsonTables none;
+    EXPECT_EQ(eliminateLogic::getElemImgPathById(301506, nullptr, none).path, "tileMap_m2/hide/b_1x1.png");
+    EXPECT_FALSE(eliminateLogic::getElemImgPathById(301506, nullptr, none).sheetFrame);
+    EXPECT_EQ(eliminateLogic::getElemImgPathById(301021, nullptr, none).path, "tileMap_m2/elem/dog_trigger.png");
+    EXPECT_EQ(eliminateLogic::getElemImgPathById(302003, &b.data(), none).path, "tileMap_m2/elem/elem_8.png");
+    EXPECT_EQ(eliminateLogic::getElemImgPathById(301401, &b.data(), none).path, "tileMap_m2/elem/top_1.png");
+    EXPECT_EQ(eliminateLogic::getElemImgPathById(999999, &b.data(), none).path, "tileMap_m2/elem/elem_0.png");
+}
+
+} // namespace
+} // namespace board::test

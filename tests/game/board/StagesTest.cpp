@@ -8,6 +8,8 @@
 #include "game/board/BoardValidate.h"
 #include "game/board/MapCheck.h"
 #include "game/board/MapLoader.h"
+#include "game/board/PlatformTileMapView.h"
+#include "platform/tilemap/TileMap.h"
 #include "platform/files/Files.h"
 #include "tests/game/board/BoardFixture.h"
 
@@ -223,6 +225,43 @@ TEST(WorldBoss, ReadsItsStageFromTheActivityTable) {
     EXPECT_EQ(data.getStageTime(), 60);
     EXPECT_TRUE(data._notTargetLimit);
     EXPECT_EQ(data.getMapFile(), "tileMap_m2/worldboss_1.tmx");
+}
+
+} // namespace
+} // namespace board::test
+
+namespace board::test {
+namespace {
+
+TEST(PlatformView, TheShownTileMapFollowsEveryTileTheBoardWrites) {
+    platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
+    JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
+    HeadlessBattle scene;
+    SeededRandom random(3);
+    eliminateData data(2, std::nullopt, BoardEnv{tables, scene, random, 1, LUMBROOK_RES_DIR});
+    auto node = platform::TileMap::create(data.getMapFile());
+    ASSERT_TRUE(node);
+    auto map = levelMapFromInfo(node->getInfo());
+    PlatformTileMapView view(node);
+    map->bindView(&view);
+    scene.attach(&data);
+    data.initElmeData(*map);
+    for (int move = 0; move < 3; ++move) {
+        ASSERT_FALSE(eliminateLogic::judgeIsDeathMap(data.getElemList(), data));
+        IdleHint h = data.getIdleInfo();
+        if (h.dir) {
+            scene.swap(h.x, h.y, h.x + (*h.dir == elmeChange::right) - (*h.dir == elmeChange::left),
+                       h.y + (*h.dir == elmeChange::down) - (*h.dir == elmeChange::up));
+        } else {
+            data.triggerSpecEff(h.x, h.y, true);
+        }
+        ASSERT_TRUE(scene.runUntilIdle());
+    }
+    platform::TileLayer* shown = node->getLayer("object");
+    ASSERT_TRUE(shown);
+    for (int tx = 0; tx < map->getMapWidth(); ++tx)
+        for (int ty = 0; ty < map->getMapHeight(); ++ty)
+            EXPECT_EQ(int(shown->getTileGid(tx, ty)), map->getLayer("object")->getGid(tx, ty)) << tx << "," << ty;
 }
 
 } // namespace

@@ -1,0 +1,403 @@
+#include "game/scenes/logoScene.h"
+
+#include "game/link/NetModule.h"
+#include "game/link/MaskLoadMgr.h"
+#include "game/link/Proto.h"
+#include "game/link/SDK.h"
+#include "game/link/ServerDataMgr.h"
+#include "game/scenes/MainScene.h"
+#include "game/scenes/SceneAndLayerMgr.h"
+#include "game/shell/DesignTables.h"
+#include "game/shell/EventMgr.h"
+#include "game/shell/Log.h"
+#include "game/shell/Registry.h"
+#include "game/shell/ServerConfig.h"
+#include "game/shell/Texts.h"
+#include "game/shell/ui/LayoutUt.h"
+#include "game/shell/ui/MusicMgr.h"
+#include "game/shell/ui/Popups.h"
+#include "game/shell/ui/Schedule.h"
+#include "platform/scene/ActionComposites.h"
+#include "platform/scene/ActionManager.h"
+#include "platform/scene/Actions.h"
+#include "platform/scene/Director.h"
+#include "platform/storage/SecureStorage.h"
+#include "platform/storage/Storage.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutLoader.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kLogoLayout = "lyt/mainCityUI/logo_node.lyt";
+constexpr const char* kLoginLayout = "lyt/mainCityUI/login.lyt";
+constexpr const char* kLogoPicture = "tex/common/loading/logo.png";
+constexpr const char* kEnglishBg = "tex/common/loading/logo_bg_en.png";
+constexpr const char* kTipsName = "tipsTx";
+constexpr const char* kBackMarker = "back_eve_label";
+constexpr double kOfflineDelay = 1.5;
+constexpr const char* kLoginFailed = "登陆失败,尝试登出后重试";
+
+std::string text(std::string_view key) { return getUITx(key).value_or(""); }
+
+bool succeeded(const Value& reply)
+{
+    return reply.is_object() && reply.contains("retStatus") && reply["retStatus"].is_number()
+        && reply["retStatus"].get<double>() == 1.0;
+}
+
+void setCaption(platform::Node* button, std::string_view key)
+{
+    if (!button)
+        return;
+    if (auto* label = button->getChildByName<platform::ui::Text>("txt"))
+        label->setString(text(key));
+}
+
+// The social login's access token, which the server checks beside the user id. The bridge keeps
+// it; until it hands it out the social login cannot succeed against a checking server.
+std::string socialToken() { return {}; }
+
+platform::ui::Widget* widget(const NodeMap& nodes, std::string_view name)
+{
+    auto it = nodes.find(name);
+    return it == nodes.end() ? nullptr : dynamic_cast<platform::ui::Widget*>(it->second);
+}
+} // namespace
+
+void logoScene::loadModules()
+{
+    loadNetModule();
+    setStartupVolumes();
+    cfg.init();
+    textCfg.init();
+    serverConfig.init();
+    eventMgr::clearInstance();
+    G_event = eventMgr::getInstance();
+    loadLayerModule();
+}
+
+std::shared_ptr<logoScene> logoScene::create()
+{
+    auto scene = std::make_shared<logoScene>();
+    scene->onCreate();
+    return scene;
+}
+
+std::weak_ptr<logoScene> logoScene::weakSelf()
+{
+    return std::static_pointer_cast<logoScene>(shared_from_this());
+}
+
+void logoScene::onCreate()
+{
+    auto& director = platform::Director::getInstance();
+    const auto visible = director.getVisibleSize();
+
+    if (auto logo = platform::ui::loadLayout(kLogoLayout)) {
+        m_logo = logo;
+        layoutUt::getScale(*logo);
+        logo->setAnchorPoint({0.5f, 0.5f});
+        logo->setPosition(visible.width / 2, visible.height / 2);
+        logo->setOpacity(0);
+        if (textCfg.isEn())
+            if (auto* bg = logo->findByName<platform::ui::ImageView>("bg"))
+                bg->loadTexture(kEnglishBg);
+        addChild(logo);
+    }
+    isOnPlayLoginAction = true;
+    auto weak = weakSelf();
+    auto end = platform::CallFunc::create([weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (self->m_logo) {
+            self->m_logo->removeFromParent();
+            self->m_logo.reset();
+        }
+        self->showLogin();
+        self->isOnPlayLoginAction = false;
+        if (!self->alrInitSeData) {
+            if (maskLoadMgr)
+                maskLoadMgr->showMask();
+            const auto size = platform::Director::getInstance().getVisibleSize();
+            auto tips = platform::ui::Text::create("正在连接服务器...", platform::ui::Text::kDefaultFont, 26);
+            tips->setPosition(size.width / 2, size.height / 2);
+            self->addChild(tips, maskLoadingMgr::kZOrder + 1, kTipsName);
+        } else {
+            self->removeChildByName(kTipsName);
+        }
+    });
+    // The fade runs on a plain node when the logo layout is missing, so the timing holds.
+    platform::Node& target = m_logo ? *m_logo : static_cast<platform::Node&>(*this);
+    platform::runAction(target, platform::Sequence::create({
+        platform::FadeIn::create(1.0f),
+        platform::DelayTime::create(1.0f),
+        platform::FadeOut::create(1.0f),
+        end,
+    }));
+
+    G_event->add("loginSeccess", [weak](const EventArgs&) {
+        auto self = weak.lock();
+        if (!self || self->m_started)
+            return;
+        ui::tipsBan("loginSeccess");
+        self->curType_ = C_::LoginType::facebook;
+        self->facebookLogin();
+    });
+    G_event->add("connectTcpSc", [weak](const EventArgs&) {
+        auto self = weak.lock();
+        if (self && !self->alrInitSeData)
+            self->onNetEvent();
+    });
+    G_event->add("connectServerFail", [weak](const EventArgs&) {
+        auto self = weak.lock();
+        if (!self || self->alrInitSeData)
+            return;
+        if (auto* tips = self->getChildByName<platform::ui::Text>(kTipsName))
+            tips->setString("连接服务器失败,1.5秒后进入单机模式");
+        // Not tied to the scene: the hub must come even if this scene is replaced meanwhile.
+        delayTrigger(kOfflineDelay, [weak] {
+            qz.onNotNetState = true;
+            if (auto scene = weak.lock())
+                scene->startGame();
+        });
+    });
+
+    alrInitSeData = false;
+    initGameData();
+    if (qz.G_audio)
+        qz.G_audio->playBGM("login");
+    ServerDataMgr::connect(serverConfig.data.server_ip, serverConfig.data.server_post);
+    addBackEvent(*this);
+}
+
+void logoScene::initGameData()
+{
+    qz.initGameObj();
+    SceneAndLayerMgr::setGuideTrigger([](std::string_view name) {
+        if (qz.G_guide)
+            qz.G_guide->triggerChgEvent(name);
+    });
+}
+
+void logoScene::onNetEvent()
+{
+    Log::i("连接成功");
+    if (maskLoadMgr)
+        maskLoadMgr->hideMask();
+    alrInitSeData = true;
+    if (!isOnPlayLoginAction)
+        removeChildByName(kTipsName);
+}
+
+void logoScene::showLogin()
+{
+    auto panel = platform::ui::loadLayout(kLoginLayout);
+    if (!panel)
+        return;
+    loginNode = panel;
+    const auto visible = platform::Director::getInstance().getVisibleSize();
+    panel->setAnchorPoint({0.5f, 0.5f});
+    panel->setPosition(visible.width / 2, visible.height / 2);
+    addChild(panel);
+    nodeAr.clear();
+    getAllChild(panel.get(), &nodeAr);
+    if (auto* mid = nodeAr.count("mid_node") ? nodeAr["mid_node"] : nullptr)
+        layoutUt::getScale(*mid);
+    if (auto* fb = nodeAr.count("fb_panel") ? nodeAr["fb_panel"] : nullptr) {
+        layoutUt::getScale(*fb);
+        // Top-left corner of the visible area, in the panel's space.
+        fb->setPosition(panel->convertToNodeSpace({0.0f, visible.height}));
+    }
+    auto handler = std::static_pointer_cast<ButtonEventHandler>(std::static_pointer_cast<logoScene>(shared_from_this()));
+    for (auto name : {"login_btn", "fb_btn", "logout_btn"})
+        clickEvent(widget(nodeAr, name), handler, true);
+    if (auto* logo = dynamic_cast<platform::ui::ImageView*>(nodeAr.count("logo") ? nodeAr["logo"] : nullptr))
+        logo->loadTexture(kLogoPicture);
+    setCaption(nodeAr.count("logout_btn") ? nodeAr["logout_btn"] : nullptr, "logout");
+    setCaption(nodeAr.count("login_btn") ? nodeAr["login_btn"] : nullptr, "login");
+    if (auto* fb = widget(nodeAr, "fb_btn"))
+        fb->setVisible(true);
+    getAccInfo();
+}
+
+void logoScene::setLook(bool account)
+{
+    auto* login = widget(nodeAr, "login_btn");
+    auto* fb = widget(nodeAr, "fb_btn");
+    auto* logout = widget(nodeAr, "logout_btn");
+    const auto visible = platform::Director::getInstance().getVisibleSize();
+    if (account) {
+        if (login && loginNode) {
+            const auto centre = loginNode->convertToNodeSpace({visible.width / 2, login->getWorldCenter().y});
+            login->setPositionX(centre.x);
+        }
+        setCaption(login, "startGame");
+        if (fb)
+            fb->setVisible(false);
+        if (logout)
+            logout->setVisible(true);
+    } else {
+        setCaption(login, "login");
+        if (fb)
+            fb->setVisible(true);
+        if (logout)
+            logout->setVisible(false);
+    }
+}
+
+void logoScene::getAccInfo()
+{
+    const std::string acc = platform::Storage::getInstance().getString("youkeAcc");
+    const std::string pass = platform::SecureStorage::getInstance().getString("youkePass");
+    curType_ = C_::LoginType::tourist;
+    if (acc.empty() || pass.empty()) {
+        isNeedRes = true;
+        fbIsShow = false;
+        return;
+    }
+    curAcc_ = acc;
+    curPass_ = pass;
+    fbIsShow = true;
+    isNeedRes = false;
+    setLook(true);
+}
+
+void logoScene::buttonClickEvent(platform::ui::Widget& button)
+{
+    const std::string& name = button.getName();
+    if (name == "login_btn") {
+        if (m_inFlight || m_started)
+            return;
+        setLook(true);
+        fbIsShow = !fbIsShow;
+        if (isNeedRes)
+            registerTourist();
+        else
+            login();
+    } else if (name == "fb_btn") {
+        SDK::facebookLogin();
+    } else if (name == "logout_btn") {
+        fbIsShow = !fbIsShow;
+        Log::i("logout %s", fbIsShow ? "true" : "false");
+        setLook(fbIsShow);
+        isNeedRes = true;
+    }
+}
+
+void logoScene::registerTourist()
+{
+    if (!qz.G_net)
+        return;
+    m_inFlight = true;
+    auto weak = weakSelf();
+    qz.G_net->send(Proto::login::touristRegister, std::nullopt, [weak](const Value& reply, const std::string&) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_inFlight = false;
+        if (!succeeded(reply))
+            return;
+        const Value& issued = reply["retResult"];
+        if (!issued.is_string() || issued.get<std::string>().empty())
+            return;
+        // The issued text is both account and password: it is never logged.
+        Log::i("游客注册成功");
+        self->curAcc_ = issued.get<std::string>();
+        self->curPass_ = self->curAcc_;
+        self->curType_ = C_::LoginType::tourist;
+        platform::Storage::getInstance().setString("youkeAcc", self->curAcc_);
+        platform::SecureStorage::getInstance().setString("youkePass", self->curPass_);
+        setCaption(self->nodeAr.count("login_btn") ? self->nodeAr["login_btn"] : nullptr, "startGame");
+        self->isNeedRes = false;
+        if (auto* fb = self->nodeAr.count("fb_panel") ? self->nodeAr["fb_panel"] : nullptr)
+            fb->setVisible(true);
+        self->changeAccOrReEvent();
+    });
+}
+
+void logoScene::changeAccOrReEvent()
+{
+    // A new account starts without the previous one's unreported stage result.
+    auto& store = platform::Storage::getInstance();
+    store.setString("curScore", "0");
+    store.setString("curStage", "");
+}
+
+void logoScene::login()
+{
+    if (!qz.G_net)
+        return;
+    m_inFlight = true;
+    auto weak = weakSelf();
+    qz.G_net->send(Proto::login::login, Value{{"piAccount", curAcc_}, {"piPassword", curPass_}},
+                   [weak](const Value& reply, const std::string&) {
+                       auto self = weak.lock();
+                       if (!self)
+                           return;
+                       self->m_inFlight = false;
+                       if (succeeded(reply)) {
+                           platform::Storage::getInstance().setString("loginType", "1");
+                           self->startGame();
+                       } else {
+                           ui::tipsBan(kLoginFailed);
+                       }
+                   });
+}
+
+void logoScene::facebookLogin()
+{
+    if (!qz.G_net || m_inFlight || m_started)
+        return;
+    m_inFlight = true;
+    auto weak = weakSelf();
+    Value body{{"piThreeId", SDK::getFacebookUserId()}, {"piToken", socialToken()}};
+    qz.G_net->send(Proto::login::facebook, std::move(body), [weak](const Value& reply, const std::string&) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_inFlight = false;
+        if (succeeded(reply)) {
+            platform::Storage::getInstance().setString("loginType", "2");
+            self->startGame();
+        } else {
+            ui::tipsBan(kLoginFailed);
+        }
+    });
+}
+
+void logoScene::startGame()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    auto hub = MainScene::create();
+    platform::Director::getInstance().replaceScene(hub);
+    addBackEvent(*hub);
+}
+
+void logoScene::addBackEvent(platform::Node& scene)
+{
+    if (scene.getChildByName(kBackMarker))
+        return;
+    auto marker = platform::Node::create();
+    scene.addChild(marker, 0.0f, kBackMarker);
+    auto receiver = std::make_shared<platform::KeyReceiver>();
+    receiver->onKey = [](platform::KeyCode key) {
+        if (key != platform::KeyCode::Back)
+            return false;
+        Log::i("touch btn esc");
+        ui::tipsPanle(text("exitContent"), [](bool confirmed) {
+            if (!confirmed)
+                return;
+            SDK::setData(Value{{"act", "exit"}});
+            platform::Director::getInstance().quit();
+        });
+        return true;
+    };
+    platform::Director::getInstance().getKeyDispatcher().addReceiver(*marker, receiver);
+}
+
+} // namespace game

@@ -1,0 +1,63 @@
+#pragma once
+// The login scene, the game's first: a three-second logo (1 s in, 1 s held, 1 s out), then the
+// login panel. Entering it makes every manager (qz.initGameObj), plays the login music and
+// connects to the configured server. A guest registers once (first press of the login button)
+// and logs in on the next; a successful login replaces this scene with the hub. With no
+// connection in 7 s the hub follows 1.5 s after the failure, offline.
+//
+// One login at a time: a press while a registration or login is awaited does nothing, and
+// nothing after the hub was asked for, so one login gives one hub.
+#include <memory>
+#include <string>
+
+#include "game/shell/ui/ButtonBinding.h"
+#include "platform/scene/Scene.h"
+
+namespace game {
+
+class logoScene : public platform::Scene, public ButtonEventHandler {
+public:
+    /// Loads the shared modules in start-up order (net module, tables, texts, event bus,
+    /// registry, layer manager). The app calls it once before the first scene.
+    static void loadModules();
+
+    /// Builds the scene and runs onCreate.
+    static std::shared_ptr<logoScene> create();
+
+    void onCreate();
+    void initGameData();
+    void onNetEvent();
+    void showLogin();
+    void getAccInfo();
+    void buttonClickEvent(platform::ui::Widget& button) override;
+    void registerTourist();
+    void changeAccOrReEvent();
+    void login();
+    void facebookLogin();
+    void startGame();
+    /// Binds the back key (asks whether to quit) to the scene once.
+    static void addBackEvent(platform::Node& scene);
+
+    std::string curAcc_;
+    std::string curPass_;
+    int curType_ = 1;
+    bool isNeedRes = false;
+    bool fbIsShow = false;
+    bool alrInitSeData = false;
+    bool isOnPlayLoginAction = false;
+    std::shared_ptr<platform::Node> loginNode;
+    NodeMap nodeAr;
+
+    /// True while a registration or login request is awaited.
+    bool isLoginInFlight() const { return m_inFlight; }
+
+private:
+    void setLook(bool account);
+    std::weak_ptr<logoScene> weakSelf();
+
+    std::shared_ptr<platform::Node> m_logo;
+    bool m_inFlight = false;
+    bool m_started = false;
+};
+
+} // namespace game

@@ -1,0 +1,470 @@
+#include "server/ProgressionService.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "server/ServerLog.h"
+#include "server/StartTables.h"
+
+namespace server {
+namespace {
+
+using Value = nlohmann::json;
+
+constexpr std::int64_t kEntryPower = 3;
+
+std::optional<Value> readTable(const std::filesystem::path& resDir, const char* file, const char* root)
+{
+    const auto path = resDir / "config" / file;
+    std::ifstream in(path);
+    if (!in) {
+        logWarn(std::string("design table missing; its messages are refused: ") + path.string());
+        return std::nullopt;
+    }
+    Value doc = Value::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains(root) || !doc[root].is_array()) {
+        logWarn(std::string("design table unreadable; its messages are refused: ") + path.string());
+        return std::nullopt;
+    }
+    return std::move(doc[root]);
+}
+
+// A whole number written as a number or a numeric text.
+std::optional<std::int64_t> whole(const Value& v)
+{
+    if (v.is_number_integer())
+        return v.get<std::int64_t>();
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (d == static_cast<double>(static_cast<std::int64_t>(d)))
+            return static_cast<std::int64_t>(d);
+        return std::nullopt;
+    }
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if (s.empty() || s.size() > 18)
+            return std::nullopt;
+        std::size_t i = s[0] == '-' ? 1 : 0;
+        if (i == s.size())
+            return std::nullopt;
+        for (std::size_t k = i; k < s.size(); ++k) {
+            if (s[k] < '0' || s[k] > '9')
+                return std::nullopt;
+        }
+        return std::stoll(s);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> field(const Value& row, const char* key)
+{
+    if (!row.is_object())
+        return std::nullopt;
+    auto it = row.find(key);
+    return it == row.end() ? std::nullopt : whole(*it);
+}
+
+std::optional<std::int64_t> bodyField(const std::optional<Value>& body, const char* key)
+{
+    return body ? field(*body, key) : std::nullopt;
+}
+
+// "id_count".
+std::optional<std::pair<std::int64_t, std::int64_t>> idCount(const Value& v)
+{
+    if (!v.is_string())
+        return std::nullopt;
+    const std::string& s = v.get_ref<const std::string&>();
+    const auto us = s.find('_');
+    if (us == std::string::npos)
+        return std::nullopt;
+    const auto id = whole(Value(s.substr(0, us)));
+    const auto n = whole(Value(s.substr(us + 1)));
+    if (!id || !n || *n < 0)
+        return std::nullopt;
+    return std::make_pair(*id, *n);
+}
+
+std::vector<std::string> split(const std::string& s, char sep)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const auto at = s.find(sep, start);
+        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return out;
+        start = at + 1;
+    }
+}
+
+Value ok(Value result = nullptr)
+{
+    Value reply = {{"retStatus", 1}};
+    if (!result.is_null())
+        reply["retResult"] = std::move(result);
+    return reply;
+}
+
+Value fail(const std::string& message) { return {{"retStatus", 0}, {"retMsg", message}}; }
+
+std::optional<std::int64_t> powerPack(std::int64_t id)
+{
+    switch (id) {
+    case 201001: return 1;
+    case 201002: return 5;
+    case 201003: return 30;
+    default: return std::nullopt;
+    }
+}
+
+Value& cardsOf(Value& heroes) { return heroes["cards"]; }
+
+Value* findCard(Value& heroes, std::int64_t id)
+{
+    for (Value& c : cardsOf(heroes)) {
+        if (field(c, "pcCardId") == id)
+            return &c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ProgressionService::ProgressionService(Database& db, const std::filesystem::path& resDir, std::function<std::int64_t()> now)
+    : m_db(db), m_store(db), m_now(std::move(now))
+{
+    if (auto rows = readTable(resDir, "ItemConfig.json", "ListItemConfigModel")) {
+        for (const Value& r : *rows) {
+            const auto id = field(r, "Id");
+            if (!id)
+                continue;
+            ItemRow item;
+            item.type = static_cast<int>(field(r, "Type").value_or(0));
+            item.price = idCount(r.contains("Price1") ? r["Price1"] : r.value("Price", Value()));
+            item.limited = field(r, "Limited").value_or(0);
+            m_items[*id] = item;
+        }
+    }
+    if (auto rows = readTable(resDir, "Checkpoint.json", "ListCheckpointModel")) {
+        for (const Value& r : *rows) {
+            const auto id = field(r, "Id");
+            const Value gift = r.is_object() ? r.value("Gift", Value()) : Value();
+            if (!id || !gift.is_string())
+                continue;
+            for (const std::string& entry : split(gift.get<std::string>(), ',')) {
+                const auto colon = entry.find(':');
+                if (colon == std::string::npos || entry.substr(0, colon) != "1")
+                    continue;
+                for (const std::string& part : split(entry.substr(colon + 1), '|')) {
+                    if (const auto item = idCount(Value(part)))
+                        m_stageGifts[*id].push_back(*item);
+                }
+            }
+        }
+    }
+    if (auto rows = readTable(resDir, "CardConfig.json", "ListCardConfigModel")) {
+        for (const Value& r : *rows) {
+            const auto id = field(r, "Id");
+            if (!id)
+                continue;
+            CardRow card;
+            card.level = field(r, "Level").value_or(0);
+            card.show = field(r, "Show") == 1;
+            card.group = field(r, "Group").value_or(*id);
+            card.next = field(r, "Next").value_or(-1);
+            card.levelCost = idCount(r.value("Limit_Num", Value()));
+            m_cards[*id] = card;
+        }
+    }
+    if (auto rows = readTable(resDir, "CardUnlock.json", "ListCardUnlockModel")) {
+        for (const Value& r : *rows) {
+            const auto card = field(r, "CardId");
+            const auto cost = idCount(r.is_object() ? r.value("Unlock", Value()) : Value());
+            if (card && cost)
+                m_unlockCosts[*card] = *cost;
+        }
+    }
+}
+
+std::int64_t ProgressionService::now() const
+{
+    return m_now ? m_now() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+bool ProgressionService::serves(int id)
+{
+    switch (id) {
+    case 150: case 152: case 303: case 360: case 361: case 364: case 365: case 366: case 701: return true;
+    default: return false;
+    }
+}
+
+std::optional<Value> ProgressionService::handle(std::int64_t player, int id, const std::optional<Value>& body)
+{
+    switch (id) {
+    case 150: return stagePass(player, body);
+    case 152: return inStage(player, body);
+    case 303: return useItem(player, body);
+    case 360: return unlockCard(player, body);
+    case 361: return changeCard(player, body);
+    case 364: return upLevel(player, body);
+    case 365: return chooseCard(player, body);
+    case 366: return setTriggerNum(player, body);
+    case 701: return buyItem(player, body);
+    default: return std::nullopt;
+    }
+}
+
+void ProgressionService::setResource(std::int64_t p, std::int64_t item, std::int64_t value)
+{
+    m_db.prepare("INSERT OR REPLACE INTO resources (player_id, item_id, value) VALUES (?1, ?2, ?3)")
+        .bind(1, p).bind(2, item).bind(3, std::max<std::int64_t>(0, value)).run();
+}
+
+void ProgressionService::addPower(std::int64_t p, std::int64_t amount)
+{
+    // As the game counts it: never below 0, and any change brings power down to the cap.
+    const std::int64_t power = std::max<std::int64_t>(0, m_store.resource(p, kPowerItem) + amount);
+    setResource(p, kPowerItem, std::min(power, kMaxPower));
+}
+
+std::int64_t ProgressionService::bagCount(std::int64_t p, std::int64_t item)
+{
+    Statement s = m_db.prepare("SELECT COALESCE(SUM(num), 0) FROM bag WHERE player_id = ?1 AND item_id = ?2");
+    s.bind(1, p).bind(2, item);
+    return s.step() ? s.int64(0) : 0;
+}
+
+void ProgressionService::bagAdd(std::int64_t p, std::int64_t item, std::int64_t n)
+{
+    if (n <= 0)
+        return;
+    Statement s = m_db.prepare(
+        "SELECT stack FROM bag WHERE player_id = ?1 AND item_id = ?2 AND valid_time IS NULL ORDER BY stack LIMIT 1");
+    s.bind(1, p).bind(2, item);
+    if (s.step()) {
+        const std::int64_t stack = s.int64(0);
+        m_db.prepare("UPDATE bag SET num = num + ?3 WHERE player_id = ?1 AND stack = ?2").bind(1, p).bind(2, stack).bind(3, n).run();
+        return;
+    }
+    Statement next = m_db.prepare("SELECT COALESCE(MAX(stack), 0) + 1 FROM bag WHERE player_id = ?1");
+    next.bind(1, p);
+    const std::int64_t stack = next.step() ? next.int64(0) : 1;
+    m_db.prepare("INSERT INTO bag (player_id, stack, item_id, num, valid_time) VALUES (?1, ?2, ?3, ?4, NULL)")
+        .bind(1, p).bind(2, stack).bind(3, item).bind(4, n).run();
+}
+
+std::int64_t ProgressionService::bagTake(std::int64_t p, std::int64_t item, std::int64_t n)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> stacks;
+    {
+        Statement s = m_db.prepare("SELECT stack, num FROM bag WHERE player_id = ?1 AND item_id = ?2 ORDER BY stack");
+        s.bind(1, p).bind(2, item);
+        while (s.step())
+            stacks.emplace_back(s.int64(0), s.int64(1));
+    }
+    std::int64_t taken = 0;
+    for (const auto& [stack, num] : stacks) {
+        if (taken >= n)
+            break;
+        const std::int64_t t = std::min(n - taken, num);
+        taken += t;
+        if (t == num)
+            m_db.prepare("DELETE FROM bag WHERE player_id = ?1 AND stack = ?2").bind(1, p).bind(2, stack).run();
+        else
+            m_db.prepare("UPDATE bag SET num = num - ?3 WHERE player_id = ?1 AND stack = ?2").bind(1, p).bind(2, stack).bind(3, t).run();
+    }
+    return taken;
+}
+
+bool ProgressionService::canPay(std::int64_t p, const std::pair<std::int64_t, std::int64_t>& cost)
+{
+    const auto [item, n] = cost;
+    return (isItem(item) ? bagCount(p, item) : m_store.resource(p, item)) >= n;
+}
+
+void ProgressionService::pay(std::int64_t p, const std::pair<std::int64_t, std::int64_t>& cost)
+{
+    const auto [item, n] = cost;
+    if (!isItem(item))
+        setResource(p, item, m_store.resource(p, item) - n);
+}
+
+Value ProgressionService::heroState(std::int64_t p)
+{
+    Value state = m_store.feature(p, "heroes");
+    if (!state.is_object())
+        state = Value::object();
+    if (!state.contains("cards") || !state["cards"].is_array())
+        state["cards"] = Value::array();
+    return state;
+}
+
+Value ProgressionService::stagePass(std::int64_t p, const std::optional<Value>& body)
+{
+    const auto type = bodyField(body, "type");
+    const auto stage = bodyField(body, "stageOrderId");
+    if (!type || (*type != 2 && *type != 3) || !stage || *stage < 1)
+        return fail("a stage report needs type 2 or 3 and a stage number");
+    const StageState state = m_store.stage(p);
+    if (*stage > state.maxStage)
+        return fail("stage " + std::to_string(*stage) + " is not open yet");
+    if (*stage < state.maxStage) // passed already: a repeat of a report that got through
+        return ok({{"maxstage", state.maxStage}});
+
+    Value entry = m_store.feature(p, "stageEntry");
+    const bool paidEntry = entry.is_object() && field(entry, "stage") == *stage && entry.value("paid", false);
+    if (*type == 2) {
+        m_db.prepare("UPDATE stage SET first_pass = 0 WHERE player_id = ?1").bind(1, p).run();
+        return ok({{"maxstage", state.maxStage}});
+    }
+    m_db.prepare("UPDATE stage SET max_stage = ?2, first_pass = 1 WHERE player_id = ?1").bind(1, p).bind(2, *stage + 1).run();
+    if (paidEntry)
+        addPower(p, kEntryPower);
+    m_store.setFeature(p, "stageEntry", Value::object());
+    if (auto gift = m_stageGifts.find(*stage); gift != m_stageGifts.end()) {
+        for (const auto& [item, n] : gift->second) {
+            if (isItem(item))
+                bagAdd(p, item, n);
+            else
+                setResource(p, item, m_store.resource(p, item) + n);
+        }
+    }
+    return ok({{"maxstage", *stage + 1}});
+}
+
+Value ProgressionService::inStage(std::int64_t p, const std::optional<Value>& body)
+{
+    const auto stage = bodyField(body, "stageOrderId");
+    if (!stage)
+        return fail("entering needs a stage number");
+    if (*stage != m_store.stage(p).maxStage)
+        return fail("only the next stage can be entered");
+    const Value power = m_store.feature(p, "power");
+    const bool infinite = field(power, "nolimitUntil").value_or(0) > now();
+    if (!infinite)
+        addPower(p, -kEntryPower);
+    m_store.setFeature(p, "stageEntry", {{"stage", *stage}, {"paid", !infinite}});
+    return ok();
+}
+
+Value ProgressionService::useItem(std::int64_t p, const std::optional<Value>& body)
+{
+    const auto item = bodyField(body, "itemId");
+    const auto n = bodyField(body, "itemNum");
+    if (!item || !n || *n <= 0 || !isItem(*item))
+        return fail("a use needs an item id and a positive count");
+    const std::int64_t taken = bagTake(p, *item, *n);
+    if (const auto pack = powerPack(*item))
+        addPower(p, *pack * taken);
+    if (m_items[*item].type == 6 && taken > 0)
+        m_store.setFeature(p, "power", {{"nolimitUntil", now() + m_items[*item].limited}});
+    return ok({{"taken", taken}});
+}
+
+Value ProgressionService::buyItem(std::int64_t p, const std::optional<Value>& body)
+{
+    const auto item = bodyField(body, "itemId");
+    const auto n = bodyField(body, "itemNum").value_or(1);
+    if (!item || n <= 0 || n > 999 || !isItem(*item))
+        return fail("a purchase needs an item id and a count of 1 to 999");
+    const auto& price = m_items[*item].price;
+    if (!price || price->second <= 0 || isItem(price->first))
+        return fail("item " + std::to_string(*item) + " is not for sale");
+    const std::int64_t cost = price->second * n;
+    const std::int64_t held = m_store.resource(p, price->first);
+    if (held < cost)
+        return fail("not enough to pay");
+    setResource(p, price->first, held - cost);
+    bagAdd(p, *item, n);
+    return ok();
+}
+
+Value ProgressionService::unlockCard(std::int64_t p, const std::optional<Value>& body)
+{
+    const auto id = bodyField(body, "pcCardId");
+    auto cost = id ? m_unlockCosts.find(*id) : m_unlockCosts.end();
+    auto card = id ? m_cards.find(*id) : m_cards.end();
+    if (cost == m_unlockCosts.end() || card == m_cards.end())
+        return fail("no such card to recruit");
+    Value heroes = heroState(p);
+    for (const Value& c : cardsOf(heroes)) {
+        const auto owned = m_cards.find(field(c, "pcCardId").value_or(0));
+        if (owned != m_cards.end() && owned->second.group == card->second.group)
+            return fail("that hero is owned already");
+    }
+    if (!canPay(p, cost->second))
+        return fail("not enough to recruit");
+    pay(p, cost->second);
+    cardsOf(heroes).push_back({{"pcCardId", *id}, {"pcStatus", 1}});
+    m_store.setFeature(p, "heroes", heroes);
+    return ok();
+}
+
+Value ProgressionService::upLevel(std::int64_t p, const std::optional<Value>& body)
+{
+    const auto id = bodyField(body, "pcCardId");
+    Value heroes = heroState(p);
+    Value* owned = id ? findCard(heroes, *id) : nullptr;
+    auto row = id ? m_cards.find(*id) : m_cards.end();
+    if (!owned || row == m_cards.end())
+        return fail("that card is not owned");
+    if (row->second.next == -1 || !m_cards.contains(row->second.next))
+        return fail("that card is at its last level");
+    if (row->second.levelCost) {
+        if (!canPay(p, *row->second.levelCost))
+            return fail("not enough to level up");
+        pay(p, *row->second.levelCost);
+    }
+    (*owned)["pcCardId"] = row->second.next;
+    m_store.setFeature(p, "heroes", heroes);
+    return ok();
+}
+
+Value ProgressionService::changeCard(std::int64_t p, const std::optional<Value>& body)
+{
+    const auto id = bodyField(body, "pcCardId");
+    Value heroes = heroState(p);
+    if (!id || !findCard(heroes, *id))
+        return fail("that card is not owned");
+    for (Value& c : cardsOf(heroes))
+        c["pcStatus"] = field(c, "pcCardId") == *id ? 2 : 1;
+    m_store.setFeature(p, "heroes", heroes);
+    return ok();
+}
+
+Value ProgressionService::chooseCard(std::int64_t p, const std::optional<Value>& body)
+{
+    const auto id = bodyField(body, "pcCardId");
+    auto row = id ? m_cards.find(*id) : m_cards.end();
+    if (row == m_cards.end() || row->second.level != 1 || !row->second.show)
+        return fail("that card cannot be chosen");
+    Value heroes = heroState(p);
+    // The free card is the first one only; later cards are recruited and paid for.
+    if (!cardsOf(heroes).empty())
+        return fail("the first hero has been chosen already");
+    cardsOf(heroes).push_back({{"pcCardId", *id}, {"pcStatus", 2}});
+    m_store.setFeature(p, "heroes", heroes);
+    return ok();
+}
+
+Value ProgressionService::setTriggerNum(std::int64_t p, const std::optional<Value>& body)
+{
+    Value heroes = heroState(p);
+    const std::int64_t count = field(heroes, "triggerNum").value_or(0);
+    // No body: one more battle start without a trigger. {times = 0}: the skill triggered.
+    if (!body || body->is_null() || (body->is_object() && body->empty())) {
+        heroes["triggerNum"] = count + 1;
+    } else if (bodyField(body, "times") == 0) {
+        heroes["triggerNum"] = 0;
+    } else {
+        return fail("the trigger count is only raised by one or reset to 0");
+    }
+    m_store.setFeature(p, "heroes", heroes);
+    return ok({{"times", heroes["triggerNum"]}});
+}
+
+} // namespace server

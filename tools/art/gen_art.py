@@ -1,0 +1,749 @@
+#!/usr/bin/env python3
+"""Draws Lumbrook's pictures as SVG and rasterises them with rsvg-convert.
+
+Every picture is a small SVG built from the palette and shape helpers below, so changing a
+colour here and running the script again redraws the whole set consistently:
+
+    tools/art/gen_art.py            # writes res/tex/... and res/tileMap_m2/...
+    tools/art/gen_art.py --keep-svg # also leaves the SVG sources beside the build, for editing
+
+Sizes follow what the screens expect (board cells are 64 x 64; backgrounds are the design
+resolution 1136 x 640). Pictures whose look is not drawn specially get a panel, badge or
+button chosen from their name.
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+RES = os.path.join(ROOT, "res")
+FONT = "WenQuanYi Micro Hei"
+
+# --- palette: change a colour here and regenerate ------------------------------------------
+ELEMENTS = [  # the six base colours, each with its own shape
+    ("red", "#e8453c", "circle"),
+    ("orange", "#f59a23", "square"),
+    ("yellow", "#f7d038", "star"),
+    ("green", "#4cbb5c", "triangle"),
+    ("blue", "#3a8ee6", "diamond"),
+    ("purple", "#9b59d0", "hexagon"),
+]
+UI = {
+    "panel": "#fdf3dc",
+    "panel_edge": "#a8703a",
+    "panel_dark": "#6b4423",
+    "ink": "#5b3a1e",
+    "gold": "#f5c242",
+    "gold_dark": "#c98d12",
+    "green": "#4cbb5c",
+    "blue": "#3a8ee6",
+    "orange": "#f59a23",
+    "red": "#e8453c",
+    "purple": "#9b59d0",
+    "grey": "#9aa3ad",
+    "sky_top": "#74c2ef",
+    "sky_bottom": "#dff4ff",
+    "grass": "#7cc96a",
+    "grass_dark": "#4f9a45",
+    "wood": "#b07a45",
+    "wood_dark": "#7d5128",
+    "ice": "#bfe8ff",
+    "tile_light": "#f4e9d0",
+    "tile_dark": "#e5d3ad",
+}
+
+
+def shade(hex_colour, k):
+    """Lighter for k > 0, darker for k < 0 (k in -1..1)."""
+    r, g, b = (int(hex_colour[i:i + 2], 16) for i in (1, 3, 5))
+    if k >= 0:
+        r, g, b = (int(c + (255 - c) * k) for c in (r, g, b))
+    else:
+        r, g, b = (int(c * (1 + k)) for c in (r, g, b))
+    return "#%02x%02x%02x" % (r, g, b)
+
+
+def hue(index, s=0.55, l=0.55):
+    h = (index * 47) % 360 / 360.0
+    q = l * (1 + s) if l < 0.5 else l + s - l * s
+    p = 2 * l - q
+
+    def f(t):
+        t %= 1
+        if t < 1 / 6:
+            return p + (q - p) * 6 * t
+        if t < 1 / 2:
+            return q
+        if t < 2 / 3:
+            return p + (q - p) * (2 / 3 - t) * 6
+        return p
+
+    return "#%02x%02x%02x" % tuple(int(255 * f(h + o)) for o in (1 / 3, 0, -1 / 3))
+
+
+# --- SVG helpers ------------------------------------------------------------------------------
+def svg(w, h, body, defs=""):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">'
+            f"<defs>{defs}</defs>{body}</svg>")
+
+
+def grad(gid, top, bottom):
+    return (f'<linearGradient id="{gid}" x1="0" y1="0" x2="0" y2="1">'
+            f'<stop offset="0" stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/></linearGradient>')
+
+
+def rgrad(gid, inner, outer):
+    return (f'<radialGradient id="{gid}" cx="0.38" cy="0.32" r="0.75">'
+            f'<stop offset="0" stop-color="{inner}"/><stop offset="1" stop-color="{outer}"/></radialGradient>')
+
+
+def text(x, y, s, size, fill="#ffffff", stroke=None, anchor="middle", weight="bold"):
+    st = f' stroke="{stroke}" stroke-width="{max(2, size // 8)}" paint-order="stroke"' if stroke else ""
+    s = s.replace("&", "&amp;").replace("<", "&lt;")
+    return (f'<text x="{x}" y="{y}" font-family="{FONT}" font-size="{size}" font-weight="{weight}" '
+            f'text-anchor="{anchor}" dominant-baseline="central" fill="{fill}"{st}>{s}</text>')
+
+
+def polygon(points, fill, stroke, width=3):
+    pts = " ".join(f"{x:.1f},{y:.1f}" for x, y in points)
+    return f'<polygon points="{pts}" fill="{fill}" stroke="{stroke}" stroke-width="{width}" stroke-linejoin="round"/>'
+
+
+def star_points(cx, cy, r_out, r_in, n=5, turn=-90):
+    pts = []
+    for i in range(2 * n):
+        r = r_out if i % 2 == 0 else r_in
+        a = math.radians(turn + i * 180 / n)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def regular(cx, cy, r, n, turn=-90):
+    return [(cx + r * math.cos(math.radians(turn + i * 360 / n)), cy + r * math.sin(math.radians(turn + i * 360 / n)))
+            for i in range(n)]
+
+
+def shape(kind, cx, cy, r, fill, stroke):
+    if kind == "circle":
+        return f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}" stroke="{stroke}" stroke-width="3"/>'
+    if kind == "square":
+        return (f'<rect x="{cx - r * 0.9}" y="{cy - r * 0.9}" width="{r * 1.8}" height="{r * 1.8}" rx="{r * 0.35}" '
+                f'fill="{fill}" stroke="{stroke}" stroke-width="3"/>')
+    if kind == "star":
+        return polygon(star_points(cx, cy + r * 0.06, r * 1.08, r * 0.5), fill, stroke)
+    if kind == "triangle":
+        return polygon(regular(cx, cy + r * 0.18, r * 1.1, 3), fill, stroke)
+    if kind == "diamond":
+        return polygon([(cx, cy - r * 1.05), (cx + r * 0.8, cy), (cx, cy + r * 1.05), (cx - r * 0.8, cy)], fill, stroke)
+    if kind == "hexagon":
+        return polygon(regular(cx, cy, r, 6, 0), fill, stroke)
+    raise ValueError(kind)
+
+
+def gloss(cx, cy, r):
+    return (f'<ellipse cx="{cx - r * 0.25}" cy="{cy - r * 0.42}" rx="{r * 0.42}" ry="{r * 0.2}" '
+            f'fill="#ffffff" opacity="0.55"/>')
+
+
+def panel_body(w, h, fill, edge, radius=None, border=None, inner=True):
+    radius = radius if radius is not None else min(w, h) * 0.18
+    border = border if border is not None else max(3, min(w, h) // 16)
+    b = border
+    body = (f'<rect x="{b / 2}" y="{b / 2}" width="{w - b}" height="{h - b}" rx="{radius}" fill="{fill}" '
+            f'stroke="{edge}" stroke-width="{b}"/>')
+    if inner and min(w, h) > 40:
+        body += (f'<rect x="{b * 1.8}" y="{b * 1.8}" width="{w - b * 3.6}" height="{h - b * 3.6}" rx="{radius * 0.7}" '
+                 f'fill="none" stroke="{shade(edge, 0.45)}" stroke-width="{max(1, b // 3)}" opacity="0.8"/>')
+    return body
+
+
+# --- board pictures (64 x 64 cells) -----------------------------------------------------------
+CELL = 64
+
+
+def element(i):
+    name, colour, kind = ELEMENTS[i]
+    defs = rgrad("g", shade(colour, 0.45), colour)
+    body = shape(kind, 32, 32, 24, "url(#g)", shade(colour, -0.45)) + gloss(32, 32, 24)
+    return svg(CELL, CELL, body, defs)
+
+
+def orb(icon, base="#fff6e0"):
+    defs = rgrad("o", "#ffffff", base)
+    body = (f'<circle cx="32" cy="32" r="27" fill="url(#o)" stroke="{UI["ink"]}" stroke-width="3"/>' + icon +
+            gloss(32, 32, 27))
+    return svg(CELL, CELL, body, defs)
+
+
+def special(tile):
+    ink = UI["ink"]
+    if tile == 6:  # paper plane
+        return orb(polygon([(12, 34), (52, 16), (36, 50), (30, 38)], "#ffffff", ink, 2.5) +
+                   polygon([(30, 38), (52, 16), (26, 44)], "#d9e6f2", ink, 2))
+    if tile in (7, 8, 9):  # area bombs: one ring per size step
+        rings = {7: 1, 8: 2, 9: 3}[tile]
+        body = f'<circle cx="32" cy="35" r="13" fill="#3b3b46" stroke="{ink}" stroke-width="2"/>'
+        body += f'<path d="M38 24 Q44 14 50 16" stroke="{UI["orange"]}" stroke-width="3" fill="none"/>'
+        for k in range(rings):
+            body += f'<circle cx="32" cy="35" r="{16 + 4 * k}" fill="none" stroke="{UI["red"]}" stroke-width="2" opacity="0.8"/>'
+        return orb(body)
+    if tile == 10:  # colour bomb: a ball of all six colours
+        body = ""
+        for k, (_, colour, _) in enumerate(ELEMENTS):
+            a0, a1 = math.radians(k * 60 - 90), math.radians(k * 60 - 30)
+            body += (f'<path d="M32 32 L{32 + 22 * math.cos(a0):.1f} {32 + 22 * math.sin(a0):.1f} '
+                     f'A22 22 0 0 1 {32 + 22 * math.cos(a1):.1f} {32 + 22 * math.sin(a1):.1f} Z" fill="{colour}"/>')
+        body += f'<circle cx="32" cy="32" r="8" fill="#ffffff" stroke="{ink}" stroke-width="2"/>'
+        return orb(body, "#ffe9f6")
+    if tile == 11:  # line blaster: arrows both ways
+        return orb(polygon([(8, 32), (20, 22), (20, 28), (44, 28), (44, 22), (56, 32), (44, 42), (44, 36), (20, 36), (20, 42)],
+                           UI["blue"], ink, 2))
+    if tile == 14:  # big cross
+        return orb(polygon([(26, 10), (38, 10), (38, 26), (54, 26), (54, 38), (38, 38), (38, 54), (26, 54), (26, 38), (10, 38),
+                            (10, 26), (26, 26)], UI["orange"], ink, 2))
+    return None
+
+
+def crate(tile):
+    wood, dark = UI["wood"], UI["wood_dark"]
+    body = f'<rect x="5" y="5" width="54" height="54" rx="6" fill="{wood}" stroke="{dark}" stroke-width="4"/>'
+    body += f'<path d="M8 8 L56 56 M56 8 L8 56" stroke="{dark}" stroke-width="5"/>'
+    for y in (20, 32, 44):
+        body += f'<line x1="8" y1="{y}" x2="56" y2="{y}" stroke="{shade(wood, -0.2)}" stroke-width="2"/>'
+    if tile == 13:  # the reinforced crate: metal corners
+        for x, y in ((5, 5), (47, 5), (5, 47), (47, 47)):
+            body += f'<rect x="{x}" y="{y}" width="12" height="12" rx="2" fill="{UI["grey"]}" stroke="#555" stroke-width="2"/>'
+    return svg(CELL, CELL, body)
+
+
+def cat(tile):
+    colour = ELEMENTS[(tile - 19) % 6][1]
+    ink = UI["ink"]
+    body = polygon([(12, 26), (16, 6), (28, 18)], colour, ink, 2.5) + polygon([(52, 26), (48, 6), (36, 18)], colour, ink, 2.5)
+    body += f'<circle cx="32" cy="36" r="22" fill="{colour}" stroke="{ink}" stroke-width="3"/>'
+    body += f'<circle cx="24" cy="33" r="4" fill="{ink}"/><circle cx="40" cy="33" r="4" fill="{ink}"/>'
+    body += f'<path d="M28 44 Q32 48 36 44" stroke="{ink}" stroke-width="2.5" fill="none"/>'
+    return svg(CELL, CELL, body)
+
+
+def obstacle(tile):
+    """Every other board piece: a block whose hue and pattern follow its number."""
+    colour = hue(tile)
+    dark = shade(colour, -0.45)
+    body = f'<rect x="5" y="5" width="54" height="54" rx="12" fill="{colour}" stroke="{dark}" stroke-width="4"/>'
+    pattern = tile % 4
+    if pattern == 0:
+        for x, y in ((20, 20), (44, 20), (32, 32), (20, 44), (44, 44)):
+            body += f'<circle cx="{x}" cy="{y}" r="5" fill="{shade(colour, 0.4)}"/>'
+    elif pattern == 1:
+        for y in (18, 32, 46):
+            body += f'<line x1="12" y1="{y}" x2="52" y2="{y}" stroke="{shade(colour, 0.35)}" stroke-width="5" stroke-linecap="round"/>'
+    elif pattern == 2:
+        body += f'<path d="M14 20 L30 30 L22 40 L40 50 M34 14 L44 28 L52 26" stroke="{dark}" stroke-width="3" fill="none"/>'
+    else:
+        for r in (8, 16):
+            body += f'<circle cx="32" cy="32" r="{r}" fill="none" stroke="{shade(colour, 0.4)}" stroke-width="4"/>'
+    body += gloss(32, 32, 26)
+    return svg(CELL, CELL, body)
+
+
+def board_tile(i):
+    colours = [UI["tile_light"], UI["tile_dark"], shade(UI["grass"], 0.35), "#f1dca0"]
+    c = colours[i % 4]
+    return svg(CELL, CELL, f'<rect x="1" y="1" width="62" height="62" rx="6" fill="{c}" stroke="{shade(c, -0.12)}" stroke-width="2"/>')
+
+
+def surface(i):
+    """Floor covers: translucent jelly whose strength shows as layers."""
+    colour = [UI["blue"], UI["green"], UI["orange"], UI["purple"]][i // 4 % 4]
+    layers = i % 4 + 1
+    body = ""
+    for k in range(layers):
+        inset = 4 + k * 6
+        body += (f'<rect x="{inset}" y="{inset}" width="{64 - 2 * inset}" height="{64 - 2 * inset}" rx="10" '
+                 f'fill="{colour}" opacity="0.28" stroke="{shade(colour, -0.3)}" stroke-width="2"/>')
+    return svg(CELL, CELL, body)
+
+
+def top_cover(i):
+    ink = UI["ink"]
+    if i in (2, 3):  # ice, one or two layers
+        body = f'<rect x="3" y="3" width="58" height="58" rx="8" fill="{UI["ice"]}" opacity="{0.55 if i == 2 else 0.8}" stroke="#7fb8d8" stroke-width="3"/>'
+        body += '<path d="M12 16 L24 10 M40 52 L54 44 M14 44 L20 50" stroke="#ffffff" stroke-width="3"/>'
+        return svg(CELL, CELL, body)
+    if i in (0, 1):  # net, single and double
+        body = ""
+        step = 12 if i == 0 else 8
+        for x in range(4, 62, step):
+            body += f'<line x1="{x}" y1="2" x2="{x}" y2="62" stroke="{UI["wood_dark"]}" stroke-width="2.5"/>'
+            body += f'<line x1="2" y1="{x}" x2="62" y2="{x}" stroke="{UI["wood_dark"]}" stroke-width="2.5"/>'
+        return svg(CELL, CELL, body)
+    if i in (4, 5):  # chains
+        body = ""
+        for k in range(5):
+            x = 6 + k * 12
+            body += f'<ellipse cx="{x}" cy="{x}" rx="8" ry="5" transform="rotate(45 {x} {x})" fill="none" stroke="#6d7680" stroke-width="4"/>'
+            if i == 5:
+                body += f'<ellipse cx="{64 - x}" cy="{x}" rx="8" ry="5" transform="rotate(-45 {64 - x} {x})" fill="none" stroke="#6d7680" stroke-width="4"/>'
+        return svg(CELL, CELL, body)
+    colour = hue(i + 30)
+    body = f'<rect x="4" y="4" width="56" height="56" rx="10" fill="{colour}" opacity="0.6" stroke="{ink}" stroke-width="2"/>'
+    body += f'<circle cx="32" cy="32" r="{6 + i}" fill="none" stroke="#ffffff" stroke-width="3" opacity="0.8"/>'
+    return svg(CELL, CELL, body)
+
+
+def frame_piece(sides, cap=False):
+    """Board frame: a wooden rim along the given cell sides (t, r, b, l)."""
+    wood, dark = UI["wood"], UI["wood_dark"]
+    body = ""
+    spans = {"t": (0, 0, 64, 8), "b": (0, 56, 64, 8), "l": (0, 0, 8, 64), "r": (56, 0, 8, 64)}
+    for s in sides:
+        x, y, w, h = spans[s]
+        body += f'<rect x="{x}" y="{y}" width="{w}" height="{h}" fill="{wood}" stroke="{dark}" stroke-width="2"/>'
+    if cap:
+        body += f'<rect x="2" y="2" width="60" height="60" rx="8" fill="none" stroke="{dark}" stroke-width="3"/>'
+    return svg(CELL, CELL, body)
+
+
+def board_pictures():
+    out = {}
+    for i in range(6):
+        out[f"tileMap_m2/elem/elem_{i}.png"] = element(i)
+    for i in range(6, 80):
+        out[f"tileMap_m2/elem/elem_{i}.png"] = (special(i) or (crate(i) if i in (12, 13) else
+                                                             cat(i) if 19 <= i <= 24 else obstacle(i)))
+    for i in range(4):
+        out[f"tileMap_m2/bg/bg_{i}.png"] = board_tile(i)
+    for i in range(16):
+        out[f"tileMap_m2/surface/surface_{i}.png"] = surface(i)
+    for i in range(10):
+        out[f"tileMap_m2/top/top_{i}.png"] = top_cover(i)
+    for i in range(2):
+        ring = f'<circle cx="32" cy="32" r="24" fill="none" stroke="{[UI["gold"], UI["red"]][i]}" stroke-width="5" stroke-dasharray="8 5"/>'
+        out[f"tileMap_m2/mark/mark_{i}.png"] = svg(CELL, CELL, ring)
+        flower = "".join(f'<circle cx="{32 + 10 * math.cos(a):.1f}" cy="{32 + 10 * math.sin(a):.1f}" r="8" fill="{[UI["gold"], "#f49ac1"][i]}"/>'
+                         for a in (k * math.pi / 3 for k in range(6)))
+        out[f"tileMap_m2/surfacecollect/surfacecollect_{i}.png"] = svg(CELL, CELL, flower + '<circle cx="32" cy="32" r="7" fill="#ffffff"/>')
+    out["tileMap_m2/frame_2.png"] = frame_piece("lr")
+    out["tileMap_m2/frame_2x.png"] = frame_piece("rb")
+    out["tileMap_m2/frame_3.png"] = frame_piece("ltr")
+    out["tileMap_m2/frame_4.png"] = frame_piece("tlbr", cap=True)
+    out["tileMap_m2/t.png"] = svg(CELL, CELL, polygon([(32, 8), (54, 36), (40, 36), (40, 56), (24, 56), (24, 36), (10, 36)], UI["gold"], UI["ink"]))
+    belt = f'<rect x="0" y="10" width="64" height="44" fill="#5d6670"/>' + "".join(
+        f'<path d="M{x} 20 L{x + 12} 32 L{x} 44" stroke="{UI["gold"]}" stroke-width="5" fill="none"/>' for x in (10, 34))
+    out["tileMap_m2/conveyorBelt.png"] = svg(CELL, CELL, belt)
+    out["tileMap_m2/elem/dog_trigger.png"] = svg(CELL, CELL, f'<circle cx="32" cy="34" r="22" fill="{UI["wood"]}" stroke="{UI["ink"]}" stroke-width="3"/>'
+                                                 f'<ellipse cx="14" cy="30" rx="7" ry="14" fill="{UI["wood_dark"]}"/><ellipse cx="50" cy="30" rx="7" ry="14" fill="{UI["wood_dark"]}"/>'
+                                                 f'<circle cx="25" cy="31" r="3.5" fill="{UI["ink"]}"/><circle cx="39" cy="31" r="3.5" fill="{UI["ink"]}"/>'
+                                                 f'<ellipse cx="32" cy="42" rx="6" ry="4" fill="{UI["ink"]}"/>')
+    hidden = {"s": (UI["orange"], "star"), "i": (UI["blue"], "diamond"), "b": (UI["green"], "square")}
+    for key, (colour, kind) in hidden.items():
+        out[f"tileMap_m2/hide/{key}_1x1.png"] = svg(CELL, CELL, shape(kind, 32, 32, 18, colour, UI["ink"]) + gloss(32, 32, 18))
+    return out
+
+
+# --- user interface ---------------------------------------------------------------------------
+def button(w, h, colour, label=None):
+    defs = grad("b", shade(colour, 0.35), shade(colour, -0.15))
+    body = (f'<rect x="2" y="{h * 0.1}" width="{w - 4}" height="{h * 0.88}" rx="{h * 0.4}" fill="{shade(colour, -0.45)}"/>'
+            f'<rect x="2" y="2" width="{w - 4}" height="{h * 0.84}" rx="{h * 0.4}" fill="url(#b)" stroke="{shade(colour, -0.45)}" stroke-width="3"/>'
+            f'<rect x="{h * 0.3}" y="{h * 0.12}" width="{w - h * 0.6}" height="{h * 0.22}" rx="{h * 0.11}" fill="#ffffff" opacity="0.35"/>')
+    if label:
+        body += text(w / 2, h * 0.44, label, int(h * 0.42), stroke=shade(colour, -0.5))
+    return svg(w, h, body, defs)
+
+
+def round_icon(size, colour, glyph):
+    c = size / 2
+    defs = rgrad("r", shade(colour, 0.4), colour)
+    body = f'<circle cx="{c}" cy="{c}" r="{c - 3}" fill="url(#r)" stroke="{shade(colour, -0.45)}" stroke-width="3"/>'
+    return svg(size, size, body + glyph, defs)
+
+
+def cross_glyph(size, colour="#ffffff"):
+    a, b = size * 0.32, size * 0.68
+    return f'<path d="M{a} {a} L{b} {b} M{b} {a} L{a} {b}" stroke="{colour}" stroke-width="{size * 0.12}" stroke-linecap="round"/>'
+
+
+def gear_glyph(size):
+    c = size / 2
+    return (polygon(star_points(c, c, size * 0.3, size * 0.22, 8, 0), "#ffffff", UI["ink"], 2) +
+            f'<circle cx="{c}" cy="{c}" r="{size * 0.1}" fill="{UI["ink"]}"/>')
+
+
+def star_picture(size, colour=UI["gold"], empty=False):
+    c = size / 2
+    fill = "#d9d2c0" if empty else colour
+    return svg(size, size, polygon(star_points(c, c * 1.04, c * 0.92, c * 0.42), fill, shade(fill, -0.45), max(2, size // 24)) +
+               ("" if empty else gloss(c, c, c * 0.7)))
+
+
+def padlock(size, colour=UI["gold"]):
+    s = size / 64
+    return svg(size, size, f'<path d="M{20 * s} {30 * s} V{20 * s} A{12 * s} {12 * s} 0 0 1 {44 * s} {20 * s} V{30 * s}" '
+                           f'stroke="{UI["grey"]}" stroke-width="{6 * s}" fill="none"/>'
+                           f'<rect x="{12 * s}" y="{28 * s}" width="{40 * s}" height="{30 * s}" rx="{6 * s}" fill="{colour}" stroke="{UI["ink"]}" stroke-width="{3 * s}"/>'
+                           f'<circle cx="{32 * s}" cy="{42 * s}" r="{4 * s}" fill="{UI["ink"]}"/>')
+
+
+def banner(w, h, label, colour=UI["red"]):
+    body = (polygon([(0, h * 0.3), (w * 0.12, h * 0.3), (w * 0.12, h * 0.85), (0, h * 0.85), (w * 0.05, h * 0.58)], shade(colour, -0.3), shade(colour, -0.5), 2) +
+            polygon([(w, h * 0.3), (w * 0.88, h * 0.3), (w * 0.88, h * 0.85), (w, h * 0.85), (w * 0.95, h * 0.58)], shade(colour, -0.3), shade(colour, -0.5), 2) +
+            f'<rect x="{w * 0.08}" y="{h * 0.12}" width="{w * 0.84}" height="{h * 0.62}" rx="{h * 0.12}" fill="{colour}" stroke="{shade(colour, -0.5)}" stroke-width="3"/>' +
+            text(w / 2, h * 0.43, label, int(h * 0.36), "#fff6d8", shade(colour, -0.55)))
+    return svg(w, h, body)
+
+
+def scenery(w, h, night=False):
+    top, bottom = (("#2d3a6b", "#6a5a9c") if night else (UI["sky_top"], UI["sky_bottom"]))
+    defs = grad("sky", top, bottom) + grad("hill", UI["grass"], UI["grass_dark"])
+    body = f'<rect width="{w}" height="{h}" fill="url(#sky)"/>'
+    for cx, cy, r in ((w * 0.18, h * 0.2, 36), (w * 0.62, h * 0.14, 28), (w * 0.86, h * 0.28, 40)):
+        body += f'<ellipse cx="{cx}" cy="{cy}" rx="{r * 2}" ry="{r * 0.8}" fill="#ffffff" opacity="0.75"/>'
+    body += f'<path d="M0 {h * 0.72} Q{w * 0.25} {h * 0.55} {w * 0.5} {h * 0.7} T{w} {h * 0.66} V{h} H0 Z" fill="url(#hill)"/>'
+    body += f'<path d="M0 {h * 0.86} Q{w * 0.3} {h * 0.76} {w * 0.62} {h * 0.88} T{w} {h * 0.84} V{h} H0 Z" fill="{UI["grass_dark"]}" opacity="0.8"/>'
+    return svg(w, h, body, defs)
+
+
+def logo():
+    w, h = 560, 260
+    defs = grad("l", "#ffe27a", UI["orange"])
+    body = ""
+    for k, (_, colour, kind) in enumerate(ELEMENTS):
+        body += shape(kind, 80 + k * 80, 212, 20, colour, shade(colour, -0.45))
+    body += (f'<text x="{w / 2}" y="110" font-family="{FONT}" font-size="112" font-weight="bold" text-anchor="middle" '
+             f'dominant-baseline="central" fill="url(#l)" stroke="{UI["ink"]}" stroke-width="10" paint-order="stroke">Lumbrook</text>')
+    body += f'<path d="M120 170 Q280 200 440 170" stroke="{UI["grass_dark"]}" stroke-width="8" fill="none" stroke-linecap="round"/>'
+    return svg(w, h, body, defs)
+
+
+ITEM_ICONS = {  # icon name -> (colour, drawing)
+    "diamond": (UI["blue"], "gem"), "coin": (UI["gold"], "coin"), "dollar": (UI["green"], "coin"),
+    "power": (UI["red"], "heart"), "hammer": (UI["wood"], "hammer"), "shield": (UI["blue"], "shield"),
+}
+
+
+def item_icon(name):
+    size = 96
+    c = size / 2
+    base = name.rstrip("_0123456789") or name
+    if base.startswith("diamond"):
+        colour, kind = UI["blue"], "gem"
+    elif base in ("coin", "dollar"):
+        colour, kind = (UI["gold"] if base == "coin" else UI["green"]), "coin"
+    elif base.startswith("power") or base.startswith("infinite_power"):
+        colour, kind = UI["red"], "heart"
+    elif base.startswith("head"):
+        colour, kind = hue(int(hashlib.md5(name.encode()).hexdigest(), 16) % 97), "face"
+    else:
+        colour, kind = hue(int(hashlib.md5(name.encode()).hexdigest(), 16) % 97, 0.6, 0.5), "badge"
+    ink = UI["ink"]
+    if kind == "gem":
+        body = polygon([(c, 12), (78, 36), (c, 86), (18, 36)], shade(colour, 0.2), shade(colour, -0.5)) + \
+            polygon([(c, 12), (62, 36), (c, 86), (34, 36)], shade(colour, 0.5), shade(colour, -0.5), 1.5)
+    elif kind == "coin":
+        body = (f'<circle cx="{c}" cy="{c}" r="38" fill="{colour}" stroke="{shade(colour, -0.5)}" stroke-width="4"/>'
+                f'<circle cx="{c}" cy="{c}" r="28" fill="none" stroke="{shade(colour, 0.4)}" stroke-width="3"/>' +
+                text(c, c, "$" if base == "dollar" else "C", 40, shade(colour, -0.5)))
+    elif kind == "heart":
+        body = (f'<path d="M{c} 82 C 8 52 18 14 {c} 32 C 78 14 88 52 {c} 82 Z" fill="{colour}" stroke="{shade(colour, -0.5)}" stroke-width="4"/>' +
+                polygon([(52, 30), (38, 54), (48, 54), (42, 72), (60, 46), (50, 46)], UI["gold"], ink, 2))
+        if base.startswith("infinite"):
+            body += text(c, 62, "∞", 30, "#ffffff", ink)
+    elif kind == "face":
+        body = (f'<circle cx="{c}" cy="{c}" r="38" fill="{colour}" stroke="{ink}" stroke-width="4"/>'
+                f'<circle cx="36" cy="42" r="5" fill="{ink}"/><circle cx="60" cy="42" r="5" fill="{ink}"/>'
+                f'<path d="M34 60 Q48 72 62 60" stroke="{ink}" stroke-width="4" fill="none"/>')
+    else:
+        label = "".join(p[0] for p in name.split("_") if p)[:3].upper()
+        body = (polygon(regular(c, c, 40, 8, 22.5), colour, shade(colour, -0.5)) +
+                text(c, c, label, 30, "#ffffff", shade(colour, -0.5)))
+    return svg(size, size, body + gloss(c, c, 30))
+
+
+# Pictures the screens load, with the size they are drawn at; the look comes from the name.
+UI_PICTURES = """
+tex/common/1.png tex/common/2.png tex/common/3.png tex/common/Tick.png tex/common/activity_icon/carnival.png
+tex/common/activity_icon/time_bg.png tex/common/activity_icon/worldBoss.png tex/common/bag/bg.png tex/common/bag/bg1.png
+tex/common/bag/lan_.png tex/common/bag/time.png tex/common/bag/yuan_900.png tex/common/battle/Closecall.png
+tex/common/battle/Closecall_ch.png tex/common/battle/Victory.png tex/common/battle/Victory_en.png
+tex/common/battle/Welldone.png tex/common/battle/Welldone_en.png tex/common/battle/add_bt.png tex/common/battle/award_1.png
+tex/common/battle/award_2.png tex/common/battle/boss_end_1.png tex/common/battle/boss_end_1_en.png
+tex/common/battle/boss_end_2.png tex/common/battle/boss_end_2_en.png tex/common/battle/bushu.png
+tex/common/battle/button_li_bt.png tex/common/battle/end_bg_1.png tex/common/battle/end_bg_2.png
+tex/common/battle/gaoguang.png tex/common/battle/guang1.png tex/common/battle/huangyuan.png tex/common/battle/li_bt_bg.png
+tex/common/battle/li_bt_close.png tex/common/battle/li_bt_eff.png tex/common/battle/li_bt_exit.png
+tex/common/battle/li_bt_music.png tex/common/battle/lock.png tex/common/battle/notrec_cat.png
+tex/common/battle/notrec_tips.png tex/common/battle/pick_on.png tex/common/battle/shenzi.png tex/common/battle/star.png
+tex/common/battle/star_1.png tex/common/battle/star_2.png tex/common/battle/title_.png tex/common/battle/video_icon.png
+tex/common/battle/xiaobg.png tex/common/battle/xiaoyuandi.png tex/common/battle/youdi.png tex/common/battle/yuan.png
+tex/common/battle/zuodi.png tex/common/bg/battle_bg.png tex/common/bg/loading_main_ui.png tex/common/button/Start.png
+tex/common/button/button_22.png tex/common/button/button_33.png tex/common/button/button_4.png
+tex/common/button/button_7.png tex/common/button/button_gr_1.png tex/common/button/button_green1.png
+tex/common/button/double_bt.png tex/common/button/one_bt.png tex/common/button/set.png tex/common/button/trun_time_bt.png
+tex/common/button/x.png tex/common/button/x_2.png tex/common/button/zant.png tex/common/card/card_bg_6.png
+tex/common/card/card_bg_8.png tex/common/card/card_head_bg_1.png tex/common/card/card_head_bg_2.png
+tex/common/card/card_y_1.png tex/common/card/card_y_2.png tex/common/card/lock_can.png tex/common/card/lock_not.png
+tex/common/card/wcen.png tex/common/carnival/car_left_bg.png tex/common/elemImg/boss_hp.png
+tex/common/elemImg/boss_hp_bg.png tex/common/grid1.png tex/common/guide/bg.png tex/common/guide/black_bg.png
+tex/common/guide/guide_name_bg.png tex/common/guide/jiantou.png tex/common/guide/miaos_bg.png tex/common/guide/panel_1.png
+tex/common/guide/speak_bg_1.png tex/common/guide/tips.png tex/common/guide/tips1.png tex/common/guide/tips2.png
+tex/common/loading/loading2.png tex/common/loading/loading3.png tex/common/lock.png
+tex/common/mainUI/video.png tex/common/mask.png tex/common/panel_1.png tex/common/rank_bg.png tex/common/share/item_bg.png
+tex/common/share/share_en_1.png tex/common/share/share_en_2.png tex/common/share/share_en_3.png
+tex/common/share/share_img_1.png tex/common/share/share_img_2.png tex/common/share/share_img_3.png
+tex/common/share/share_video.png tex/common/shop/FortuneCatStore.png tex/common/shop/Store.png tex/common/shop/red_tips.png
+tex/common/shop/xiaoyuand9.png tex/common/signin/2@2x.png tex/common/signin/3@2x.png tex/common/signin/bg2.png
+tex/common/signin/feng.png tex/common/signin/huangg.png tex/common/signin/juebiao_blen.png
+tex/common/signin/juejiao_red.png tex/common/signin/lang.png tex/common/stage/award_.png tex/common/stage/bg_1.png
+tex/common/stage/bg_2.png tex/common/stage/curstage.png tex/common/stage/new.png tex/common/stage/not_stage_bg.png
+tex/common/stage/not_stage_bg2.png tex/common/stage/panzi.png tex/common/stage/stage_bg_1.png
+tex/common/stage/stage_bg_3.png tex/common/stage/stage_bg_4.png tex/common/stage/xiaoyuandian.png
+tex/common/stage/yuanj2.png tex/common/tips.png tex/common/turntable/mid_b2.png tex/common/turntable/win.png
+tex/common/turntable/win_coin.png tex/common/world_boss/wordbossen.png tex/common/world_boss/y_bg.png tex/common/zwnr.png
+tex/common/get_item/light_bar.png tex/common/get_item/shine.png tex/common/get_item/title.png
+tex/common/button/close.png tex/turntable/head_frame.png tex/common/loading/logo.png
+tex/common/elemImg/ls_tip_1.png tex/common/elemImg/ls_tip_2.png tex/common/elemImg/ls_tip_3.png
+tex/common/elemImg/ls_tip_4.png tex/common/elemImg/ls_tip_5.png tex/common/elemImg/ls_tip_6.png
+tex/common/elemImg/ls_tip_7.png
+""".split()
+
+TITLES = {"Victory": "Victory!", "Welldone": "Well done!", "Closecall": "Close call!", "boss_end_1": "Boss beaten",
+          "boss_end_2": "Time is up", "title_": "Stage", "wordbossen": "World Boss", "title": "Reward",
+          "Store": "Store", "FortuneCatStore": "Lucky Store", "win": "WIN", "share_en": "Share", "share_img": "Share"}
+COMBO_WORDS = ["Amazing!", "Super!", "Great!", "Nice!", "Good!", "Cool!", "Unbelievable!"]
+
+
+def ui_picture(path, size=None):
+    name = os.path.splitext(os.path.basename(path))[0]
+    stem = name.rstrip("_0123456789@x").rstrip("_") or name
+    folder = path.split("/")[-2]
+    ink = UI["ink"]
+    if name == "logo" and folder in ("common", "loading"):
+        return logo()
+    if name in ("login_bg", "logo_bg", "loading_bg"):
+        return scenery(1136, 640, night=name == "logo_bg")
+    if folder == "mainUI":
+        if name == "town_bg":
+            return town(*(size or (2000, 640)))
+        if name != "video":
+            return hub_picture(name, size if size and size[0] > 0 else (96, 96))
+    if name.startswith("float_"):
+        k = int(name[-1])
+        leaf = f'<ellipse cx="40" cy="30" rx="34" ry="16" transform="rotate({k * 25} 40 30)" fill="{hue(k * 5 + 2, 0.5, 0.6)}" opacity="0.85"/>'
+        return svg(80, 60, leaf)
+    if name == "bar":
+        return svg(400, 30, f'<rect x="1" y="1" width="398" height="28" rx="14" fill="{UI["gold"]}" stroke="{ink}" stroke-width="2"/>')
+    if name == "loading1":
+        return banner(520, 120, "Loading", UI["blue"])
+    if name in ("loading_main_ui", "battle_bg"):
+        return scenery(1136, 640, night=name == "battle_bg")
+    if name in ("mask", "black_bg"):
+        return svg(64, 64, '<rect width="64" height="64" fill="#000000" opacity="0.7"/>')
+    if folder == "elemImg" and name.startswith("ls_tip_"):
+        return banner(300, 90, COMBO_WORDS[int(name[-1]) - 1], [UI["orange"], UI["purple"], UI["blue"]][int(name[-1]) % 3])
+    if name.startswith("boss_hp"):
+        colour = UI["red"] if name == "boss_hp" else "#4a3a3a"
+        return svg(400, 28, f'<rect x="1" y="1" width="398" height="26" rx="13" fill="{colour}" stroke="{ink}" stroke-width="2"/>')
+    for key, label in TITLES.items():
+        if name.startswith(key):
+            return banner(420, 130, label, UI["green"] if key in ("Victory", "Welldone") else UI["red"])
+    if folder == "button" or name.endswith("_bt") or "button" in name:
+        if name in ("x", "x_2", "close"):
+            return round_icon(64, UI["red"], cross_glyph(64))
+        if name == "set":
+            return round_icon(72, UI["blue"], gear_glyph(72))
+        if name == "zant":
+            return round_icon(72, UI["orange"], '<rect x="24" y="20" width="8" height="32" fill="#fff"/><rect x="40" y="20" width="8" height="32" fill="#fff"/>')
+        colour = (UI["green"] if any(k in name for k in ("green", "gr_", "Start", "one", "double", "22")) else
+                  UI["orange"] if "33" in name or "7" in name else UI["blue"])
+        label = {"Start": "Start", "one_bt": "x1", "double_bt": "x2", "trun_time_bt": "Spin", "add_bt": "+"}.get(name)
+        if name.startswith("li_bt_"):
+            return round_icon(72, UI["blue"], text(36, 36, {"close": "X", "eff": "♪", "exit": "⏏", "music": "♫", "bg": ""}.get(name[6:], ""), 30))
+        return button(200, 72, colour, label)
+    if name.startswith("star"):
+        return star_picture(64, empty=name == "star_2")
+    if "lock" in name:
+        return padlock(64, UI["grey"] if name == "lock_not" else UI["gold"])
+    if name == "Tick":
+        return svg(64, 64, f'<path d="M12 34 L26 48 L54 16" stroke="{UI["green"]}" stroke-width="10" fill="none" stroke-linecap="round" stroke-linejoin="round"/>')
+    if name == "jiantou":
+        return svg(80, 80, polygon([(40, 76), (8, 40), (28, 40), (28, 4), (52, 4), (52, 40), (72, 40)], UI["gold"], ink))
+    if name in ("time", "time_bg"):
+        return round_icon(64, "#ffffff", f'<path d="M32 14 V32 L44 40" stroke="{ink}" stroke-width="5" fill="none" stroke-linecap="round"/>')
+    if name in ("new", "red_tips"):
+        return round_icon(40, UI["red"], text(20, 20, "!" if name == "red_tips" else "N", 22))
+    if name in ("video", "video_icon", "share_video"):
+        return round_icon(72, UI["orange"], polygon([(28, 22), (52, 36), (28, 50)], "#ffffff", "#ffffff", 2))
+    if name in ("carnival", "worldBoss"):
+        return round_icon(96, UI["purple"] if name == "carnival" else UI["red"], text(48, 48, "★" if name == "carnival" else "☠", 46))
+    if name in ("shine", "gaoguang", "guang1", "huangyuan", "lang"):
+        rays = "".join(polygon([(150, 150), (150 + 150 * math.cos(math.radians(a - 6)), 150 + 150 * math.sin(math.radians(a - 6))),
+                                (150 + 150 * math.cos(math.radians(a + 6)), 150 + 150 * math.sin(math.radians(a + 6)))], "#fff2a8", "none", 0)
+                       for a in range(0, 360, 30))
+        return svg(300, 300, f'<g opacity="0.7">{rays}</g><circle cx="150" cy="150" r="60" fill="#fff7cf" opacity="0.8"/>')
+    if name == "light_bar":
+        defs = '<linearGradient id="lb" x1="0" x2="1"><stop offset="0" stop-color="#fff2a8" stop-opacity="0"/><stop offset="0.5" stop-color="#fff2a8" stop-opacity="0.9"/><stop offset="1" stop-color="#fff2a8" stop-opacity="0"/></linearGradient>'
+        return svg(300, 60, '<rect width="300" height="60" rx="20" fill="url(#lb)"/>', defs)
+    if name == "head_frame":
+        return svg(110, 110, f'<circle cx="55" cy="55" r="49" fill="none" stroke="{UI["gold"]}" stroke-width="10"/><circle cx="55" cy="55" r="49" fill="none" stroke="{UI["gold_dark"]}" stroke-width="2"/>')
+    if name in ("1", "2", "3") and folder == "common":
+        return round_icon(56, [UI["gold"], "#c0c8d0", "#d08a4a"][int(name) - 1], text(28, 28, name, 28))
+    if name.startswith("loading"):
+        return svg(400, 30, f'<rect x="1" y="1" width="398" height="28" rx="14" fill="{UI["green"] if name == "loading3" else "#5b4a3a"}" stroke="{ink}" stroke-width="2"/>')
+    if name in ("yuan", "xiaoyuandi", "xiaoyuandian", "yuan_900", "yuanj2", "xiaoyuand9", "panzi", "pick_on", "zuodi", "youdi"):
+        return round_icon(90, shade(UI["panel_edge"], 0.4) if name != "pick_on" else UI["gold"], "")
+    # Everything else is a panel: a rounded box with a rim, fit for nine-slice stretching.
+    size = (160, 160)
+    fill, edge = UI["panel"], UI["panel_edge"]
+    if "tips" in name or "speak" in name or "miaos" in name:
+        fill, edge = "#fffdf5", UI["panel_dark"]
+    if "card" in name:
+        size = (140, 180)
+        fill = hue(int(hashlib.md5(name.encode()).hexdigest(), 16) % 97, 0.45, 0.75)
+    if stem in ("stage_bg", "not_stage_bg", "curstage", "bg_1", "bg_2") and folder == "stage":
+        size = (120, 120)
+        fill = UI["grey"] if "not_" in name else (UI["gold"] if name == "curstage" else shade(UI["green"], 0.3))
+        return svg(*size, f'<circle cx="60" cy="60" r="54" fill="{fill}" stroke="{UI["panel_dark"]}" stroke-width="6"/>' + gloss(60, 60, 50))
+    return svg(*size, panel_body(*size, fill, edge))
+
+
+def layout_pictures():
+    """Pictures the layouts under res/lyt name, with the largest size a widget gives each."""
+    found = {}
+
+    def walk(node):
+        if isinstance(node, dict):
+            size = node.get("size")
+            for value in node.values():
+                if isinstance(value, str) and value.endswith(".png") and value.startswith("tex/"):
+                    w, h = found.get(value) or (0, 0)
+                    if isinstance(size, list) and len(size) == 2:
+                        w, h = max(w, int(size[0])), max(h, int(size[1]))
+                    found[value] = (w, h)
+            for value in node.values():
+                walk(value)
+        elif isinstance(node, list):
+            for value in node:
+                walk(value)
+
+    for folder, _, files in os.walk(os.path.join(RES, "lyt")):
+        for name in sorted(files):
+            if name.endswith(".lyt"):
+                try:
+                    with open(os.path.join(folder, name), encoding="utf-8") as f:
+                        walk(json.load(f))
+                except (OSError, ValueError) as e:
+                    print(f"gen_art: {name}: {e}", file=sys.stderr)
+    return found
+
+
+HUB_GLYPHS = {  # hub buttons: colour and the sign drawn on them
+    "bag": (UI["wood"], "▣"), "shop": (UI["orange"], "$"), "task": (UI["blue"], "✓"), "sign": (UI["green"], "✎"),
+    "help": (UI["blue"], "?"), "photo": (UI["purple"], "◉"), "achievement": (UI["gold"], "♛"), "award": (UI["red"], "✦"),
+    "carnival": (UI["purple"], "★"), "more": (UI["grey"], "≡"), "add": (UI["green"], "+"), "mail": (UI["gold"], "✉"),
+    "mail_house": (UI["wood"], "✉"), "mode2": (UI["blue"], "♜"), "mode4": (UI["red"], "⚔"), "mode6": (UI["orange"], "◎"),
+    "mode10": (UI["green"], "♣"), "mode11": (UI["purple"], "♦"), "start": (UI["green"], "Play"),
+}
+
+
+def hub_picture(name, size):
+    ink = UI["ink"]
+    w, h = size
+    if name in HUB_GLYPHS:
+        colour, glyph = HUB_GLYPHS[name]
+        defs = grad("hb", shade(colour, 0.35), shade(colour, -0.1))
+        r = min(w, h) * 0.22
+        body = (f'<rect x="3" y="3" width="{w - 6}" height="{h - 6}" rx="{r}" fill="url(#hb)" stroke="{shade(colour, -0.5)}" stroke-width="4"/>' +
+                gloss(w / 2, h / 2, min(w, h) * 0.4) + text(w / 2, h / 2, glyph, int(min(w, h) * (0.3 if len(glyph) > 1 else 0.5)), "#ffffff", shade(colour, -0.55)))
+        return svg(w, h, body, defs)
+    if name == "tips":
+        return round_icon(max(w, 28), UI["red"], text(max(w, 28) / 2, max(w, 28) / 2, "!", int(max(w, 28) * 0.6)))
+    if name in ("left", "right"):
+        pts = [(50, 10), (14, 40), (50, 70)] if name == "left" else [(14, 10), (50, 40), (14, 70)]
+        return svg(64, 80, polygon(pts, UI["gold"], ink, 4))
+    if name in ("coin", "diamond", "power"):
+        return item_icon(name)
+    if name == "head_frame":
+        c = min(w, h) / 2
+        return svg(w, h, f'<circle cx="{w / 2}" cy="{h / 2}" r="{c - 6}" fill="#f4e1c1" stroke="{UI["gold"]}" stroke-width="8"/>'
+                         f'<circle cx="{w / 2}" cy="{h / 2 - c * 0.15}" r="{c * 0.3}" fill="{UI["wood"]}"/>'
+                         f'<path d="M{w / 2 - c * 0.5} {h / 2 + c * 0.55} Q{w / 2} {h / 2 + c * 0.05} {w / 2 + c * 0.5} {h / 2 + c * 0.55}" fill="{UI["wood"]}"/>')
+    if name == "mode6_tips":
+        return svg(120, 44, panel_body(120, 44, "#fffdf5", UI["panel_dark"], 12, 3, False) + text(60, 22, "New!", 20, UI["red"]))
+    # hub panels: dark translucent plates the counters and names sit on
+    return svg(w, h, f'<rect x="1" y="1" width="{w - 2}" height="{h - 2}" rx="{min(w, h) * 0.3}" fill="#3b2a1a" opacity="0.72" stroke="#f5e2b8" stroke-width="2"/>')
+
+
+def town(w, h):
+    base = scenery(w, h)
+    houses = ""
+    for k in range(int(w // 180)):
+        x = 60 + k * 180
+        colour = hue(k * 3 + 1, 0.5, 0.62)
+        houses += (f'<rect x="{x}" y="{h * 0.55}" width="110" height="90" fill="{colour}" stroke="{UI["ink"]}" stroke-width="3"/>' +
+                   polygon([(x - 12, h * 0.55), (x + 55, h * 0.42), (x + 122, h * 0.55)], UI["red"], UI["ink"]) +
+                   f'<rect x="{x + 42}" y="{h * 0.55 + 44}" width="26" height="46" fill="{UI["wood_dark"]}"/>')
+    return base.replace("</svg>", houses + "</svg>")
+
+
+def item_pictures():
+    out = {}
+    cfg = os.path.join(RES, "config", "ResourceConfig.json")
+    names = {"201001", "101005"}
+    try:
+        with open(cfg, encoding="utf-8") as f:
+            data = json.load(f)
+        rows = next(iter(data.values())) if isinstance(data, dict) else data
+        names |= {str(r["Icon"]) for r in rows if r.get("Icon")}
+    except (OSError, ValueError, KeyError, StopIteration) as e:
+        print(f"gen_art: {cfg} unreadable ({e}); drawing the fallback icons only", file=sys.stderr)
+    for n in sorted(names):
+        out[f"tex/common/icon/item/{n}.png"] = item_icon(n)
+    return out
+
+
+def render(job):
+    path, source, keep = job
+    target = os.path.join(RES, path)
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False, encoding="utf-8") as f:
+        f.write(source)
+        svg_file = f.name
+    try:
+        subprocess.run(["rsvg-convert", "-o", target, svg_file], check=True)
+        if keep:
+            kept = os.path.join(ROOT, "build", "art-svg", path[:-4] + ".svg")
+            os.makedirs(os.path.dirname(kept), exist_ok=True)
+            os.replace(svg_file, kept)
+    finally:
+        if os.path.exists(svg_file):
+            os.unlink(svg_file)
+    return path
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--keep-svg", action="store_true", help="leave the SVG sources under build/art-svg/")
+    args = ap.parse_args()
+    pictures = board_pictures()
+    pictures.update({p: ui_picture(p) for p in UI_PICTURES})
+    for p, size in sorted(layout_pictures().items()):
+        if p not in pictures:
+            pictures[p] = ui_picture(p, size if size[0] > 0 else None)
+    pictures.update(item_pictures())
+    jobs = [(p, s, args.keep_svg) for p, s in sorted(pictures.items())]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
+        for _ in pool.map(render, jobs):
+            pass
+    print(f"gen_art: wrote {len(jobs)} pictures under {RES}")
+
+
+if __name__ == "__main__":
+    main()
