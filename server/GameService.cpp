@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kCarnivalDays = 7;
-constexpr std::int64_t kPowerPeriod = 300;
 constexpr std::int64_t kCoinItem = 101002; // what the rich list counts
 constexpr int kRankRows = 50;
 constexpr std::size_t kMaxNameChars = 16;
@@ -118,7 +117,13 @@ Value okReply(Value result)
 
 Value failReply(const std::string& message) { return {{"retStatus", 0}, {"retMsg", message}}; }
 
-GameService::GameService(Database& db, ServiceConfig config) : m_db(db), m_store(db), m_config(std::move(config)) {}
+GameService::GameService(Database& db, ServiceConfig config)
+    : m_db(db)
+    , m_store(db)
+    , m_config(std::move(config))
+    , m_progression(db, m_config.resDir, [this] { return now(); })
+{
+}
 
 std::int64_t GameService::now() const
 {
@@ -175,8 +180,11 @@ Value GameService::dispatch(Session& session, int id, const std::optional<Value>
     case 702: return okReply(Value::object());
     case 900: return dailyTasks(p);
     case 903: return carnival(p);
-    default: return failReply("message " + std::to_string(id) + " is not served");
+    default: break;
     }
+    if (ProgressionService::serves(id))
+        return *m_progression.handle(p, id, body);
+    return failReply("message " + std::to_string(id) + " is not served");
 }
 
 Value GameService::login(Session& session, const std::optional<Value>& body)
@@ -234,6 +242,7 @@ Value GameService::playerInfo(std::int64_t player)
 
 Value GameService::playerRes(std::int64_t player)
 {
+    m_store.settlePower(player, now());
     Value list = Value::array();
     for (const auto& [item, value] : m_store.resources(player))
         list.push_back({{"psiUniqueNo", item}, {"psiVal", value}});
@@ -245,10 +254,10 @@ Value GameService::powerTime(std::int64_t player)
     const auto profile = m_store.profile(player);
     if (!profile)
         return failReply("no such player");
-    const std::int64_t power = m_store.resource(player, kPowerItem);
     const std::int64_t carnivalLeft = std::max<std::int64_t>(0, profile->createdAt + kCarnivalDays * kDay - now());
-    return okReply({{"vitcd", power < kMaxPower ? kPowerPeriod : 0}, {"jnhcd", carnivalLeft}, {"bosscd", 0},
-        {"nolimitcd", 0}});
+    const std::int64_t infiniteLeft = std::max<std::int64_t>(0, intOr(m_store.feature(player, "power"), "nolimitUntil", 0) - now());
+    return okReply({{"vitcd", m_store.powerCountdown(player, now())}, {"jnhcd", carnivalLeft}, {"bosscd", 0},
+        {"nolimitcd", infiniteLeft}});
 }
 
 Value GameService::updateHead(std::int64_t player, const std::optional<Value>& body)

@@ -13,6 +13,7 @@
 #include "server/Accounts.h"
 #include "server/Database.h"
 #include "server/PlayerStore.h"
+#include "server/ProgressionService.h"
 #include "server/SocialVerifier.h"
 #include "server/StartTables.h"
 
@@ -36,6 +37,8 @@ struct ServiceConfig {
 class GameService {
 public:
     GameService(Database& db, ServiceConfig config);
+    GameService(const GameService&) = delete;
+    GameService& operator=(const GameService&) = delete;
 
     /// The reply body for message id. Never throws: a store failure rolls back and answers
     /// retStatus 0.
@@ -77,6 +80,7 @@ private:
     Database& m_db;
     PlayerStore m_store;
     ServiceConfig m_config;
+    ProgressionService m_progression; // stage reports, items and heroes
 };
 
 /// {retStatus = 1} with retResult when given.

@@ -2,6 +2,8 @@
 
 #include "server/ServerLog.h"
 
+#include <algorithm>
+
 namespace server {
 
 std::int64_t PlayerStore::insertPlayer(int kind, const std::vector<std::uint8_t>* key, const std::string* hash,
@@ -87,6 +89,50 @@ std::int64_t PlayerStore::resource(std::int64_t player, std::int64_t item)
     Statement s = m_db.prepare("SELECT value FROM resources WHERE player_id = ?1 AND item_id = ?2");
     s.bind(1, player).bind(2, item);
     return s.step() ? s.int64(0) : 0;
+}
+
+std::int64_t PlayerStore::settlePower(std::int64_t player, std::int64_t now)
+{
+    const std::int64_t power = resource(player, kPowerItem);
+    const nlohmann::json regen = feature(player, "powerRegen");
+    if (power >= kMaxPower || !regen.is_object() || !regen.contains("since") || !regen["since"].is_number_integer())
+        return power;
+    const std::int64_t since = regen["since"].get<std::int64_t>();
+    const std::int64_t gained = std::max<std::int64_t>(0, now - since) / kPowerPeriod;
+    if (gained == 0)
+        return power;
+    const std::int64_t settled = std::min(kMaxPower, power + gained);
+    m_db.prepare("INSERT OR REPLACE INTO resources (player_id, item_id, value) VALUES (?1, ?2, ?3)")
+        .bind(1, player).bind(2, kPowerItem).bind(3, settled).run();
+    setFeature(player, "powerRegen", settled >= kMaxPower ? nlohmann::json::object()
+                                                           : nlohmann::json{{"since", since + gained * kPowerPeriod}});
+    return settled;
+}
+
+std::int64_t PlayerStore::powerCountdown(std::int64_t player, std::int64_t now)
+{
+    if (settlePower(player, now) >= kMaxPower)
+        return 0;
+    const nlohmann::json regen = feature(player, "powerRegen");
+    const std::int64_t since = regen.is_object() && regen.contains("since") && regen["since"].is_number_integer()
+        ? regen["since"].get<std::int64_t>()
+        : now;
+    return kPowerPeriod - std::clamp<std::int64_t>(now - since, 0, kPowerPeriod - 1);
+}
+
+void PlayerStore::setPower(std::int64_t player, std::int64_t value, std::int64_t now)
+{
+    const std::int64_t before = settlePower(player, now);
+    const nlohmann::json regen = feature(player, "powerRegen");
+    const bool running = regen.is_object() && regen.contains("since");
+    m_db.prepare("INSERT OR REPLACE INTO resources (player_id, item_id, value) VALUES (?1, ?2, ?3)")
+        .bind(1, player).bind(2, kPowerItem).bind(3, std::max<std::int64_t>(0, value)).run();
+    // The clock starts when power falls below the cap and stops when it is full again; a
+    // change in between keeps the running period.
+    if (value >= kMaxPower)
+        setFeature(player, "powerRegen", nlohmann::json::object());
+    else if (before >= kMaxPower || !running)
+        setFeature(player, "powerRegen", {{"since", now}});
 }
 
 std::vector<BagStack> PlayerStore::bag(std::int64_t player)

@@ -55,6 +55,14 @@ public:
 
     std::vector<std::pair<std::int64_t, std::int64_t>> resources(std::int64_t player);
     std::int64_t resource(std::int64_t player, std::int64_t item);
+    /// Power with the regeneration due by now applied and stored: one point per kPowerPeriod
+    /// while below kMaxPower, counted from the moment it fell below.
+    std::int64_t settlePower(std::int64_t player, std::int64_t now);
+    /// Seconds to the next regenerated point; 0 at full power. Settles first.
+    std::int64_t powerCountdown(std::int64_t player, std::int64_t now);
+    /// Writes power (settle first when the change is relative), keeping the regeneration clock.
+    void setPower(std::int64_t player, std::int64_t value, std::int64_t now);
+
     std::vector<BagStack> bag(std::int64_t player);
     StageState stage(std::int64_t player);
 

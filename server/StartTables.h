@@ -11,6 +11,8 @@ namespace server {
 
 inline constexpr std::int64_t kPowerItem = 101006;
 inline constexpr std::int64_t kMaxPower = 30;
+/// Seconds per regenerated point of power while below kMaxPower.
+inline constexpr std::int64_t kPowerPeriod = 300;
 
 struct CarnivalTask {
     std::int64_t id;

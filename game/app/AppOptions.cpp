@@ -10,7 +10,7 @@ namespace game::app {
 namespace {
 std::optional<double> readSeconds(const std::string& text)
 {
-    const auto n = readNumber(Value(text));
+    const auto n = readNumber(std::string_view(text));
     if (!n || *n < 0.0)
         return std::nullopt;
     return *n;
@@ -68,8 +68,8 @@ AppOptions parseAppOptions(const std::vector<std::string>& args)
             auto v = value("--seed");
             if (!v)
                 return o;
-            const auto n = readInteger(Value(*v));
-            if (!n || *n < 0) {
+            const auto n = readNumber(std::string_view(*v));
+            if (!n || *n < 0 || *n != static_cast<double>(static_cast<std::uint64_t>(*n))) {
                 o.error = "--seed takes a whole number, not '" + *v + "'";
                 return o;
             }

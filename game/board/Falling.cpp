@@ -176,7 +176,7 @@ public:
                     GridPtr before = m_list.ptr(x, y);
                     if (onOne(x, y, portalFlag)) {
                         moved = true;
-                        before->_onPlayDropEndAction = false;
+                        before->errorRecAction();
                     }
                     if (grid* now = m_list.get(x, y)) now->_onNilSpace.reset();
                     refill(x, y, portalFlag);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/board/BoardConstants.h"
 #include "game/board/ElemCfgRow.h"
 
 namespace board {
@@ -42,10 +43,13 @@ struct HpBar {
 
 class grid;
 using GridPtr = std::shared_ptr<grid>;
+/// The fall driver's step-end lists: a step's end pixel position -> the elements whose current
+/// step ends there, in the order they were added.
+using EndPosList = std::map<std::pair<double, double>, std::vector<GridPtr>>;
 
 std::string cellKey(int x, int y);
 
-class grid {
+class grid : public std::enable_shared_from_this<grid> {
 public:
     explicit grid(std::optional<int> block = std::nullopt) : _block(block) {}
     grid(const grid&) = delete;
@@ -178,6 +182,36 @@ public:
     void setTilePos(std::optional<std::pair<double, double>> p) { _tilePos = p; }
     std::optional<std::pair<double, double>> getTilePos() const { return _tilePos; }
     void setSynTriggerPos(double x, double y) { _synTriggerX = x; _synTriggerY = y; }
+
+    // Motion: the per-frame fall step, the portal pass, the landing squash and the idle wobble.
+    // The cell's tile ("node") stands at nodePosition(); animations are timed by the battle's
+    // delayed calls, so each ends on a later frame.
+    std::pair<double, double> nodePosition() const;
+    /// One frame of a fall step: 12 pixels, 17 when fast; dt plays no part.
+    void move(eliminateData& data, bool fast);
+    void move_portal(eliminateData& data, bool isPlate = false, int dir = elmeChange::down);
+    void dropAction() {}
+    void dropEndAction(eliminateData& data, std::function<void()> onDone, EndPosList* endPosList);
+    void errorRecAction();
+    void setCurNodePos(double x, double y) { _curNodePosX = x; _curNodePosY = y; }
+    std::optional<double> getCurNodePosX() const { return _curNodePosX; }
+    std::optional<double> getCurNodePosY() const { return _curNodePosY; }
+    bool isAlrStartMove() const;
+    void setMoveDis(int d) { _curMoveDis = d; }
+    int getMoveDis() const { return _curMoveDis; }
+    std::optional<double> getEndX() const { return _endPosX; }
+    std::optional<double> getEndY() const { return _endPosY; }
+    std::optional<double> getBackEndX() const { return _backEndX; }
+    std::optional<double> getBackEndY() const { return _backEndY; }
+    void bingNode() { _nodeBound = true; }
+    bool getNode() const { return _nodeBound; }
+    /// The idle wobble of a special at rest.
+    void idleAction(eliminateData& data);
+    void stopIdleAction(eliminateData& data);
+    /// The pulse of a new special; ends with one "gameActionEvent" -1, also when cut short.
+    void playMainSynAction(eliminateData& data);
+    std::pair<double, double> getSetNodePos() const { return {_posX + _width / 2, _posY + _height / 2}; }
+    std::pair<double, double> getImgSetPos() const { return getSetNodePos(); }
     bool isHaveSynAction() const { return _synTriggerX.has_value() && _synTriggerY.has_value(); }
 
     // --- data (design names) ---
@@ -284,6 +318,11 @@ public:
     bool isOnMOve_ = false;
     bool _onPlayOnClearCollAc = false;
     std::shared_ptr<ActionNode> _actionNode;
+    bool _nodeBound = false;
+    std::optional<double> _curNodePosX, _curNodePosY;
+    std::optional<std::pair<double, double>> _onbackIdelPos;
+    /// Bumped when the landing squash is stopped, so its pending end is dropped.
+    unsigned _motionEpoch = 0;
     std::string _run_db_name, _run_end_db_name, _btAtkName;
 };
 

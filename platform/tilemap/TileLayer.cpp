@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 namespace platform {
 
@@ -87,13 +88,13 @@ const TmxTileset* TileLayer::getTilesetFor(Gid gid) const
     return best;
 }
 
-TexturePtr TileLayer::textureOf(const TmxTileset& tileset)
+TexturePtr TileLayer::textureOf(const std::string& path, int width, int height)
 {
-    auto& texture = m_textures[tileset.image];
+    auto& texture = m_textures[path];
     if (!texture) {
         auto t = std::make_shared<Texture>();
-        t->path = tileset.image;
-        t->size = Size(static_cast<float>(tileset.imageWidth), static_cast<float>(tileset.imageHeight));
+        t->path = path;
+        t->size = Size(static_cast<float>(width), static_cast<float>(height));
         texture = std::move(t);
     }
     return texture;
@@ -105,14 +106,23 @@ void TileLayer::placeHome(Sprite& sprite, TileCoord tile, Gid gid)
     Rect rect({0, 0}, m_tileSize);
     if (ts) {
         const Gid local = tmx::stripFlags(gid) - ts->firstGid;
-        const Gid columns = ts->columns > 0 ? static_cast<Gid>(ts->columns) : 1u;
-        const float w = static_cast<float>(ts->tileWidth);
-        const float h = static_cast<float>(ts->tileHeight);
-        rect = Rect(static_cast<float>(ts->margin) + static_cast<float>(local % columns) * (w + static_cast<float>(ts->spacing)),
-            static_cast<float>(ts->margin) + static_cast<float>(local / columns) * (h + static_cast<float>(ts->spacing)), w, h);
         auto frame = std::make_shared<SpriteFrame>();
-        frame->name = ts->image;
-        frame->texture = textureOf(*ts);
+        const auto own = local <= static_cast<Gid>(std::numeric_limits<int>::max())
+            ? ts->tileImages.find(static_cast<int>(local)) : ts->tileImages.end();
+        if (own != ts->tileImages.end()) {
+            // A collection of images: the tile is its own whole picture.
+            rect = Rect(0, 0, static_cast<float>(own->second.width), static_cast<float>(own->second.height));
+            frame->name = own->second.image;
+            frame->texture = textureOf(own->second.image, own->second.width, own->second.height);
+        } else {
+            const Gid columns = ts->columns > 0 ? static_cast<Gid>(ts->columns) : 1u;
+            const float w = static_cast<float>(ts->tileWidth);
+            const float h = static_cast<float>(ts->tileHeight);
+            rect = Rect(static_cast<float>(ts->margin) + static_cast<float>(local % columns) * (w + static_cast<float>(ts->spacing)),
+                static_cast<float>(ts->margin) + static_cast<float>(local / columns) * (h + static_cast<float>(ts->spacing)), w, h);
+            frame->name = ts->image;
+            frame->texture = textureOf(ts->image, ts->imageWidth, ts->imageHeight);
+        }
         frame->rect = rect;
         frame->originalSize = rect.size;
         sprite.setSpriteFrame(std::move(frame));

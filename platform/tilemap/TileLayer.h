@@ -77,7 +77,7 @@ public:
 private:
     std::size_t indexOf(TileCoord tile) const;
     void placeHome(Sprite& sprite, TileCoord tile, Gid gid);
-    TexturePtr textureOf(const TmxTileset& tileset);
+    TexturePtr textureOf(const std::string& path, int width, int height);
 
     std::string m_layerName;
     int m_columns = 0;

@@ -3,6 +3,7 @@
 // it; the board and tools may read it directly. Values keep the file's own conventions (tile
 // rows from the top, object y down from the top) except where a field says otherwise.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ inline constexpr Gid flagsOf(Gid gid) { return gid & kFlagMask; }
 /// object) a text.
 using TmxProperties = nlohmann::json;
 
+/// One tile's own picture in a tileset made of separate images.
+struct TmxTileImage {
+    /// Game path, resolved against the file that names it.
+    std::string image;
+    int width = 0;
+    int height = 0;
+};
+
 struct TmxTileset {
     std::string name;
     Gid firstGid = 0;
@@ -46,6 +55,8 @@ struct TmxTileset {
     int imageWidth = 0;
     int imageHeight = 0;
     TmxProperties properties = TmxProperties::object();
+    /// A collection of images (no tileset picture): each tile's own picture by local tile id.
+    std::map<int, TmxTileImage> tileImages;
 };
 
 struct TmxTileLayer {

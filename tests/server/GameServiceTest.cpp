@@ -77,6 +77,39 @@ TEST_F(GameServiceTest, CarnivalOpensDayByDayAndEndsAfterAWeek)
     }
 }
 
+TEST_F(GameServiceTest, PowerRegeneratesOnePointPerPeriodUpToTheCap)
+{
+    Session s;
+    ASSERT_EQ(social(s, "9")["retStatus"], 1);
+    PlayerStore store(*m_db);
+    const std::int64_t start = m_now;
+    store.setPower(*s.playerId, 24, start);
+    auto power = [&] {
+        const Value reply = m_service->handle(s, 211, std::nullopt);
+        for (const Value& e : reply["retResult"])
+            if (e["psiUniqueNo"] == kPowerItem)
+                return e["psiVal"].get<std::int64_t>();
+        return std::int64_t{-1};
+    };
+    struct Case {
+        std::int64_t after;
+        std::int64_t power;
+        std::int64_t vitcd;
+    };
+    for (const Case& c : {Case{0, 24, 300}, Case{299, 24, 1}, Case{300, 25, 300}, Case{450, 25, 150},
+             Case{1799, 29, 1}, Case{1800, 30, 0}, Case{99999, 30, 0}}) {
+        m_now = start + c.after;
+        EXPECT_EQ(power(), c.power) << c.after;
+        EXPECT_EQ(m_service->handle(s, 212, std::nullopt)["retResult"]["vitcd"], c.vitcd) << c.after;
+    }
+
+    // A spend below a running period keeps its clock; a spend from full starts a new one.
+    store.setPower(*s.playerId, 27, m_now);
+    m_now += 100;
+    store.setPower(*s.playerId, 24, m_now);
+    EXPECT_EQ(m_service->handle(s, 212, std::nullopt)["retResult"]["vitcd"], 200);
+}
+
 TEST_F(GameServiceTest, UnservedMessagesFailPolitely)
 {
     Session s;

@@ -138,6 +138,8 @@ int runScreenshot(const ScreenshotOptions& options)
 {
     SdlSession sdl;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Software all the way: no GL framebuffer behind the window (nor the GL stack it loads).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) == 0) {
         sdl.started = true;
         sdl.window = SDL_CreateWindow("screenshot", 0, 0, options.width, options.height, SDL_WINDOW_HIDDEN);

@@ -238,8 +238,13 @@ void SdlRenderer::drawFan(const detail::LoadedTexture& tex, const std::vector<Ve
 
 const detail::LoadedTexture* SdlRenderer::textureOf(const SpriteFrame& frame, bool grey)
 {
-    if (!frame.texture || frame.texture->path.empty())
+    if (!frame.texture || frame.texture->path.empty()) {
+        const std::string key = "(no picture) " + frame.name;
+        if (m_missingSlots.insert(key).second)
+            logError("frame " + (frame.name.empty() ? std::string("without a name") : frame.name) +
+                     ": names no picture; drawing a placeholder");
         return nullptr;
+    }
     return m_textures->get(frame.texture->path, grey);
 }
 

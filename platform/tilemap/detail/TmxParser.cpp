@@ -194,6 +194,24 @@ void readTilesetBody(const pugi::xml_node& node, const std::string& filePath, Tm
         ts.columns = std::max(1, (ts.imageWidth - 2 * ts.margin + ts.spacing) / step);
     }
     ts.properties = readProperties(node);
+    for (const auto& tile : node.children("tile")) {
+        const auto image = tile.child("image");
+        if (!image)
+            continue;
+        const int id = requiredNumber<int>(tile, "id");
+        if (id < 0)
+            fail("tileset \"" + ts.name + "\" has a negative tile id");
+        TmxTileImage picture;
+        if (const auto src = image.attribute("source"); src && *src.value())
+            picture.image = resolveBeside(filePath, src.value());
+        picture.width = nonNegativeAttr(image, "width");
+        picture.height = nonNegativeAttr(image, "height");
+        if (picture.width == 0 || picture.height == 0) {
+            picture.width = ts.tileWidth;
+            picture.height = ts.tileHeight;
+        }
+        ts.tileImages[id] = std::move(picture);
+    }
 }
 
 TmxTileset readTileset(const pugi::xml_node& node, const std::string& mapPath, const TmxFileReader& readFile)

@@ -293,6 +293,38 @@ TEST_F(BagTest, PowerPackUse)
     EXPECT_EQ(sentOf(Proto::Bag::useItem).size(), 1u);
 }
 
+TEST_F(BagTest, OverflowingPowerPackAsksFirst)
+{
+    auto bag = knapsackData::getInstance();
+    auto p = player::getInstance();
+    bag->setItemNumById(201002, 2);
+    auto pack = bag->getItemList().at(Value(201002));
+    p->power = 28;
+
+    pack->useEffect(false);
+    ASSERT_TRUE(tap("tips_cancel"));
+    runFor(0.5);
+    EXPECT_EQ(pack->getNum(), 2);
+    EXPECT_EQ(p->power, 28);
+    EXPECT_TRUE(sentOf(Proto::Bag::useItem).empty());
+
+    pack->useEffect(false);
+    ASSERT_TRUE(tap("tips_confirm"));
+    runFor(0.5);
+    EXPECT_EQ(pack->getNum(), 1);
+    EXPECT_EQ(p->power, 30);
+    EXPECT_EQ(sentOf(Proto::Bag::useItem).size(), 1u);
+}
+
+TEST_F(BagTest, BoughtPackAtFullPowerGoesIntoTheBag)
+{
+    auto bag = knapsackData::getInstance();
+    bag->buyItemAndUse(201002);
+    answer(*sentOf(Proto::buy::item)[0], 1);
+    EXPECT_EQ(bag->getItemNumById(201002), 1);
+    EXPECT_TRUE(sentOf(Proto::Bag::useItem).empty());
+}
+
 TEST_F(BagTest, InfinitePowerItemOpensItsPeriod)
 {
     auto bag = knapsackData::getInstance();

@@ -1,5 +1,7 @@
 #include "ProgressionFixture.h"
 
+#include <fstream>
+
 #include "game/link/Proto.h"
 
 namespace game::progtest {
@@ -143,12 +145,39 @@ TEST_F(HeroDataTest, FirstChoiceIsFreeAndTheOneBattleCard)
 
     // Without the pop-up layout the tutorial still hears of the card, on a later frame.
     log().expectError("new-card pop-up");
+    log().expectError("get_hero_node.lyt");
     EXPECT_TRUE(guideEvents.empty());
     runFrames(2);
     EXPECT_EQ(guideEvents, std::vector<std::string>{"choose_role"});
 
     heroes->chooseCardEvent(4444444); // neither owned nor locked
     EXPECT_EQ(sentOf(Proto::hero::choose).size(), 1u);
+}
+
+TEST_F(HeroDataTest, NewCardPopUpGrowsThenConfirmTellsTheTutorial)
+{
+    const auto res = dataDir / "res";
+    std::filesystem::create_directories(res / "lyt" / "card");
+    std::ofstream(res / "lyt" / "card" / "get_hero_node.lyt") << R"({"root": {"type": "Panel", "name": "root",
+        "size": [1136, 640], "children": [
+        {"type": "ImageView", "name": "hero_img", "position": [568, 360], "size": [200, 200]},
+        {"type": "Text", "name": "name", "position": [568, 200], "text": ""},
+        {"type": "Button", "name": "exit_bt", "position": [568, 100], "size": [120, 50]}]}})";
+    platform::Files::setResourceRoot(res);
+    log().expectError("mask.lyt"); // the shared mask is not in this resource root
+
+    auto heroes = heroData::getInstance();
+    heroes->onHaveHero(Value{{"retStatus", 1}, {"retResult", Value::array()}});
+    heroes->chooseCardEvent(3001001);
+    auto* img = harness().findVisible("hero_img");
+    ASSERT_NE(img, nullptr);
+    EXPECT_FLOAT_EQ(img->getScaleX(), 1.2f);
+    EXPECT_EQ(harness().findVisible("exit_bt"), nullptr) << "hidden until the image settles";
+    runFor(0.7);
+    EXPECT_FLOAT_EQ(img->getScaleX(), 1.0f);
+    ASSERT_TRUE(tap("exit_bt"));
+    EXPECT_EQ(guideEvents, std::vector<std::string>{"choose_role"});
+    EXPECT_EQ(harness().findVisible("hero_img"), nullptr);
 }
 
 TEST_F(HeroDataTest, RecruitWithoutPiecesToasts)

@@ -3,7 +3,11 @@
 // and back-key stack, and the game clock feeding the shell's time helpers.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 #include "game/scenes/SceneAndLayerMgr.h"
 #include "game/scenes/layerSkip.h"
@@ -14,7 +18,11 @@
 #include "game/shell/Texts.h"
 #include "game/shell/Utils.h"
 #include "game/shell/ui/Popups.h"
+#include "game/link/NetModule.h"
+#include "game/link/ServerDataMgr.h"
 #include "platform/files/Files.h"
+#include "platform/storage/SecureStorage.h"
+#include "platform/storage/Storage.h"
 #include "platform/services/Services.h"
 #include "platform/testing/Harness.h"
 
@@ -33,6 +41,8 @@ inline void loadTablesOnce()
 
 class ScenesTest : public platform::testing::HeadlessTest {
 protected:
+    explicit ScenesTest(platform::testing::HarnessOptions options = {}) : HeadlessTest(options) {}
+
     void SetUp() override
     {
         HeadlessTest::SetUp();
@@ -49,8 +59,34 @@ protected:
         ui::resetPopupsForTest();
     }
 
+    /// Every manager made as the login scene makes them, with a fresh store; the link has no
+    /// connection, so requests are recorded for resend but go nowhere until a test delivers
+    /// their replies with reply().
+    void startManagers()
+    {
+        static std::atomic<int> counter{0};
+        m_dir = std::filesystem::temp_directory_path()
+            / ("lumbrook-scenes-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(m_dir);
+        platform::Files::setDataDir(m_dir);
+        platform::Storage::resetInstance();
+        platform::SecureStorage::resetInstance();
+        loadNetModule();
+        qz.initGameObj();
+    }
+
+    /// Delivers a reply to the oldest waiting callback of the id.
+    static void reply(int id, Value somadata)
+    {
+        char head[8];
+        std::snprintf(head, sizeof head, "%03d", id);
+        qz.G_net->eventDelivery(Value{{"headData", head}, {"somadata", std::move(somadata)}});
+    }
+    static Value ok(Value result) { return Value{{"retStatus", 1}, {"retResult", std::move(result)}}; }
+
     void TearDown() override
     {
+        ServerDataMgr::setHooks({});
         setLayerHost({});
         clearLayerModules();
         SceneAndLayerMgr::setGuideTrigger({});
@@ -60,7 +96,17 @@ protected:
         useGameClock(nullptr);
         platform::services::Services::reset();
         HeadlessTest::TearDown();
+        if (!m_dir.empty()) {
+            platform::Storage::resetInstance();
+            platform::SecureStorage::resetInstance();
+            platform::Files::setDataDir({});
+            std::error_code ignored;
+            std::filesystem::remove_all(m_dir, ignored);
+        }
     }
+
+private:
+    std::filesystem::path m_dir;
 };
 
 } // namespace game::testing

@@ -203,6 +203,30 @@ TEST_F(SmallMap, DiagonalFlipTurnsAboutTheCentre)
     EXPECT_EQ(sprite->getPosition(), Vec2(0, 20));
 }
 
+TEST(TileMapImages, CollectionTilesShowTheirOwnWholePicture)
+{
+    testing::LogCapture log;
+    const auto map = TileMap::createWithXml(R"(<map orientation="orthogonal" width="2" height="1" tilewidth="64" tileheight="64">
+      <tileset firstgid="1" name="elem" tilewidth="64" tileheight="64" tilecount="2" columns="0">
+        <tile id="0"><image width="64" height="64" source="elem/elem_0.png"/></tile>
+        <tile id="3"><image width="70" height="90" source="elem/elem_3.png"/></tile>
+      </tileset>
+      <layer name="object" width="2" height="1"><data encoding="csv">1,4</data></layer>
+    </map>)", "tileMap_m2/1.tmx");
+    ASSERT_TRUE(map) << log.dump();
+    auto* layer = map->getLayer("object");
+    auto first = layer->getTileSprite(0, 0);
+    EXPECT_EQ(first->getTexturePath(), "tileMap_m2/elem/elem_0.png");
+    EXPECT_EQ(first->getTextureRect(), Rect(0, 0, 64, 64));
+    auto tall = layer->getTileSprite(1, 0);
+    EXPECT_EQ(tall->getTexturePath(), "tileMap_m2/elem/elem_3.png");
+    EXPECT_EQ(tall->getContentSize(), Size(70, 90));
+    EXPECT_EQ(tall->getPosition(), Vec2(64, 0)) << "a larger picture still stands on its tile's corner";
+    layer->setTileGid(1, 1, 0);
+    EXPECT_EQ(tall->getTexturePath(), "tileMap_m2/elem/elem_0.png");
+    EXPECT_EQ(tall->getContentSize(), Size(64, 64));
+}
+
 TEST(TileMapErrors, MissingOrMalformedMapIsOneLogLineAndNull)
 {
     testing::LogCapture log;

@@ -220,6 +220,28 @@ TEST(TmxParser, ObjectsGetLowerLeftMapCorners)
     EXPECT_FLOAT_EQ(objs[3].points[2].y, -2);
 }
 
+TEST(TmxParser, ImageCollectionTilesetGivesEachTileItsPicture)
+{
+    const auto tsx = [](const std::string& path) -> std::optional<std::string> {
+        if (path != "maps/sets/c.tsx")
+            return std::nullopt;
+        return R"(<tileset name="c" tilewidth="64" tileheight="64" tilecount="2" columns="0">
+          <grid orientation="orthogonal" width="1" height="1"/>
+          <tile id="0"><image width="64" height="64" source="elem/e0.png"/></tile>
+          <tile id="7"><image width="70" height="80" source="../e7.png"/></tile>
+        </tileset>)";
+    };
+    const auto result = parseTmx(mapWith(R"(<tileset firstgid="5" source="sets/c.tsx"/>)"), "maps/m.tmx", tsx);
+    ASSERT_TRUE(result.map) << result.error;
+    const auto& images = result.map->tilesets.at(1).tileImages;
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images.at(0).image, "maps/sets/elem/e0.png") << "beside the .tsx, not the map";
+    EXPECT_EQ(images.at(7).image, "maps/e7.png");
+    EXPECT_EQ(images.at(7).width, 70);
+    EXPECT_EQ(images.at(7).height, 80);
+    EXPECT_TRUE(result.map->tilesets.at(1).image.empty());
+}
+
 TEST(TmxParser, ResolvesBesideTheMap)
 {
     EXPECT_EQ(resolveBeside("tileMap_m2/1.tmx", "elem.tsx"), "tileMap_m2/elem.tsx");

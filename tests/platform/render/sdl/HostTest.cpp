@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct ArgsCase {
     double seconds;
     bool error;
 };
+
+void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLines : public ::testing::TestWithParam<ArgsCase> {};
 
@@ -176,6 +179,31 @@ TEST(HostWindow, CloseRequestEndsThePump)
 }
 
 class Screenshot : public platform::sdl::testing::RenderTest {};
+
+// The window loop on SDL's offscreen driver: real time becomes whole steps until the game quits.
+TEST_F(Screenshot, WindowRunsFramesUntilTheGameQuits)
+{
+    director().setRenderer(nullptr);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // No GL under the offscreen driver: the system's GL stack leaks at exit, which is not ours.
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    WindowOptions options;
+    options.vsync = false;
+    options.start = [&] {
+        auto scene = Scene::create();
+        director().getScheduler().scheduleOnce(*scene, "quit", 0.1f, [&] { director().quit(); });
+        director().runWithScene(scene);
+    };
+    const std::uint64_t before = director().getFrameCount();
+    EXPECT_EQ(runWindow(options), 0) << log().dump();
+    EXPECT_GE(director().getFrameCount() - before, 7u);
+    EXPECT_EQ(director().getRenderer(), nullptr) << "the window's renderer does not outlive it";
+    EXPECT_FLOAT_EQ(director().getFrameSize().width, 1136.0f);
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"})
+        ::unsetenv(name);
+}
 
 // The whole offscreen path: SDL's offscreen driver, game frames, the last one drawn, a PNG.
 TEST_F(Screenshot, WritesThePngAtTheGameTimeAskedWithNamedWidgetsDrawn)

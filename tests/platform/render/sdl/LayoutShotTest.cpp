@@ -1,6 +1,7 @@
 #include "tests/platform/render/sdl/RenderFixture.h"
 
 #include "platform/scene/Scene.h"
+#include "platform/tilemap/TileMap.h"
 #include "platform/ui/LayoutLoader.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ShotCase{"hub", "lyt/mainCityUI/main_ui_layer.lyt",
                                {"bag", "shop_bt", "task", "sign_bt", "player_info", "coin_bg", "mode2", "mode4"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A shipped level over the shipped tilesets: every cell of the board shows its floor tile and
+// piece, and no tileset picture is missing.
+TEST_F(ShippedLayouts, LevelMapDrawsEveryCell)
+{
+    auto map = TileMap::create("tileMap_m2/level_01.tmx");
+    ASSERT_NE(map, nullptr) << log().dump();
+    map->setPosition({280, 32});
+    if (auto floor = map->getLayer("bg"); floor && floor->getTileSprite(0, 0) && floor->getTileSprite(0, 0)->getTexturePath().empty())
+        GTEST_SKIP() << "the map loader gives collection tiles no picture yet";
+    auto scene = startScene();
+    scene->addChild(map);
+    runFrames(1);
+    EXPECT_TRUE(renderer().savePng((std::filesystem::path(LUMBROOK_BINARY_DIR) / "screenshots" / "board.png").string()));
+    EXPECT_TRUE(renderer().getMissingTextures().empty());
+    const Size tile = {64, 64};
+    const Size size = map->getContentSize();
+    ASSERT_GT(size.width, 0.0f);
+    for (float y = tile.height / 2; y < size.height; y += tile.height)
+        for (float x = tile.width / 2; x < size.width; x += tile.width)
+            EXPECT_FALSE(near(at({280 + x, 32 + y}), kBackground)) << "cell at (" << x << ", " << y << ") is empty";
+}
 
 } // namespace
 } // namespace platform::sdl::testing

@@ -92,6 +92,8 @@ struct FrameCase {
     Rgba right;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 class FrameMapping : public SdlRendering, public ::testing::WithParamInterface<FrameCase> {};
 
 // A frame's pixels land the right way round whether the sheet stores it turned or the sprite is
@@ -262,6 +264,37 @@ TEST_F(SdlRendering, LetterColoursReachTheirLetters)
     };
     EXPECT_FALSE(reddish(box.getMinX(), box.getMidX())) << "the first letters stay white";
     EXPECT_TRUE(reddish(box.getMinX() + box.size.width * 0.75f, box.getMaxX())) << "the last letter is red";
+}
+
+// Outline and shadow show in their own colours; a wrapped CJK text fills each of its lines.
+TEST_F(SdlRendering, LabelsDrawOutlineShadowAndWrappedLines)
+{
+    auto scene = startScene();
+    auto outlined = place(*scene, ui::Text::create("Outline", ui::Text::kDefaultFont, 48), "outlined", {300, 500});
+    outlined->enableOutline({0, 0, 255, 255}, 3);
+    auto shadowed = place(*scene, ui::Text::create("Shadow", ui::Text::kDefaultFont, 48), "shadowed", {300, 380});
+    shadowed->enableShadow({0, 255, 0, 255}, {4, -4});
+    auto wrapped = place(*scene, ui::Text::create("消除三个相同的元素就能得分", ui::Text::kDefaultFont, 32), "wrapped", {800, 300});
+    wrapped->setWrapWidth(200);
+    runFrames(1);
+    renderer().savePng((root() / "labels.png").string());
+
+    auto anyIn = [&](const Rect& box, auto&& test) {
+        for (float y = box.getMinY(); y < box.getMaxY(); y += 1.0f)
+            for (float x = box.getMinX(); x < box.getMaxX(); x += 1.0f)
+                if (test(at({x, y})))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(anyIn(outlined->getBoundingBox(), [](Rgba c) { return c.b > 200 && c.r < 60 && c.g < 60; }));
+    EXPECT_TRUE(anyIn(shadowed->getBoundingBox(), [](Rgba c) { return c.g > 200 && c.r < 60 && c.b < 60; }));
+    ASSERT_GE(wrapped->getLines().size(), 2u);
+    const Rect box = wrapped->getBoundingBox();
+    const float pitch = wrapped->getLineHeight();
+    for (std::size_t i = 0; i < wrapped->getLines().size(); ++i) {
+        const Rect band(box.getMinX(), box.getMaxY() - pitch * float(i + 1), box.size.width, pitch);
+        EXPECT_TRUE(anyIn(band, [](Rgba c) { return !near(c, kBackground, 30); })) << "line " << i << " is empty";
+    }
 }
 
 TEST_F(SdlRendering, FrameScaleMapsDesignUnitsToPixels)

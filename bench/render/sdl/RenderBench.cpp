@@ -1,5 +1,6 @@
-// One drawn frame of a busy screen in SDL's software renderer (the screenshot path): a 9 x 9
-// board of tiles and pieces, a list of 15 rows, buttons with titles, labels and bars.
+// One drawn frame in SDL's software renderer (the screenshot path): a busy screen made here (a
+// 9 x 9 board of tiles and pieces, a list of 15 rows, buttons with titles, labels and bars), and
+// the shipped hub layout.
 #include "platform/files/Files.h"
 #include "platform/render/sdl/SdlRenderer.h"
 #include "platform/scene/Director.h"
@@ -7,6 +8,7 @@
 #include "platform/sprite/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutLoader.h"
 #include "platform/ui/LoadingBar.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollView.h"
@@ -119,5 +121,32 @@ void BM_SoftwareFrameOfBusyScreen(benchmark::State& state)
     std::filesystem::remove_all(root, ec);
 }
 BENCHMARK(BM_SoftwareFrameOfBusyScreen)->Unit(benchmark::kMillisecond);
+
+// The shipped hub layout over the shipped art, as a screenshot draws it.
+void BM_SoftwareFrameOfHub(benchmark::State& state)
+{
+    Files::setResourceRoot(LUMBROOK_RES_DIR);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        sdl::SdlRenderer renderer(sdl);
+        auto scene = Scene::create();
+        if (auto hub = ui::loadLayout("lyt/mainCityUI/main_ui_layer.lyt")) {
+            scene->addChild(hub);
+        } else {
+            state.SkipWithError("no hub layout under the resource root");
+        }
+        renderer.renderFrame(*scene, {1136, 640}, 1.0f);
+        for (auto _ : state) {
+            renderer.renderFrame(*scene, {1136, 640}, 1.0f);
+            benchmark::DoNotOptimize(surface->pixels);
+        }
+        state.counters["drawCalls"] = double(renderer.getDrawCalls());
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    Files::setResourceRoot({});
+}
+BENCHMARK(BM_SoftwareFrameOfHub)->Unit(benchmark::kMillisecond);
 
 } // namespace

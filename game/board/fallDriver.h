@@ -1,0 +1,82 @@
+#pragma once
+// The per-frame fall driver of the battle scene: the fall pass gives every element its final cell
+// at once; the driver shows the fall. Each frame it moves every falling tile one cell-sized step
+// at a time toward its final cell, lets one element at a time move toward any cell, lands the
+// ones that arrive, calls the recovery when nothing can move, and settles the board once nothing
+// moves. It works on the level state alone; what it needs of the scene and its view are hooks.
+#include <functional>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "game/board/eliminateData.h"
+
+namespace board {
+
+struct FallDriverHooks {
+    /// The scene's fall pass; true when anything was set falling or moving.
+    std::function<std::optional<bool>()> checkSpace;
+    std::function<void()> moveEndEvent;
+    std::function<void()> showTriggerImg_statr;
+    /// The stuck-board recovery; empty: the driver's own (gameErrorDis below).
+    std::function<void()> gameErrorDis;
+    std::function<void(int state)> updateGameState;
+    std::function<void()> stopIdleAc;
+    std::function<void(const IdleHint&)> idleRemindAction;
+    std::function<void(bool autoSkip)> skipBattleEndAction;
+    std::function<void(grid&)> updateElemNumView;
+};
+
+class fallDriver {
+public:
+    fallDriver(eliminateData& data, FallDriverHooks hooks);
+
+    /// One frame; dt in seconds.
+    void update(double dt);
+    /// The next step of E from cell (x, y): end position, direction and portal mark; nothing
+    /// when no step is possible.
+    void findDropPos(const GridPtr& E, int x, int y);
+    void setIdleTIme(std::optional<double> t = std::nullopt) { idleTime = t.value_or(0); }
+    bool canReceive(int x, int y, bool strict) const;
+    bool blockedByWaiting(const grid& E, const std::set<std::pair<int, int>>& waitSet) const;
+    bool diagonalCrossing(const grid& E) const;
+    /// The cell under a tile at pixel position (px, py).
+    std::pair<int, int> cellUnder(double px, double py) const;
+    /// Puts every element back on its own cell and drops all fall bookkeeping, then a fresh
+    /// fall pass. The level state's cells are final after each fall pass, so the safe place for
+    /// a stuck tile is its own cell.
+    void gameErrorDis();
+
+    /// True while something falls, lands or waits.
+    bool busy() const { return m_busy; }
+
+    EndPosList _endPosList;
+    double idleTime = 0;
+    bool isEndUpdateGid = false;
+    bool _isInit = false;
+    std::optional<double> _endAutoTime;
+    int _state = gameState::nor;
+    int hideActionNum = 0;
+    bool _triggerComplete = false;
+    bool _isOver = false;
+    /// Frames in which the stuck-board recovery ran (for tests and the soak).
+    int recoveries = 0;
+
+private:
+    void stepOrLand(const GridPtr& E, int x, int y);
+    void pickMovers();
+    void moveMovers();
+    void settle();
+    bool liveNode(const grid& E) const;
+    void leaveBackEnd(grid& E);
+
+    eliminateData& m_data;
+    FallDriverHooks m_hooks;
+    bool m_busy = false;
+    bool m_portalFrame = false;
+    bool m_anyMoved = false;
+    std::set<std::pair<int, int>> m_wait;
+    std::vector<GridPtr> m_movers;
+};
+
+} // namespace board

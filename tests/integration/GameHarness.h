@@ -1,0 +1,271 @@
+#pragma once
+// The whole game, headless, against a stand-in server on an ephemeral loopback port (in a
+// thread of this process, over a fresh database, with the cheapest password hashing). The
+// game's sockets are real; a recording factory decodes every frame the game writes, so tests
+// can read the message ids in the order they left.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "game/link/ServerDataMgr.h"
+#include "game/link/codec/Frame.h"
+#include "game/scenes/HubServices.h"
+#include "game/scenes/SceneAndLayerMgr.h"
+#include "game/scenes/layerSkip.h"
+#include "game/scenes/logoScene.h"
+#include "game/shell/EventMgr.h"
+#include "game/shell/Registry.h"
+#include "game/shell/ServerConfig.h"
+#include "game/shell/Utils.h"
+#include "game/shell/ui/Popups.h"
+#include "platform/files/Files.h"
+#include "platform/net/PosixSocketFactory.h"
+#include "platform/services/Services.h"
+#include "platform/storage/SecureStorage.h"
+#include "platform/storage/Storage.h"
+#include "platform/testing/Harness.h"
+#include "server/Server.h"
+
+namespace game::testing {
+
+/// Message ids in the order the game wrote them.
+class SentFrames {
+public:
+    void feed(std::span<const std::uint8_t> bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        m_reader.feed(bytes);
+        codec::Frame frame;
+        while (m_reader.next(frame) == codec::FrameReader::Status::Frame)
+            m_ids.push_back(frame.idNumber());
+    }
+    std::vector<int> ids() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_ids;
+    }
+    int count(int id) const
+    {
+        int n = 0;
+        for (int i : ids())
+            n += i == id ? 1 : 0;
+        return n;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    codec::FrameReader m_reader;
+    std::vector<int> m_ids;
+};
+
+class RecordingSocket final : public platform::net::Socket {
+public:
+    RecordingSocket(std::unique_ptr<platform::net::Socket> inner, std::shared_ptr<SentFrames> sent)
+        : m_inner(std::move(inner)), m_sent(std::move(sent))
+    {
+    }
+    bool connect(std::string_view host, std::uint16_t port) override { return m_inner->connect(host, port); }
+    platform::net::ConnectState probeConnect() override { return m_inner->probeConnect(); }
+    platform::net::ReadResult readAvailable() override { return m_inner->readAvailable(); }
+    bool write(std::span<const std::uint8_t> bytes) override
+    {
+        const bool ok = m_inner->write(bytes);
+        if (ok)
+            m_sent->feed(bytes);
+        return ok;
+    }
+    bool flush() override { return m_inner->flush(); }
+    std::size_t getPendingWriteBytes() const override { return m_inner->getPendingWriteBytes(); }
+    void close() override { m_inner->close(); }
+    platform::net::AddressFamily getFamily() const override { return m_inner->getFamily(); }
+    std::string getLastError() const override { return m_inner->getLastError(); }
+
+private:
+    std::unique_ptr<platform::net::Socket> m_inner;
+    std::shared_ptr<SentFrames> m_sent;
+};
+
+class RecordingFactory final : public platform::net::SocketFactory {
+public:
+    explicit RecordingFactory(std::shared_ptr<SentFrames> sent) : m_sent(std::move(sent)) {}
+    std::vector<platform::net::AddressFamily> resolve(std::string_view host, std::uint16_t port) override
+    {
+        return m_real.resolve(host, port);
+    }
+    std::unique_ptr<platform::net::Socket> create(platform::net::AddressFamily family) override
+    {
+        return std::make_unique<RecordingSocket>(m_real.create(family), m_sent);
+    }
+
+private:
+    platform::net::PosixSocketFactory m_real;
+    std::shared_ptr<SentFrames> m_sent;
+};
+
+/// The progression records' start-up requests, sent for real; the stage reply sends
+/// "initServerEnd" as the stage data does.
+class WireRecords final : public HubServices {
+public:
+    void playerInitServerData() override
+    {
+        for (int id : {210, 211, 212})
+            send(id);
+    }
+    void bagInitServerData() override { send(301); }
+    void shopInitServerData() override { send(702); }
+    void heroInitServerData() override
+    {
+        send(363);
+        send(367);
+    }
+    void stageInitServerData() override
+    {
+        if (qz.G_net)
+            qz.G_net->send(151, std::nullopt, [](const Value&, const std::string&) {
+                if (G_event)
+                    G_event->send("initServerEnd");
+            });
+    }
+    int power() const override { return 30; }
+    int maxPower() const override { return 30; }
+    double powerRecTime() const override { return 300; }
+    long long coins() const override { return 0; }
+    long long diamonds() const override { return 0; }
+    void setPower(int) override {}
+    void setInfinPower(bool) override {}
+    int curStage() const override { return 1; }
+    std::shared_ptr<platform::Node> createPowerPanel() override { return nullptr; }
+
+private:
+    static void send(int id)
+    {
+        if (qz.G_net)
+            qz.G_net->send(id);
+    }
+};
+
+class GameTest : public platform::testing::HeadlessTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        static std::atomic<int> counter{0};
+        m_dir = std::filesystem::temp_directory_path()
+            / ("lumbrook-integration-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
+        platform::Files::setDataDir(m_dir / "data");
+        platform::Storage::resetInstance();
+        platform::SecureStorage::resetInstance();
+        platform::services::Services::reset();
+        log().expectError("no sheet frame or file of that name");
+        log().expectError("no armature file");
+        useGameClock(&clock());
+        qz.resetForTest();
+        ui::resetPopupsForTest();
+        sent = std::make_shared<SentFrames>();
+        ServerDataMgr::setSocketFactory(std::make_shared<RecordingFactory>(sent));
+    }
+
+    void TearDown() override
+    {
+        ServerDataMgr::close();
+        stopServer();
+        setHubServices(nullptr);
+        setLayerHost({});
+        SceneAndLayerMgr::setGuideTrigger({});
+        ServerDataMgr::setHooks({});
+        ServerDataMgr::setSocketFactory(nullptr);
+        HeadlessTest::TearDown();
+        qz.resetForTest();
+        G_slmgr.reset();
+        useGameClock(nullptr);
+        platform::Storage::resetInstance();
+        platform::SecureStorage::resetInstance();
+        platform::Files::setDataDir({});
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    void startServer()
+    {
+        server::ServerConfig config;
+        config.listen = server::ListenAddress{"127.0.0.1", 0, false};
+        config.dbPath = (m_dir / "server.db").string();
+        config.service.passwordCost = server::PasswordCost::minimum();
+        config.service.resDir = LUMBROOK_RES_DIR;
+        std::string error;
+        m_server = server::Server::create(std::move(config), &error);
+        ASSERT_TRUE(m_server) << error;
+        m_thread = std::thread([s = m_server.get()] { s->run(); });
+        port = m_server->port();
+    }
+
+    void stopServer()
+    {
+        if (!m_server)
+            return;
+        m_server->stop();
+        m_thread.join();
+        m_server.reset();
+    }
+
+    /// Boots the game at `address` and runs the frame that enters the login scene.
+    void bootGame(const std::string& address)
+    {
+        logoScene::loadModules();
+        ASSERT_TRUE(serverConfig.applySetting(address));
+        setHubServices(records);
+        login = logoScene::create();
+        startScene(login);
+    }
+
+    /// Frames of game time; while a request is awaited each frame also gives the server a
+    /// little real time, as a person would wait.
+    void play(double seconds)
+    {
+        const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            runFrames(1);
+            if (qz.G_net && !qz.G_net->getKeepInfo().empty())
+                ::usleep(2000);
+        }
+    }
+
+    /// Plays until pred holds or `seconds` of game time have run; whether it held.
+    bool playUntil(const std::function<bool()>& pred, double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
+            if (pred())
+                return true;
+            play(1.0 / 60.0);
+            if (!pred() && qz.G_net && qz.G_net->getKeepInfo().empty())
+                ::usleep(200);
+        }
+        return pred();
+    }
+
+    bool inHub() const { return platform::Director::getInstance().getRunningScene() != login.get()
+                                && platform::Director::getInstance().getRunningScene() != nullptr; }
+
+    std::shared_ptr<SentFrames> sent;
+    std::shared_ptr<WireRecords> records = std::make_shared<WireRecords>();
+    std::shared_ptr<logoScene> login;
+    std::uint16_t port = 0;
+
+private:
+    std::filesystem::path m_dir;
+    std::unique_ptr<server::Server> m_server;
+    std::thread m_thread;
+};
+
+} // namespace game::testing
