@@ -149,6 +149,8 @@ void heroData::buildLockedList()
     if (!rows || !rows->is_array())
         return;
     for (const Value& row : *rows) {
+        if (!row.is_object())
+            continue;
         const auto id = readInteger(row.value("Id", Value()));
         if (!id || readNumber(row.value("Level", Value())) != 1.0 || readNumber(row.value("Show", Value())) != 1.0)
             continue;

@@ -63,6 +63,8 @@ knapsackData::knapsackData()
 {
     if (const Value* rows = cfg.getAllData(cfg.fileName.item); rows && rows->is_array()) {
         for (const Value& row : *rows) {
+            if (!row.is_object())
+                continue;
             if (const auto id = readInteger(row.value("Id", Value())))
                 cfgInfoList[*id] = row; // a later row of the same id wins
         }

@@ -323,6 +323,8 @@ void stageData::onUnlockInfo()
     if (!rows || !rows->is_array())
         return;
     for (const Value& row : *rows) {
+        if (!row.is_object())
+            continue;
         const Value unlock = row.value("Unlock", Value());
         if (!unlock.is_string())
             continue; // the number 0: unlocks nothing

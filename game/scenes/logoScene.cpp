@@ -4,8 +4,11 @@
 #include "game/link/MaskLoadMgr.h"
 #include "game/link/Proto.h"
 #include "game/link/SDK.h"
+#include "game/progression/stageData.h"
 #include "game/link/ServerDataMgr.h"
+#include "game/scenes/HubServices.h"
 #include "game/scenes/MainScene.h"
+#include "game/scenes/ProgressionRecords.h"
 #include "game/scenes/SceneAndLayerMgr.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/EventMgr.h"
@@ -176,6 +179,9 @@ void logoScene::onCreate()
 void logoScene::initGameData()
 {
     qz.initGameObj();
+    if (!hubServices())
+        setHubServices(std::make_shared<ProgressionRecords>());
+    installProgressionHubHooks();
     SceneAndLayerMgr::setGuideTrigger([](std::string_view name) {
         if (qz.G_guide)
             qz.G_guide->triggerChgEvent(name);
@@ -321,9 +327,7 @@ void logoScene::registerTourist()
 void logoScene::changeAccOrReEvent()
 {
     // A new account starts without the previous one's unreported stage result.
-    auto& store = platform::Storage::getInstance();
-    store.setString("curScore", "0");
-    store.setString("curStage", "");
+    stageData::clearStoredWin();
 }
 
 void logoScene::login()

@@ -12,6 +12,9 @@
 #include "game/link/PushHandlers.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/link/adView.h"
+#include "game/progression/heroData.h"
+#include "game/progression/knapsackData.h"
+#include "game/progression/player.h"
 #include "game/scenes/CountdownMgr.h"
 #include "game/scenes/HubServices.h"
 #include "game/scenes/retKeyMgr.h"
@@ -20,12 +23,15 @@
 namespace game {
 
 // In the fixed order of the registry: each kept instance is dropped first, so a second start
-// makes every manager anew. The bag, the player and the heroes are progression's records,
-// reached through HubServices until their classes are linked here.
+// makes every manager anew.
 void Registry::initGameObj()
 {
     adView::clearInstance();
     G_ad = adView::getInstance();
+    knapsackData::clearInstance();
+    G_bag = knapsackData::getInstance();
+    player::clearInstance();
+    G_player = player::getInstance();
     ServerDataMgr::clearInstance();
     G_net = ServerDataMgr::getInstance();
     net::eventMgr::clearInstance();
@@ -38,6 +44,8 @@ void Registry::initGameObj()
     G_activity = activityMgr::getInstance();
     retKeyMgr::clearInstance();
     G_retMgr = retKeyMgr::getInstance();
+    heroData::clearInstance();
+    G_hero = heroData::getInstance();
     guideMgr::clearInstance();
     G_guide = guideMgr::getInstance();
     guideFunMgr::clearInstance();
@@ -51,7 +59,8 @@ void Registry::initGameObj()
     videoData::clearInstance();
 }
 
-// Each data manager only sends its requests; the replies come back in any order.
+// Each data manager only sends its requests; the replies come back in any order. The
+// progression records go through HubServices, so tests can stand in for them.
 void Registry::initServerData()
 {
     auto* records = hubServices();

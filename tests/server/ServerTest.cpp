@@ -294,6 +294,24 @@ TEST_F(ServerTest, AMalformedFrameDropsOnlyThatClient)
     EXPECT_EQ(status(good->request(210)), 1) << "the good client stays logged in";
 }
 
+TEST_F(ServerTest, EnteringAStageSpendsPowerOnceEvenWhenResent)
+{
+    auto c = client();
+    ASSERT_FALSE(c->registerAndLogin().empty());
+    auto power = [&] {
+        const Value reply = c->request(211);
+        for (const Value& e : reply["retResult"])
+            if (e["psiUniqueNo"] == 101006)
+                return e["psiVal"].get<int>();
+        return -1;
+    };
+    c->sendWith(152, 300, Value{{"stageOrderId", 1}});
+    ASSERT_EQ(status(*c->receive()->body), 1);
+    c->sendWith(152, 300, Value{{"stageOrderId", 1}});
+    ASSERT_EQ(status(*c->receive()->body), 1);
+    EXPECT_EQ(power(), 27);
+}
+
 TEST_F(ServerTest, FramesSplitAndJoinedAreServedInOrder)
 {
     auto c = client();

@@ -254,9 +254,14 @@ def obstacle(tile):
 
 
 def board_tile(i):
-    colours = [UI["tile_light"], UI["tile_dark"], shade(UI["grass"], 0.35), "#f1dca0"]
+    if i == 2:  # the cell frame drawn over the floor: clear inside, a soft rim
+        return svg(CELL, CELL, f'<rect x="1.5" y="1.5" width="61" height="61" rx="5" fill="none" '
+                               f'stroke="{shade(UI["panel_edge"], 0.35)}" stroke-width="3" opacity="0.6"/>')
+    colours = [UI["tile_light"], UI["tile_dark"], None, "#f1dca0"]
     c = colours[i % 4]
-    return svg(CELL, CELL, f'<rect x="1" y="1" width="62" height="62" rx="6" fill="{c}" stroke="{shade(c, -0.12)}" stroke-width="2"/>')
+    # Square to the edge, so neighbouring cells join into one floor.
+    return svg(CELL, CELL, f'<rect width="64" height="64" fill="{c}"/>'
+                           f'<rect x="0.5" y="0.5" width="63" height="63" fill="none" stroke="{shade(c, -0.08)}" stroke-width="1"/>')
 
 
 def surface(i):

@@ -13,7 +13,10 @@ namespace board {
 std::optional<bool> HeadlessBattle::checkSpace(std::optional<double> speed, std::optional<int> column) {
     if (!m_data) return std::nullopt;
     auto r = eliminateLogic::elemAi(*m_data, speed, column);
-    if (r && *r) m_settlePending = true;
+    if (r && *r) {
+        if (m_driver) kickDriver();
+        else m_settlePending = true;
+    }
     return r;
 }
 
@@ -43,7 +46,8 @@ void HeadlessBattle::updateAllMap() {
     m_reshuffling = true;
     eliminateLogic::updateAllMap(m_data->getElemList(), *m_data, [this](bool ok) {
         m_reshuffling = false;
-        if (ok) m_settlePending = true;
+        if (ok && m_driver) kickDriver();
+        else if (ok) m_settlePending = true;
     });
 }
 
@@ -85,8 +89,27 @@ void HeadlessBattle::settleFalls() {
     m_data->globals.newELemSpeedList.clear();
 }
 
+void HeadlessBattle::enableFallDriver() {
+    if (!m_data) return;
+    FallDriverHooks hooks;
+    hooks.checkSpace = [this] { return checkSpace(std::nullopt, std::nullopt); };
+    hooks.moveEndEvent = [this] {
+        m_data->setContinuation(0);
+        ++turnsEnded;
+    };
+    m_driver = std::make_unique<fallDriver>(*m_data, std::move(hooks));
+}
+
+void HeadlessBattle::kickDriver() {
+    // Something was set falling, or a reshuffle or a clear has ended: the next quiet frame settles.
+    if (m_driver->_state != gameState::stop) m_driver->_state = gameState::moving;
+    m_driver->isEndUpdateGid = true;
+}
+
 bool HeadlessBattle::isIdle() const {
-    return !m_settlePending && !m_reshuffling && !m_waitHide && hideActionNum <= 0 && bracket == 0 && m_timers.empty();
+    const bool driverIdle = !m_driver || (!m_driver->busy() && m_driver->_state != gameState::moving);
+    return driverIdle && !m_settlePending && !m_reshuffling && !m_waitHide && hideActionNum <= 0 && bracket == 0 &&
+           m_timers.empty();
 }
 
 void HeadlessBattle::runFrame() {
@@ -110,6 +133,12 @@ void HeadlessBattle::runFrame() {
         m_waitHide = false;
         hideActionNum = 0;
         m_data->trigger_hideActionEnd();
+        if (m_driver && !m_reshuffling) kickDriver();
+        return;
+    }
+    if (m_driver) {
+        m_driver->hideActionNum = hideActionNum;
+        m_driver->update(1.0 / 60.0);
         return;
     }
     if (hideActionNum > 0 || bracket > 0) return;

@@ -12,6 +12,7 @@
 
 #include "game/board/BattleServices.h"
 #include "game/board/eliminateData.h"
+#include "game/board/fallDriver.h"
 
 namespace board {
 
@@ -21,6 +22,10 @@ public:
 
     /// The level state this scene drives; set once it is built.
     void attach(eliminateData* data) { m_data = data; }
+    /// Shows falls frame by frame with the real fall driver instead of settling them at once;
+    /// call after attach. The driver's first settle ends a first turn.
+    void enableFallDriver();
+    fallDriver* driver() { return m_driver.get(); }
 
     // BattleServices
     std::optional<bool> checkSpace(std::optional<double> speed, std::optional<int> column) override;
@@ -85,6 +90,9 @@ private:
     bool m_settlePending = false;
     bool m_reshuffling = false;
     bool m_waitHide = false;
+    std::unique_ptr<fallDriver> m_driver;
+
+    void kickDriver();
 };
 
 } // namespace board

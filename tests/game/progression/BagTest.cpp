@@ -257,6 +257,17 @@ TEST_F(BagTest, ServerBagFillsStacks)
     EXPECT_EQ(bag->getItemNumById(205001), 0) << "a used-up timed stack leaves at the next tick";
 }
 
+TEST_F(BagTest, ServerTimedCountIsBounded)
+{
+    auto bag = knapsackData::getInstance();
+    log().expectError("timed units");
+    log().expectError("bag entry without");
+    bag->onItemInfo(Value{{"retStatus", 1}, {"retResult", Value::parse(R"([
+        {"pbItemId": 205001, "pbItemNum": 100000000, "validTime": 10}, {"pbItemId": "x"}, 7])")}});
+    EXPECT_EQ(bag->getItemNumById(205001), knapsackData::kMaxNum);
+    EXPECT_TRUE(log().hasError("timed units"));
+}
+
 TEST_F(BagTest, FailedServerBagChangesNothing)
 {
     auto bag = knapsackData::getInstance();

@@ -164,7 +164,9 @@ TEST_F(HeroDataTest, NewCardPopUpGrowsThenConfirmTellsTheTutorial)
         {"type": "Text", "name": "name", "position": [568, 200], "text": ""},
         {"type": "Button", "name": "exit_bt", "position": [568, 100], "size": [120, 50]}]}})";
     platform::Files::setResourceRoot(res);
-    log().expectError("mask.lyt"); // the shared mask is not in this resource root
+    // Neither the shared mask nor the card art is in this resource root.
+    log().expectError("mask.lyt");
+    log().expectError("card_img_all");
 
     auto heroes = heroData::getInstance();
     heroes->onHaveHero(Value{{"retStatus", 1}, {"retResult", Value::array()}});

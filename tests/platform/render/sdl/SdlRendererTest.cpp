@@ -277,7 +277,8 @@ TEST_F(SdlRendering, LabelsDrawOutlineShadowAndWrappedLines)
     auto wrapped = place(*scene, ui::Text::create("消除三个相同的元素就能得分", ui::Text::kDefaultFont, 32), "wrapped", {800, 300});
     wrapped->setWrapWidth(200);
     runFrames(1);
-    renderer().savePng((root() / "labels.png").string());
+    std::filesystem::create_directories(std::filesystem::path(LUMBROOK_BINARY_DIR) / "screenshots");
+    renderer().savePng((std::filesystem::path(LUMBROOK_BINARY_DIR) / "screenshots" / "labels.png").string());
 
     auto anyIn = [&](const Rect& box, auto&& test) {
         for (float y = box.getMinY(); y < box.getMaxY(); y += 1.0f)
