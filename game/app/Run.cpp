@@ -100,7 +100,6 @@ int runHeadless(const AppOptions& options)
         if (awaitingReply())
             ::usleep(kAwaitMicros);
     }
-    ServerDataMgr::close();
     useGameClock(nullptr);
     return 0;
 }

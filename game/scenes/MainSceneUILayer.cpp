@@ -357,7 +357,8 @@ void MainSceneUILayer::updatePower()
     const int power = records ? records->power() : 30;
     const int maxPower = records ? records->maxPower() : 30;
     auto* label = textOf(find("power_bg"));
-    if (label && !find("infinImg"))
+    auto* img = child("power_bg", "img");
+    if (label && !(img && img->getChildByName("infinImg")))
         label->setString(std::to_string(power) + "/" + std::to_string(maxPower));
     auto* add = child("power_bg", "add");
     if (power < maxPower && records) {
@@ -403,11 +404,11 @@ void MainSceneUILayer::openInfinitePower(double seconds)
     }
     auto* img = child("power_bg", "img");
     if (img && !img->getChildByName("infinImg")) {
-        if (auto mark = ui::sprite("tex/common/mainUI/infinite.png")) {
-            mark->setName("infinImg");
-            img->addChild(mark);
-            nodeAr["infinImg"] = mark.get();
-        }
+        // An empty node still marks the state when the picture is missing.
+        std::shared_ptr<platform::Node> mark = ui::sprite("tex/common/mainUI/infinite.png");
+        if (!mark)
+            mark = platform::Node::create();
+        img->addChild(mark, 0.0f, "infinImg");
     }
 }
 
@@ -417,7 +418,6 @@ void MainSceneUILayer::hideInfinitePower()
         label->setPositionX(label->getPositionX() - 12.0f);
     if (auto* img = child("power_bg", "img"))
         img->removeChildByName("infinImg");
-    nodeAr.erase("infinImg");
     updatePower();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/host/Host.h"
 
+#include "platform/core/Log.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -68,6 +70,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     if (wantShot)
         out.screenshot = std::move(shot);
     return out;
+}
+
+int run(int argc, const char* const* argv, std::function<void()> start)
+{
+    CommandLine line = parseCommandLine(argc, argv);
+    if (!line.error.empty()) {
+        logError("command line: " + line.error);
+        return 2;
+    }
+    if (line.screenshot) {
+        line.screenshot->start = std::move(start);
+        return runScreenshot(*line.screenshot);
+    }
+    WindowOptions window;
+    window.start = std::move(start);
+    return runWindow(window);
 }
 
 } // namespace platform::host

@@ -52,4 +52,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv);
 int runWindow(const WindowOptions& options);
 int runScreenshot(const ScreenshotOptions& options);
 
+/// What a main does: reads the command line, then runs the screenshot it asks for or the
+/// window, with `start` as the game's start. Malformed arguments log the reason and return 2.
+int run(int argc, const char* const* argv, std::function<void()> start);
+
 } // namespace platform::host

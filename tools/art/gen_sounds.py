@@ -70,16 +70,16 @@ LOOPS = {
 }
 
 
-def loop(name, spec, work):
-    beat = 60.0 / spec["bpm"]
+def loop(name, tune, work):
+    beat = 60.0 / tune["bpm"]
     bars = []
-    for b, root in enumerate(spec["chords"] * 2):
-        third = 3 if spec["wave"] == "square" and root in (0, 7) else 4
+    for b, root in enumerate(tune["chords"] * 2):
+        third = 3 if tune["wave"] == "square" and root in (0, 7) else 4
         bar = os.path.join(work, f"{name}_bar{b}.wav")
         chord = os.path.join(work, f"{name}_chord{b}.wav")
         bass = os.path.join(work, f"{name}_bass{b}.wav")
-        sox("-n", "-r", RATE, "-c", "1", chord, "synth", f"{beat * 4}", spec["wave"], f"%{root}", spec["wave"], f"%{root + third}",
-            spec["wave"], f"%{root + 7}", "fade", "0.02", f"{beat * 4}", "0.2", "gain", "-14")
+        sox("-n", "-r", RATE, "-c", "1", chord, "synth", f"{beat * 4}", tune["wave"], f"%{root}", tune["wave"], f"%{root + third}",
+            tune["wave"], f"%{root + 7}", "fade", "0.02", f"{beat * 4}", "0.2", "gain", "-14")
         sox("-n", "-r", RATE, "-c", "1", bass, "synth", f"{beat}", "sine", f"%{root - 24}", "fade", "0.01", f"{beat}", f"{beat * 0.5}",
             "repeat", "3", "gain", "-6")
         sox("-m", chord, bass, bar)
@@ -100,8 +100,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="lumbrook-sounds-") as work:
         for n in names:
             effect(n, work)
-        for n, spec in LOOPS.items():
-            loop(n, spec, work)
+        for n, tune in LOOPS.items():
+            loop(n, tune, work)
     print(f"gen_sounds: wrote {len(names)} effects and {len(LOOPS)} loops under {os.path.join(RES, 'music')}")
 
 

@@ -11,6 +11,7 @@
 namespace board {
 
 std::optional<bool> HeadlessBattle::checkSpace(std::optional<double> speed, std::optional<int> column) {
+    if (speed && column) releases.emplace_back(*speed, *column);
     if (!m_data) return std::nullopt;
     auto r = eliminateLogic::elemAi(*m_data, speed, column);
     if (r && *r) {
@@ -25,6 +26,8 @@ void HeadlessBattle::checkAllElemGid() {
     applyRunning = true;
     eliminateLogic::synchroGid(*m_data);
     applyRunning = false;
+    // A clear that started no counted animation still ends its turn step (count back at 0).
+    if (hideActionNum <= 0) m_waitHide = true;
 }
 
 void HeadlessBattle::gameActionEvent(int event, int num) {
@@ -104,6 +107,21 @@ void HeadlessBattle::kickDriver() {
     // Something was set falling, or a reshuffle or a clear has ended: the next quiet frame settles.
     if (m_driver->_state != gameState::stop) m_driver->_state = gameState::moving;
     m_driver->isEndUpdateGid = true;
+}
+
+std::string HeadlessBattle::busyReason() const {
+    std::string r;
+    if (m_driver && m_driver->busy()) r += " falls";
+    if (m_driver && m_driver->_state == gameState::moving)
+        r += std::string(" driver-moving") + (m_driver->isEndUpdateGid ? "+landed" : "") +
+             (m_data && m_data->needCheckSpace ? "+needCheckSpace" : "");
+    if (m_settlePending) r += " settle";
+    if (m_reshuffling) r += " reshuffle";
+    if (m_waitHide) r += " hide-end";
+    if (hideActionNum > 0) r += " hide=" + std::to_string(hideActionNum);
+    if (bracket != 0) r += " bracket=" + std::to_string(bracket);
+    if (!m_timers.empty()) r += " timers=" + std::to_string(m_timers.size());
+    return r;
 }
 
 bool HeadlessBattle::isIdle() const {

@@ -59,10 +59,14 @@ public:
     void settleFalls();
 
     bool isIdle() const;
+    /// What keeps the scene from being idle (for test messages).
+    std::string busyReason() const;
     long frame() const { return m_frame; }
 
     // What the board sent, for tests.
     std::vector<int> steps;
+    /// Column releases asked with "checkSpace" (speed, column).
+    std::vector<std::pair<double, int>> releases;
     std::vector<double> scores;
     double score = 0;
     std::vector<std::string> sounds;

@@ -10,6 +10,7 @@
 #include "server/GameService.h"
 #include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
+#include "server/ServerLog.h"
 
 namespace game::progtest {
 namespace {
@@ -19,7 +20,11 @@ protected:
     void SetUp() override
     {
         ProgressionTest::SetUp();
+        oldSink = server::setLogSink([this](server::LogLevel, std::string_view line) { serverLog.emplace_back(line); });
         std::filesystem::create_directories(dataDir / "res" / "config");
+        for (const char* table : {"ItemConfig", "CardConfig", "CardUnlock"})
+            std::ofstream(dataDir / "res" / "config" / (std::string(table) + ".json"))
+                << Value{{"List" + std::string(table) + "Model", Value::array()}}.dump();
         std::ofstream(dataDir / "res" / "config" / "Checkpoint.json")
             << Value{{"ListCheckpointModel", cfg.getAllData(cfg.fileName.level_all) ? *cfg.getAllData(cfg.fileName.level_all) : Value::array()}}.dump();
         db = server::Database::open((dataDir / "server.db").string(), nullptr);
@@ -46,6 +51,7 @@ protected:
         progression.reset();
         service.reset();
         db.reset();
+        server::setLogSink(std::move(oldSink));
         ProgressionTest::TearDown();
     }
 
@@ -75,6 +81,8 @@ protected:
         deliver();
     }
 
+    server::LogSink oldSink;
+    std::vector<std::string> serverLog;
     std::unique_ptr<server::Database> db;
     server::Session session;
     std::unique_ptr<server::GameService> service;

@@ -9,6 +9,7 @@
 #include "server/Database.h"
 #include "server/GameService.h"
 #include "server/PlayerStore.h"
+#include "server/ServerLog.h"
 #include "server/StartTables.h"
 
 namespace server {
@@ -20,6 +21,7 @@ class ServerProgression : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_oldSink = setLogSink([this](LogLevel, std::string_view line) { m_serverLog.emplace_back(line); });
         m_dir = std::filesystem::temp_directory_path()
             / ("lumbrook-server-prog-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(m_dir);
@@ -52,6 +54,7 @@ protected:
         m_store.reset();
         m_db.reset();
         std::filesystem::remove_all(m_dir);
+        setLogSink(std::move(m_oldSink));
     }
 
     void write(const char* file, const char* root, const char* rows)
@@ -77,6 +80,8 @@ protected:
     }
     Value win(std::int64_t stage) { return {{"type", 3}, {"stageOrderId", stage}, {"score", 900}, {"collectElem", ""}, {"istrigger", 1}}; }
 
+    LogSink m_oldSink;
+    std::vector<std::string> m_serverLog;
     std::filesystem::path m_dir;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<PlayerStore> m_store;
@@ -211,6 +216,7 @@ TEST_F(ServerProgression, TriggerCounterRisesAndResets)
 {
     Session session{m_player};
     ServiceConfig config;
+    config.resDir = m_dir;
     GameService game(*m_db, config);
     for (int i = 0; i < 3; ++i)
         call(366);

@@ -207,6 +207,23 @@ TEST_F(HubTest, TopBarShowsTheRecordAndPowerRegenerates)
     EXPECT_EQ(text("power_bg"), "28/30");
 }
 
+TEST_F(HubTest, InfinitePowerHidesTheTimerUntilItEnds)
+{
+    enterHub();
+    hub->uilayer->openInfinitePower(3);
+    EXPECT_TRUE(records->infinite);
+    EXPECT_FALSE(ui("power_bg")->getChildByName("add")->isVisible());
+    EXPECT_FALSE(ui("time_bg")->isVisible());
+    auto* power = ui("power_bg")->getChildByName<platform::ui::Text>("text");
+    runFor(1.0);
+    EXPECT_EQ(power->getString(), "00:00:02");
+    EXPECT_NE(ui("power_bg")->getChildByName("img")->getChildByName("infinImg"), nullptr);
+    runFor(2.5);
+    EXPECT_FALSE(records->infinite);
+    EXPECT_EQ(power->getString(), "30/30");
+    EXPECT_EQ(ui("power_bg")->getChildByName("img")->getChildByName("infinImg"), nullptr);
+}
+
 TEST_F(HubTest, BadgesFollowTheirEvents)
 {
     enterHub();

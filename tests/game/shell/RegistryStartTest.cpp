@@ -9,6 +9,8 @@
 #include "game/link/PushHandlers.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/link/adView.h"
+#include "game/events/guideMgr.h"
+#include "game/scenes/CountdownMgr.h"
 #include "game/shell/ui/MusicMgr.h"
 #include "platform/files/Files.h"
 #include "platform/storage/Storage.h"
@@ -39,20 +41,29 @@ protected:
     std::filesystem::path m_dir;
 };
 
-TEST_F(RegistryStart, InitGameObjMakesEveryLandedManagerAnew)
+TEST_F(RegistryStart, InitGameObjMakesEveryManagerAnew)
 {
     qz.initGameObj();
-    ASSERT_TRUE(qz.G_ad && qz.G_net && qz.G_mvc && qz.G_audio);
+    ASSERT_TRUE(qz.G_ad && qz.G_bag && qz.G_player && qz.G_net && qz.G_mvc && qz.G_countDMgr && qz.G_audio
+                && qz.G_activity && qz.G_retMgr && qz.G_hero && qz.G_guide && qz.G_guideFunc);
     EXPECT_EQ(qz.G_net, ServerDataMgr::getInstance());
     EXPECT_EQ(qz.G_audio, musicMgr::getInstance());
+    EXPECT_EQ(qz.G_countDMgr, CountdownMgr::getInstance());
+    EXPECT_EQ(qz.G_guide, guideMgr::getInstance());
 
     const auto net = qz.G_net;
     const auto audio = qz.G_audio;
     const auto ad = qz.G_ad;
+    const auto countdowns = qz.G_countDMgr;
+    const auto guide = qz.G_guide;
+    const auto bag = qz.G_bag;
     qz.initGameObj();
     EXPECT_NE(qz.G_net, net);
     EXPECT_NE(qz.G_audio, audio);
     EXPECT_NE(qz.G_ad, ad);
+    EXPECT_NE(qz.G_countDMgr, countdowns);
+    EXPECT_NE(qz.G_guide, guide);
+    EXPECT_NE(qz.G_bag, bag);
 }
 
 TEST_F(RegistryStart, ResetForTestClearsFieldsAndFlags)

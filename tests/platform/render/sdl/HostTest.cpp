@@ -248,6 +248,24 @@ TEST_F(Screenshot, WritesThePngAtTheGameTimeAskedWithNamedWidgetsDrawn)
     SDL_FreeSurface(shot);
 }
 
+TEST_F(Screenshot, RunTakesTheScreenshotTheCommandLineAsksFor)
+{
+    director().setRenderer(nullptr);
+    const std::string png = (root() / "run.png").string();
+    const char* argv[] = {"lumbrook", "--screenshot", png.c_str(), "--run-for", "0.1"};
+    bool started = false;
+    EXPECT_EQ(run(5, argv, [&] {
+        started = true;
+        director().runWithScene(Scene::create());
+    }), 0);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(std::filesystem::exists(png));
+
+    log().expectError("command line");
+    const char* bad[] = {"lumbrook", "--run-for", "1"};
+    EXPECT_EQ(run(3, bad, [] {}), 2);
+}
+
 TEST_F(Screenshot, UnwritablePathFailsWithALogLine)
 {
     director().setRenderer(nullptr);

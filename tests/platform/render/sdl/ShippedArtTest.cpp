@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +22,17 @@ std::string readAll(const fs::path& file)
     return text.str();
 }
 
+// The value of attribute `name` in one XML tag's text; empty when absent.
+std::string attribute(const std::string& tag, const std::string& name)
+{
+    const std::string key = " " + name + "=\"";
+    const auto at = tag.find(key);
+    if (at == std::string::npos)
+        return {};
+    const auto start = at + key.size();
+    return tag.substr(start, tag.find('"', start) - start);
+}
+
 class ShippedArt : public ::testing::Test {
 protected:
     void SetUp() override { Files::setResourceRoot(LUMBROOK_RES_DIR); }
@@ -33,18 +43,18 @@ protected:
 // Every picture a tileset names is shipped, at the size the tileset declares.
 TEST_F(ShippedArt, EveryTilesetPictureExistsAtItsDeclaredSize)
 {
-    const std::regex image(R"re(<image\s+width="(\d+)"\s+height="(\d+)"\s+source="([^"]+)")re");
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(res() / "tileMap_m2")) {
         if (entry.path().extension() != ".tsx")
             continue;
         const std::string text = readAll(entry.path());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), image); it != std::sregex_iterator(); ++it) {
-            const std::string path = "tileMap_m2/" + (*it)[3].str();
+        for (auto at = text.find("<image "); at != std::string::npos; at = text.find("<image ", at + 1)) {
+            const std::string tag = text.substr(at, text.find('>', at) - at);
+            const std::string path = "tileMap_m2/" + attribute(tag, "source");
             const auto size = Files::imageSize(path);
             ASSERT_TRUE(size.has_value()) << path << " named by " << entry.path().filename();
-            EXPECT_EQ(size->width, std::stoi((*it)[1].str())) << path;
-            EXPECT_EQ(size->height, std::stoi((*it)[2].str())) << path;
+            EXPECT_EQ(std::to_string(size->width), attribute(tag, "width")) << path;
+            EXPECT_EQ(std::to_string(size->height), attribute(tag, "height")) << path;
             ++checked;
         }
     }

@@ -1,0 +1,90 @@
+// Headless play of every authored stage under the fall driver: a bot plays until the stage ends
+// or the move budget runs out, and after every move the turn has ended, no bracket or counted
+// animation is left open, and the board's invariants hold. LUMBROOK_SOAK_MOVES and
+// LUMBROOK_SOAK_SEEDS raise the budget for a long soak (200 moves, 20 seeds).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/board/testing/HeadlessGame.h"
+#include "platform/core/Log.h"
+#include "platform/files/Files.h"
+
+namespace board::test {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDefaultSeeds = 3;  // the sanitizer build runs about ten times slower
+#else
+constexpr int kDefaultSeeds = 20;
+#endif
+
+int envOr(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+struct StageRef {
+    int id;
+    std::optional<int> subType;
+};
+
+std::vector<StageRef> authoredStages(const JsonTables& tables) {
+    std::vector<StageRef> out;
+    for (const Value& st : *tables.getAllData(tablePath::level_all)) out.push_back({st["CheckpointId"].get<int>(), std::nullopt});
+    for (const Value& st : *tables.getAllData(tablePath::level_all_activity))
+        out.push_back({st["CheckpointId"].get<int>(), levelType::worldBoss});
+    return out;
+}
+
+TEST(Soak, EveryStagePlaysToItsEndOrBudgetWithItsInvariants) {
+    platform::setLogSink([](platform::LogLevel, std::string_view) {});
+    platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
+    const JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
+    const int moves = envOr("LUMBROOK_SOAK_MOVES", 200), seeds = envOr("LUMBROOK_SOAK_SEEDS", kDefaultSeeds);
+    const BotMode modes[] = {BotMode::Hint, BotMode::Random, BotMode::Best};
+    int totalRecoveries = 0, totalMoves = 0;
+    for (const StageRef& st : authoredStages(tables))
+        for (int seed = 1; seed <= seeds; ++seed) {
+            const BotMode mode = modes[(st.id + seed) % 3];
+            HeadlessGame game(tables, st.id, std::uint64_t(seed), st.subType, LUMBROOK_RES_DIR);
+            ASSERT_TRUE(game.ok()) << "stage " << st.id << " seed " << seed << " builds and settles";
+            for (int move = 0; move < moves && !game.over(); ++move) {
+                const std::string at = "stage " + std::to_string(st.id) + " seed " + std::to_string(seed) + " move " +
+                                       std::to_string(move);
+                const int recoveriesBefore = game.scene().driver()->recoveries;
+                ASSERT_TRUE(game.step(mode)) << at << ": the turn ends; busy:" << game.scene().busyReason();
+                for (const std::string& p : game.problems()) ADD_FAILURE() << at << ": " << p;
+                // A tile whose way is taken on screen may need the recovery once; never every frame.
+                const int recovered = game.scene().driver()->recoveries - recoveriesBefore;
+                EXPECT_LE(recovered, 2) << at << ": the stuck-board recovery keeps firing";
+                totalRecoveries += recovered;
+                ++totalMoves;
+                if (HasFailure()) return;
+            }
+        }
+    RecordProperty("moves", totalMoves);
+    RecordProperty("recoveries", totalRecoveries);
+    std::printf("soak: %d moves, %d stuck-board recoveries\n", totalMoves, totalRecoveries);
+}
+
+TEST(Soak, TheSameSeedAndMovesGiveTheSameBoardAfterEveryMove) {
+    platform::setLogSink([](platform::LogLevel, std::string_view) {});
+    platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
+    const JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
+    for (int stage : {1, 6, 15}) {
+        HeadlessGame a(tables, stage, 5, std::nullopt, LUMBROOK_RES_DIR), b(tables, stage, 5, std::nullopt, LUMBROOK_RES_DIR);
+        ASSERT_TRUE(a.ok() && b.ok());
+        ASSERT_EQ(a.boardHash(), b.boardHash());
+        for (int move = 0; move < 10 && !a.over(); ++move) {
+            ASSERT_TRUE(a.step(BotMode::Random));
+            ASSERT_TRUE(b.step(BotMode::Random));
+            ASSERT_EQ(a.boardHash(), b.boardHash()) << "stage " << stage << " move " << move;
+            ASSERT_EQ(a.frames(), b.frames());
+        }
+    }
+}
+
+} // namespace
+} // namespace board::test
