@@ -13,6 +13,8 @@
 
 #include "game/link/ServerDataMgr.h"
 #include "game/scenes/HubServices.h"
+#include "game/scenes/KeptManagers.h"
+#include "game/scenes/MainScene.h"
 #include "game/scenes/logoScene.h"
 #include "game/shell/Registry.h"
 #include "game/shell/ServerConfig.h"
@@ -55,7 +57,9 @@ public:
     {
         game::ServerDataMgr::close();
         game::setHubServices(nullptr);
+        game::app.reset();
         platform::Director::resetInstance();
+        game::clearKeptManagers();
         game::ServerDataMgr::setSocketFactory(nullptr);
         game::useGameClock(nullptr);
         platform::Storage::resetInstance();

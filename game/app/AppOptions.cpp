@@ -5,7 +5,7 @@
 #include "game/shell/Log.h"
 #include "game/shell/Value.h"
 
-namespace game::app {
+namespace game::run {
 
 namespace {
 std::optional<double> readSeconds(const std::string& text)
@@ -117,4 +117,4 @@ std::optional<std::string> serverSetting(const std::string& fileText)
     return it->get<std::string>();
 }
 
-} // namespace game::app
+} // namespace game::run

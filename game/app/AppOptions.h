@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace game::app {
+namespace game::run {
 
 struct Tap {
     std::string name;
@@ -38,4 +38,4 @@ std::string settingsPath();
 /// The "server" setting of a settings file's text; absent when missing or malformed (logged).
 std::optional<std::string> serverSetting(const std::string& fileText);
 
-} // namespace game::app
+} // namespace game::run

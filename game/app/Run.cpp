@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "game/link/ServerDataMgr.h"
+#include "game/scenes/KeptManagers.h"
+#include "game/scenes/MainScene.h"
 #include "game/scenes/logoScene.h"
 #include "game/shell/Log.h"
 #include "game/shell/Registry.h"
@@ -18,7 +20,7 @@
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 
-namespace game::app {
+namespace game::run {
 
 namespace {
 // While a request is awaited, a headless frame gives the server this much real time, so a
@@ -54,9 +56,15 @@ void startGame(const AppOptions& options)
     if (platform::Files::getResourceRoot().empty())
         platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
     installTopLevelErrorHandler();
+    // The shell's time helpers and the log read the director's clock (the window's wall clock,
+    // or the headless game's frame clock).
+    auto& director = platform::Director::getInstance();
+    useGameClock(&director.getClock());
+    // One root seed per run: the one asked for, else the time of launch.
+    director.setRootSeed(options.seed.value_or(static_cast<std::uint64_t>(director.getClock().now())));
     logoScene::loadModules();
     applyServerSettings(options);
-    platform::Director::getInstance().runWithScene(logoScene::create());
+    director.runWithScene(logoScene::create());
 }
 
 int runHeadless(const AppOptions& options)
@@ -71,8 +79,6 @@ int runHeadless(const AppOptions& options)
     const double start = platform::WallClock().now();
     auto clock = std::make_shared<platform::ManualClock>(start);
     director.setClock(clock);
-    useGameClock(clock.get());
-    director.setRootSeed(options.seed.value_or(static_cast<std::uint64_t>(start)));
 
     startGame(options);
 
@@ -100,8 +106,13 @@ int runHeadless(const AppOptions& options)
         if (awaitingReply())
             ::usleep(kAwaitMicros);
     }
+    // Scenes and managers go while the shell's own statics still live.
+    app.reset();
+    platform::Director::resetInstance();
+    qz = Registry();
+    clearKeptManagers();
     useGameClock(nullptr);
     return 0;
 }
 
-} // namespace game::app
+} // namespace game::run

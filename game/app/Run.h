@@ -4,7 +4,7 @@
 // scene.
 #include "game/app/AppOptions.h"
 
-namespace game::app {
+namespace game::run {
 
 /// Loads the modules, applies the server setting and runs the login scene (on the next frame).
 void startGame(const AppOptions& options);
@@ -12,7 +12,8 @@ void startGame(const AppOptions& options);
 /// Exit code 0 once the game time has run (or the game asked to quit).
 int runHeadless(const AppOptions& options);
 
-/// The window or the screenshot; 1 when this build has no window host.
-int runWindowed(const AppOptions& options);
+/// The window, or the screenshot `--screenshot PATH --run-for SECONDS [--size WxH]` asks for
+/// (the host reads those from the command line); 1 when this build has no window host.
+int runWindowed(const AppOptions& options, int argc, const char* const* argv);
 
-} // namespace game::app
+} // namespace game::run

@@ -2,20 +2,11 @@
 
 #include "platform/host/Host.h"
 
-namespace game::app {
+namespace game::run {
 
-int runWindowed(const AppOptions& options)
+int runWindowed(const AppOptions& options, int argc, const char* const* argv)
 {
-    if (options.screenshot) {
-        platform::host::ScreenshotOptions shot;
-        shot.output = *options.screenshot;
-        shot.runForSeconds = options.runFor.value_or(5.0);
-        shot.start = [options] { startGame(options); };
-        return platform::host::runScreenshot(shot);
-    }
-    platform::host::WindowOptions window;
-    window.start = [options] { startGame(options); };
-    return platform::host::runWindow(window);
+    return platform::host::run(argc, argv, [options] { startGame(options); });
 }
 
-} // namespace game::app
+} // namespace game::run

@@ -2,13 +2,13 @@
 
 #include "game/app/Run.h"
 
-namespace game::app {
+namespace game::run {
 
 // Built when the platform has no window host: only the headless game runs.
-int runWindowed(const AppOptions&)
+int runWindowed(const AppOptions&, int, const char* const*)
 {
     std::fputs("lumbrook: this build has no window; run with --headless\n", stderr);
     return 1;
 }
 
-} // namespace game::app
+} // namespace game::run

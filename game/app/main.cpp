@@ -8,16 +8,16 @@
 
 int main(int argc, char** argv)
 {
-    const auto options = game::app::parseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const auto options = game::run::parseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
-        std::fprintf(stderr, "lumbrook: %s\n%s", options.error.c_str(), game::app::usageText());
+        std::fprintf(stderr, "lumbrook: %s\n%s", options.error.c_str(), game::run::usageText());
         return 2;
     }
     if (options.help) {
-        std::fputs(game::app::usageText(), stdout);
+        std::fputs(game::run::usageText(), stdout);
         return 0;
     }
     if (options.headless)
-        return game::app::runHeadless(options);
-    return game::app::runWindowed(options);
+        return game::run::runHeadless(options);
+    return game::run::runWindowed(options, argc, argv);
 }

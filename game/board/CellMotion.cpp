@@ -161,4 +161,35 @@ void grid::playMainSynAction(eliminateData& data) {
     });
 }
 
+void grid::runAction(eliminateData& data, double duration, std::pair<double, double> pos, std::function<void()> onDone) {
+    stopIdleAction(data);
+    _state = elmeState::onAction;
+    if (_actionNode && !_run_db_name.empty()) {
+        if (TileLayer* obj = data.objLayer()) obj->setTileVisible(_x - 1, _y - 1, false);
+        _actionNode->playing = _run_db_name;
+        _run_end_db_name = "wait";
+    }
+    later(*this, data, duration, [pos, onDone = std::move(onDone)](grid& g) {
+        g._nodePos = pos;
+        if (g._actionNode && !g._run_end_db_name.empty()) g._actionNode->playing = g._run_end_db_name;
+        if (g._numNode) {
+            g._numNode->x = pos.first + g._width - 20;
+            g._numNode->y = pos.second + 20;
+        }
+        if (onDone) onDone();
+        else g._state = elmeState::nor;
+    });
+}
+
+void grid::move_river_show(eliminateData& data, std::function<void()> onDone) {
+    // The river's bracket waits on this end, so it runs even when the cell is gone by then.
+    data.env().scene.delay(0.2, [onDone = std::move(onDone)] {
+        if (onDone) onDone();
+    });
+}
+
+void grid::move_river_hide(eliminateData& data) {
+    stopIdleAction(data);
+}
+
 } // namespace board

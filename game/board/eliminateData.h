@@ -197,6 +197,23 @@ public:
 
     // --- After the clear animations; boss hits ---
     std::optional<bool> trigger_hideActionEnd();
+    // --- Per-move stage mechanics ---
+    /// Runs once per move after the step-end triggers: belts first, then the level type's step,
+    /// then cat balls, dogs and oil tanks; each animated step brackets itself with
+    /// "changeGameState" moving/nor.
+    void triggerStageAttri();
+    void trigger_stagePro();
+    /// True when at least one belt moved; absent when the level has no belt.
+    std::optional<bool> trigger_conveyorBelt();
+    /// One river shift from every entry (no cell), or the chain's next step from (x, y).
+    bool trigger_river(std::vector<GridPtr>& moved, std::optional<std::pair<int, int>> at = std::nullopt,
+                       int lastDir = 0);
+    void onRiverMoveEnd(std::vector<GridPtr> moved);
+    GridPtr createRiverNewGird();
+    std::pair<double, double> getPosByDis(int dir, double px, double py) const;
+    /// Takes a cell off every list of the level state (it left the board).
+    void forgetCell(const grid* cell);
+
     void recordHitBossNum();
     void trigger_hitBoss(int hits);
     bool judgeIsBoss(int x, int y) const;

@@ -210,6 +210,12 @@ public:
     void stopIdleAction(eliminateData& data);
     /// The pulse of a new special; ends with one "gameActionEvent" -1, also when cut short.
     void playMainSynAction(eliminateData& data);
+    /// Timed move of the tile (and armature and badge) to a pixel position; without onDone the
+    /// cell returns to nor at the end, with it onDone decides.
+    void runAction(eliminateData& data, double duration, std::pair<double, double> pos,
+                   std::function<void()> onDone = nullptr);
+    void move_river_show(eliminateData& data, std::function<void()> onDone);
+    void move_river_hide(eliminateData& data);
     std::pair<double, double> getSetNodePos() const { return {_posX + _width / 2, _posY + _height / 2}; }
     std::pair<double, double> getImgSetPos() const { return getSetNodePos(); }
     bool isHaveSynAction() const { return _synTriggerX.has_value() && _synTriggerY.has_value(); }

@@ -347,9 +347,23 @@ def board_pictures():
                                                  f'<ellipse cx="14" cy="30" rx="7" ry="14" fill="{UI["wood_dark"]}"/><ellipse cx="50" cy="30" rx="7" ry="14" fill="{UI["wood_dark"]}"/>'
                                                  f'<circle cx="25" cy="31" r="3.5" fill="{UI["ink"]}"/><circle cx="39" cy="31" r="3.5" fill="{UI["ink"]}"/>'
                                                  f'<ellipse cx="32" cy="42" rx="6" ry="4" fill="{UI["ink"]}"/>')
+    # Treasures hidden under the floor, one picture per footprint in cells.
     hidden = {"s": (UI["orange"], "star"), "i": (UI["blue"], "diamond"), "b": (UI["green"], "square")}
     for key, (colour, kind) in hidden.items():
-        out[f"tileMap_m2/hide/{key}_1x1.png"] = svg(CELL, CELL, shape(kind, 32, 32, 18, colour, UI["ink"]) + gloss(32, 32, 18))
+        for cols in (1, 2, 3):
+            for rows in (1, 2, 3):
+                w, h = CELL * cols, CELL * rows
+                r = min(w, h) * 0.3
+                body = (f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="10" fill="{shade(colour, 0.6)}" opacity="0.85" '
+                        f'stroke="{shade(colour, -0.3)}" stroke-width="3"/>' + shape(kind, w / 2, h / 2, r, colour, UI["ink"]) + gloss(w / 2, h / 2, r))
+                out[f"tileMap_m2/hide/{key}_{cols}x{rows}.png"] = svg(w, h, body)
+    # Portal marks: where pieces drop in from above, or come in from a side; one colour per pair.
+    for c in range(1, 8):
+        colour = hue(c * 2 + 3, 0.6, 0.55)
+        out[f"tex/common/elemImg/in_{c}.png"] = svg(CELL, 24, f'<rect x="2" y="2" width="60" height="20" rx="10" fill="{colour}" stroke="{UI["ink"]}" stroke-width="2"/>' +
+                                                    polygon([(24, 7), (40, 7), (32, 18)], "#ffffff", "none", 0))
+        out[f"tex/common/elemImg/side_{c}.png"] = svg(24, CELL, f'<rect x="2" y="2" width="20" height="60" rx="10" fill="{colour}" stroke="{UI["ink"]}" stroke-width="2"/>' +
+                                                      polygon([(7, 24), (7, 40), (18, 32)], "#ffffff", "none", 0))
     return out
 
 
@@ -514,6 +528,7 @@ tex/common/stage/yuanj2.png tex/common/tips.png tex/common/turntable/mid_b2.png 
 tex/common/turntable/win_coin.png tex/common/world_boss/wordbossen.png tex/common/world_boss/y_bg.png tex/common/zwnr.png
 tex/common/get_item/light_bar.png tex/common/get_item/shine.png tex/common/get_item/title.png
 tex/common/button/close.png tex/turntable/head_frame.png tex/common/loading/logo.png
+tex/common/loading/logo_bg_en.png tex/common/mainUI/infinite.png
 tex/common/elemImg/ls_tip_1.png tex/common/elemImg/ls_tip_2.png tex/common/elemImg/ls_tip_3.png
 tex/common/elemImg/ls_tip_4.png tex/common/elemImg/ls_tip_5.png tex/common/elemImg/ls_tip_6.png
 tex/common/elemImg/ls_tip_7.png
@@ -532,8 +547,10 @@ def ui_picture(path, size=None):
     ink = UI["ink"]
     if name == "logo" and folder in ("common", "loading"):
         return logo()
-    if name in ("login_bg", "logo_bg", "loading_bg"):
-        return scenery(1136, 640, night=name == "logo_bg")
+    if name in ("login_bg", "logo_bg", "logo_bg_en", "loading_bg"):
+        return scenery(1136, 640, night=name.startswith("logo_bg"))
+    if name == "infinite":
+        return round_icon(48, UI["red"], text(24, 25, "∞", 30))
     if folder == "mainUI":
         if name == "town_bg":
             return town(*(size or (2000, 640)))
@@ -654,7 +671,7 @@ HUB_GLYPHS = {  # hub buttons: colour and the sign drawn on them
     "help": (UI["blue"], "?"), "photo": (UI["purple"], "◉"), "achievement": (UI["gold"], "♛"), "award": (UI["red"], "✦"),
     "carnival": (UI["purple"], "★"), "more": (UI["grey"], "≡"), "add": (UI["green"], "+"), "mail": (UI["gold"], "✉"),
     "mail_house": (UI["wood"], "✉"), "mode2": (UI["blue"], "♜"), "mode4": (UI["red"], "⚔"), "mode6": (UI["orange"], "◎"),
-    "mode10": (UI["green"], "♣"), "mode11": (UI["purple"], "♦"), "start": (UI["green"], "Play"),
+    "mode10": (UI["green"], "♣"), "mode11": (UI["purple"], "♦"), "start": (UI["green"], ""),
 }
 
 
@@ -733,6 +750,74 @@ def render(job):
     return path
 
 
+# Sheets the game loads: each packs the pictures of one folder (those up to kSheetMax wide) into
+# one texture, frames named by their full game path, so a sprite made from the path finds the
+# frame and the file alike.
+SHEETS = {
+    "tileMap_m2/elem/Plist.plist": "tileMap_m2/elem",
+    "tileMap_m2/elem.plist": "tileMap_m2/elem",
+    "tex/common/card/card.plist": "tex/common/card",
+    "tex/common/bag/Plist.plist": "tex/common/bag",
+    "tex/common/mainUI/Plist.plist": "tex/common/mainUI",
+    "tex/common/turntable/turntable.plist": "tex/common/turntable",
+    "tex/common/shop/shop.plist": "tex/common/shop",
+    "tex/common/world_boss/world_boss.plist": "tex/common/world_boss",
+}
+SHEET_TEXTURES = {os.path.splitext(p)[0] + ".png" for p in SHEETS}
+SHEET_MAX = 512
+SHEET_WIDTH = 1024
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+def pack_sheet(plist, folder):
+    import base64
+    texture = os.path.splitext(plist)[0] + ".png"
+    pictures = []
+    for name in sorted(os.listdir(os.path.join(RES, folder))):
+        game_path = f"{folder}/{name}"
+        if not name.endswith(".png") or game_path in SHEET_TEXTURES:
+            continue
+        w, h = png_size(os.path.join(RES, game_path))
+        if w <= SHEET_MAX and h <= SHEET_MAX:
+            pictures.append((game_path, w, h))
+    # Shelves, tallest first, two pixels apart so linear filtering never bleeds a neighbour in.
+    pictures.sort(key=lambda p: (-p[2], p[0]))
+    x = y = shelf = 0
+    placed = []
+    for game_path, w, h in pictures:
+        if x + w + 2 > SHEET_WIDTH:
+            x, y, shelf = 0, y + shelf + 2, 0
+        placed.append((game_path, x + 1, y + 1, w, h))
+        x += w + 2
+        shelf = max(shelf, h)
+    height = y + shelf + 2
+    body = ""
+    frames = ""
+    for game_path, px, py, w, h in placed:
+        with open(os.path.join(RES, game_path), "rb") as f:
+            data = base64.b64encode(f.read()).decode()
+        body += (f'<image x="{px}" y="{py}" width="{w}" height="{h}" image-rendering="optimizeSpeed" '
+                 f'href="data:image/png;base64,{data}"/>')
+        frames += (f"        <key>{game_path}</key>\n        <dict>\n"
+                   f"            <key>frame</key><string>{{{{{px},{py}}},{{{w},{h}}}}}</string>\n"
+                   f"            <key>offset</key><string>{{0,0}}</string>\n"
+                   f"            <key>rotated</key><false/>\n"
+                   f"            <key>sourceColorRect</key><string>{{{{0,0}},{{{w},{h}}}}}</string>\n"
+                   f"            <key>sourceSize</key><string>{{{w},{h}}}</string>\n        </dict>\n")
+    render((texture, svg(SHEET_WIDTH, height, body), False))
+    with open(os.path.join(RES, plist), "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n    <key>frames</key>\n    <dict>\n'
+                f"{frames}    </dict>\n    <key>metadata</key>\n    <dict>\n        <key>format</key><integer>2</integer>\n"
+                f"        <key>textureFileName</key><string>{os.path.basename(texture)}</string>\n"
+                f"        <key>size</key><string>{{{SHEET_WIDTH},{height}}}</string>\n    </dict>\n</dict>\n</plist>\n")
+    return len(placed)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--keep-svg", action="store_true", help="leave the SVG sources under build/art-svg/")
@@ -747,7 +832,8 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
         for _ in pool.map(render, jobs):
             pass
-    print(f"gen_art: wrote {len(jobs)} pictures under {RES}")
+    packed = sum(pack_sheet(plist, folder) for plist, folder in SHEETS.items())
+    print(f"gen_art: wrote {len(jobs)} pictures and {len(SHEETS)} sheets ({packed} frames) under {RES}")
 
 
 if __name__ == "__main__":

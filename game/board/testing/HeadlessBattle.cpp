@@ -40,7 +40,12 @@ void HeadlessBattle::gameActionEvent(int event, int num) {
 
 void HeadlessBattle::changeGameState(int state) {
     if (state == gameState::moving || state == gameState::onAction) ++bracket;
-    else if (state == gameState::nor && bracket > 0) --bracket;
+    else if (state == gameState::nor && bracket > 0) {
+        if (--bracket == 0 && m_settleOnClose) {
+            m_settleOnClose = false;
+            m_bracketClosed = true;
+        }
+    }
 }
 
 void HeadlessBattle::updateAllMap() {
@@ -96,11 +101,33 @@ void HeadlessBattle::enableFallDriver() {
     if (!m_data) return;
     FallDriverHooks hooks;
     hooks.checkSpace = [this] { return checkSpace(std::nullopt, std::nullopt); };
-    hooks.moveEndEvent = [this] {
-        m_data->setContinuation(0);
-        ++turnsEnded;
-    };
+    hooks.moveEndEvent = [this] { moveEndEvent(); };
     m_driver = std::make_unique<fallDriver>(*m_data, std::move(hooks));
+}
+
+void HeadlessBattle::moveEndEvent() {
+    if (m_mechanicsPending && m_driver && m_driver->_isInit) {
+        m_mechanicsPending = false;
+        for (const auto& [key, cell] : m_data->getSpcTrigList()) {
+            if (cell->getSpcTrigger() != speTriggerType::stepEnd) continue;
+            cell->_recordStep -= 1;
+            if (cell->_recordStep <= 0) {
+                cell->recoveryStep();
+                triggerSpEff(TriggerRecord{cell->getCfgId(), cell->getX(), cell->getY(), cell->getTileMapName()});
+            }
+        }
+        m_data->triggerStageAttri();
+    }
+    if (bracket > 0) {
+        m_settleOnClose = true;
+        return;
+    }
+    settlement();
+}
+
+void HeadlessBattle::settlement() {
+    m_data->setContinuation(0);
+    ++turnsEnded;
 }
 
 void HeadlessBattle::kickDriver() {
@@ -126,7 +153,7 @@ std::string HeadlessBattle::busyReason() const {
 
 bool HeadlessBattle::isIdle() const {
     const bool driverIdle = !m_driver || (!m_driver->busy() && m_driver->_state != gameState::moving);
-    return driverIdle && !m_settlePending && !m_reshuffling && !m_waitHide && hideActionNum <= 0 && bracket == 0 &&
+    return driverIdle && !m_settleOnClose && !m_bracketClosed && !m_settlePending && !m_reshuffling && !m_waitHide && hideActionNum <= 0 && bracket == 0 &&
            m_timers.empty();
 }
 
@@ -152,6 +179,17 @@ void HeadlessBattle::runFrame() {
         hideActionNum = 0;
         m_data->trigger_hideActionEnd();
         if (m_driver && !m_reshuffling) kickDriver();
+        return;
+    }
+    if (m_driver && m_bracketClosed && bracket == 0) {
+        // The last bracket of the move's mechanics closed: a fall pass and a match search, and
+        // the move settles when neither finds anything.
+        m_bracketClosed = false;
+        auto fell = checkSpace(std::nullopt, std::nullopt);
+        if (!(fell && *fell)) {
+            auto found = m_data->checkEliminate(true, true);
+            if (!found || !*found) settlement();
+        }
         return;
     }
     if (m_driver) {
@@ -208,6 +246,7 @@ bool HeadlessBattle::swap(int x1, int y1, int x2, int y2) {
     showSwapped(ga, gb);
     if (m_data->changeElemEvent(pos, true)) {
         m_data->deductStep();
+        moveStarted();
         return true;
     }
     // Nothing matched: the view plays the swap back.

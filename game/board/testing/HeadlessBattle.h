@@ -55,6 +55,12 @@ public:
     /// The player's swap, as the board view resolves it. False when it was refused or matched
     /// nothing (the elements are swapped back).
     bool swap(int x1, int y1, int x2, int y2);
+    /// A player's move has begun (a swap that matched, a tap, an item): its turn end runs the
+    /// step-end triggers and the stage mechanics once.
+    void moveStarted() { m_mechanicsPending = true; }
+    /// The end of a turn as the scene's moveEndEvent: step-end triggers and stage mechanics once
+    /// per move, then the settlement when no bracket is open (else when the last one closes).
+    void moveEndEvent();
     /// Plays falls at once: every element placed or queued by a fall pass is at rest.
     void settleFalls();
 
@@ -95,6 +101,11 @@ private:
     bool m_reshuffling = false;
     bool m_waitHide = false;
     std::unique_ptr<fallDriver> m_driver;
+    bool m_mechanicsPending = false;
+    bool m_settleOnClose = false;
+    bool m_bracketClosed = false;
+
+    void settlement();
 
     void kickDriver();
 };

@@ -98,6 +98,7 @@ bool HeadlessGame::play(const BotMove& move, int maxFrames) {
         if (!m_data->judgeStageLimit()) return false;
         m_data->triggerSpecEff(move.x1, move.y1, true);
         m_data->deductStep();
+        m_scene.moveStarted();
     } else {
         m_scene.swap(move.x1, move.y1, move.x2, move.y2);
     }

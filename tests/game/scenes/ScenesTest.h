@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "game/scenes/KeptManagers.h"
 #include "game/scenes/SceneAndLayerMgr.h"
 #include "game/scenes/layerSkip.h"
 #include "game/scenes/retKeyMgr.h"
@@ -91,7 +92,7 @@ protected:
         clearLayerModules();
         SceneAndLayerMgr::setGuideTrigger({});
         qz.resetForTest();
-        retKeyMgr::clearInstance();
+        clearKeptManagers();
         G_slmgr.reset();
         useGameClock(nullptr);
         platform::services::Services::reset();

@@ -10,6 +10,7 @@
 #include "game/link/ServerDataMgr.h"
 #include "game/link/adView.h"
 #include "game/events/guideMgr.h"
+#include "game/progression/knapsackData.h"
 #include "game/scenes/CountdownMgr.h"
 #include "game/shell/ui/MusicMgr.h"
 #include "platform/files/Files.h"
@@ -32,6 +33,9 @@ protected:
     void TearDown() override
     {
         qz.resetForTest();
+        // The updatable managers go before the shell's statics do.
+        CountdownMgr::clearInstance();
+        knapsackData::clearInstance();
         platform::Storage::resetInstance();
         platform::Files::reset();
         std::filesystem::remove_all(m_dir);

@@ -18,6 +18,8 @@
 #include "game/link/ServerDataMgr.h"
 #include "game/link/codec/Frame.h"
 #include "game/scenes/HubServices.h"
+#include "game/scenes/KeptManagers.h"
+#include "game/scenes/MainScene.h"
 #include "game/scenes/SceneAndLayerMgr.h"
 #include "game/scenes/layerSkip.h"
 #include "game/scenes/logoScene.h"
@@ -185,8 +187,11 @@ protected:
         SceneAndLayerMgr::setGuideTrigger({});
         ServerDataMgr::setHooks({});
         ServerDataMgr::setSocketFactory(nullptr);
+        login.reset();
+        app.reset();
         HeadlessTest::TearDown();
         qz.resetForTest();
+        clearKeptManagers();
         G_slmgr.reset();
         useGameClock(nullptr);
         platform::Storage::resetInstance();

@@ -94,6 +94,32 @@ TEST_F(Startup, TheHubsStartUpRequestsLeaveInOrderAndItsStartStepRuns)
     EXPECT_EQ(qz.layers.count("signIn"), 0u);
 }
 
+TEST_F(Startup, LogoutThenLoginRegistersANewGuestThatReplacesTheStoredOne)
+{
+    play(3.1);
+    ASSERT_TRUE(tap("login_btn"));
+    ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 5.0));
+    const std::string first = platform::Storage::getInstance().getString("youkeAcc");
+    ASSERT_FALSE(first.empty());
+    platform::Storage::getInstance().setString("curStage", "5");
+    platform::Storage::getInstance().setString("curScore", "900");
+
+    ASSERT_TRUE(tap("logout_btn"));
+    EXPECT_TRUE(login->isNeedRes);
+    ASSERT_TRUE(tap("login_btn"));
+    ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 5.0));
+    const std::string second = platform::Storage::getInstance().getString("youkeAcc");
+    EXPECT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(platform::SecureStorage::getInstance().getString("youkePass"), second);
+    EXPECT_EQ(platform::Storage::getInstance().getString("curStage"), "");
+    EXPECT_EQ(platform::Storage::getInstance().getString("curScore"), "0");
+    EXPECT_EQ(sent->count(121), 2);
+
+    ASSERT_TRUE(tap("login_btn"));
+    EXPECT_TRUE(playUntil([&] { return inHub(); }, 5.0));
+}
+
 class NoServer : public GameTest {
 protected:
     void SetUp() override

@@ -6,12 +6,14 @@ set -eu
 game=$1
 server=$2
 work=$3
-mkdir -p "$work"
 case "$work" in
-  /*) ;;
+  /?*) ;;
   *) echo "WORKDIR must be absolute" >&2; exit 2 ;;
 esac
+mkdir -p "$work"
+# A first launch: no stored guest account, a fresh server database.
 rm -f "$work/server.db" "$work/server.log" "$work/game.log"
+rm -rf -- "$work/data" "$work/config"
 "$server" --listen 127.0.0.1:0 --db "$work/server.db" >"$work/server.log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true' EXIT

@@ -1,4 +1,5 @@
 #include "platform/files/Files.h"
+#include "platform/sprite/SpriteFrameCache.h"
 
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
@@ -79,6 +80,31 @@ TEST_F(ShippedArt, EveryItemIconAndSoundTheTablesNameExists)
         EXPECT_TRUE(Files::fileExists("music/eff/" + row["musicname"].get<std::string>() + ".mp3")) << row.dump();
     for (const char* tune : {"login", "maincity", "fight"})
         EXPECT_TRUE(Files::fileExists(std::string("music/bgmusic/") + tune + ".mp3")) << tune;
+}
+
+// The sheets the game loads open, and each frame is the picture of the path it is named by.
+TEST_F(ShippedArt, SheetsHoldTheirFolderPicturesAtTheirSizes)
+{
+    auto& cache = SpriteFrameCache::getInstance();
+    cache.reset();
+    for (const char* sheet : {"tileMap_m2/elem/Plist.plist", "tex/common/mainUI/Plist.plist", "tex/common/bag/Plist.plist"}) {
+        ASSERT_TRUE(cache.addSpriteFrames(sheet)) << sheet;
+        const std::string folder = fs::path(sheet).parent_path().string();
+        int frames = 0;
+        for (const auto& entry : fs::directory_iterator(res() / folder)) {
+            const std::string path = folder + "/" + entry.path().filename().string();
+            const auto frame = cache.getSpriteFrame(path);
+            if (!frame)
+                continue;
+            const auto size = Files::imageSize(path);
+            ASSERT_TRUE(size.has_value()) << path;
+            EXPECT_EQ(frame->rect.size, Size(float(size->width), float(size->height))) << path;
+            EXPECT_FALSE(frame->rotated);
+            ++frames;
+        }
+        EXPECT_GT(frames, 0) << sheet;
+    }
+    cache.reset();
 }
 
 } // namespace

@@ -1,0 +1,299 @@
+// The stage's own mechanics after every move: conveyor belts carry their plates and what stands
+// on them one cell along, then the level type's step (the river shifts one cell downstream),
+// then the last three steps. Every animated step opens one "changeGameState" bracket and closes
+// it exactly once, also when there is nothing to animate.
+#include <algorithm>
+#include <cmath>
+
+#include "game/board/eliminateData.h"
+#include "game/board/eliminateLogic.h"
+#include "platform/core/Log.h"
+
+namespace board {
+
+namespace {
+
+constexpr double kBeltSeconds = 0.5;
+constexpr double kRiverSeconds = 0.3;
+
+bool holdsSomething(const grid* c) { return c && !c->empty() && c->getGid() != 0; }
+
+std::pair<int, int> stepOf(int dir) {
+    switch (dir) {
+    case elmeChange::up: return {0, -1};
+    case elmeChange::down: return {0, 1};
+    case elmeChange::left: return {-1, 0};
+    case elmeChange::right: return {1, 0};
+    default: return {0, 0};
+    }
+}
+
+} // namespace
+
+std::pair<double, double> eliminateData::getPosByDis(int dir, double px, double py) const {
+    switch (dir) {
+    case elmeChange::left: return {px - m_cellW, py};
+    case elmeChange::right: return {px + m_cellW, py};
+    case elmeChange::up: return {px, py + m_cellH};
+    case elmeChange::down: return {px, py - m_cellH};
+    default: return {px, py};
+    }
+}
+
+void eliminateData::forgetCell(const grid* cell) {
+    auto drop = [cell](std::vector<GridPtr>& v) {
+        v.erase(std::remove_if(v.begin(), v.end(), [cell](const GridPtr& p) { return p.get() == cell; }), v.end());
+    };
+    drop(catBallList);
+    drop(oilTank);
+    drop(dogList);
+    drop(burrowList);
+    for (auto it = onsSpeTrigList.begin(); it != onsSpeTrigList.end();)
+        it = it->second.get() == cell ? onsSpeTrigList.erase(it) : std::next(it);
+}
+
+void eliminateData::triggerStageAttri() {
+    auto moved = trigger_conveyorBelt();
+    if (moved && *moved) {
+        _waitCatBall = true;
+        return;
+    }
+    trigger_stagePro();
+}
+
+void eliminateData::trigger_stagePro() {
+    platform::logInfo("触发关卡属性");
+    if (type == levelType::river && river_in && river_out) {
+        m_env.scene.changeGameState(gameState::moving);
+        _waitRiverAction = true;
+        std::vector<GridPtr> moved;
+        trigger_river(moved);
+        if (moved.empty()) {
+            onRiverMoveEnd(std::move(moved));
+        } else {
+            m_env.scene.delay(kRiverSeconds, [this, moved = std::move(moved)]() mutable { onRiverMoveEnd(std::move(moved)); });
+        }
+    }
+    // Moles, the walker and the boss act here by level type; cat balls, dogs and oil tanks follow
+    // once no level-type step is still animating.
+}
+
+std::optional<bool> eliminateData::trigger_conveyorBelt() {
+    if (portalBeltList.empty()) return std::nullopt;
+    struct Carried {
+        GridPtr cell;
+        CellGrid* list;
+        const char* layer;
+    };
+    auto carried = std::make_shared<std::vector<Carried>>();
+    auto plates = std::make_shared<std::vector<std::string>>();
+    BoardTiles* map = m_tileMap;
+    for (const GridPtr& belt : portalBeltList) {
+        if (!belt || belt->empty() || belt->getGid() == 0 || !belt->isConveyorBelt()) continue;
+        const int x = belt->getX(), y = belt->getY();
+        const std::string plateName = "coveyImg" + cellKey(x, y);
+        if (!map || !map->hasNamedPicture(plateName)) continue;
+        const int d = belt->getConveryBDis();
+        auto [dx, dy] = stepOf(d);
+        int nx = x + dx, ny = y + dy;
+        bool viaPortal = false;
+        if (d != elmeChange::up && !eliminateLogic::judgeIsCanAfter(nx, ny, *this)) {
+            if (const Portal* p = getPorperOutPos(x, y)) {
+                const bool fits = d == elmeChange::down ? p->isDrop : (!p->isDrop && p->dis == d);
+                if (fits) {
+                    viaPortal = true;
+                    nx = p->x;
+                    ny = p->y;
+                }
+            }
+        }
+        auto [npx, npy] = cellPosition(nx, ny);
+        // The plate's picture is moved at the belts' end; the model only renames it then.
+        if (MapPicture* plate = map->getNamedPicture(plateName)) {
+            plate->x = npx + m_cellW / 2;
+            plate->y = npy + m_cellH / 2;
+        }
+        plates->push_back(plateName);
+        struct LayerRef {
+            CellGrid* list;
+            const char* layer;
+            bool present;
+        };
+        const LayerRef layers[] = {
+            {&elemList, tileLayerName::object, true},
+            {&topList, tileLayerName::top, map->getLayer(tileLayerName::top) != nullptr},
+            {&surfCollList, tileLayerName::surColl, map->getLayer(tileLayerName::surColl) != nullptr},
+            {&topObjList, tileLayerName::topObj, map->getLayer(tileLayerName::topObj) != nullptr},
+        };
+        for (const LayerRef& l : layers) {
+            if (!l.present) continue;
+            GridPtr c = l.list->ptr(x, y);
+            if (!holdsSomething(c.get())) continue;
+            c->setMoveEndXYPos(nx, ny, npx, npy);
+            c->_onConveyorBeltAc = true;
+            if (l.list == &topObjList) c->isTopObj = true;
+            c->_nodePos = std::make_pair(c->getPositionX(), c->getPositionY());
+            if (viaPortal) c->move_portal(*this, false, d == elmeChange::down ? elmeChange::down : d);
+            else c->runAction(*this, kBeltSeconds, {npx, npy});
+            carried->push_back({c, l.list, l.layer});
+        }
+    }
+    if (plates->empty()) return false;
+    m_env.scene.changeGameState(gameState::moving);
+    m_env.scene.delay(kBeltSeconds + 0.1, [this, carried, plates] {
+        for (const Carried& k : *carried) {
+            grid& c = *k.cell;
+            if (!c._moveEnd) continue;
+            const int ox = c.getX(), oy = c.getY();
+            const double opx = c.getPositionX(), opy = c.getPositionY();
+            const auto end = *c._moveEnd;
+            TileLayer* layer = m_tileMap ? m_tileMap->getLayer(k.layer) : nullptr;
+            k.list->set(end.x, end.y, k.cell);
+            c.changPosUpdate(end.x, end.y, end.px, end.py);
+            c._nodePos.reset();
+            if (c.getState() == elmeState::onAction) c.setState(elmeState::nor);
+            c._onConveyorBeltAc = false;
+            c.isTopObj = false;
+            if (layer) {
+                layer->setGid(end.x - 1, end.y - 1, c.getGid());
+                layer->setTileVisible(end.x - 1, end.y - 1, !c.judgeIsHaveAction());
+            }
+            // The slot left behind gets an empty cell unless something has already arrived there.
+            grid* left = k.list->get(ox, oy);
+            if (left && holdsSomething(left) && left->_moveEnd) {
+                GridPtr hole = cerateSpace(ox, oy, opx, opy, tileLayerName::object);
+                hole->_layerName = c._layerName;
+                k.list->set(ox, oy, hole);
+                if (layer) layer->removeTile(ox - 1, oy - 1);
+            }
+            c.clearMoveEnd();
+        }
+        for (const std::string& name : *plates) {
+            MapPicture* p = m_tileMap ? m_tileMap->getNamedPicture(name) : nullptr;
+            if (!p) continue;
+            const int col = int(std::ceil((p->x - m_cellW / 2) / m_cellW)) + 1;
+            const int row = elemList.height() - int(std::ceil((p->y - m_cellH / 2) / m_cellH));
+            const std::string to = "coveyImg" + cellKey(col, row);
+            if (to != name) m_tileMap->renameNamedPicture(name, to);
+        }
+        if (_waitCatBall) {
+            _waitCatBall = false;
+            trigger_stagePro();
+        }
+        m_env.scene.changeGameState(gameState::nor);
+    });
+    return true;
+}
+
+bool eliminateData::trigger_river(std::vector<GridPtr>& moved, std::optional<std::pair<int, int>> at, int lastDir) {
+    if (!at) {
+        if (!river_in) return true;
+        for (auto p : *river_in) trigger_river(moved, p, 0);
+        return true;
+    }
+    platform::logDebug("river from " + cellKey(at->first, at->second));
+    auto isOut = [&](int x, int y) {
+        return river_out && std::find(river_out->begin(), river_out->end(), std::make_pair(x, y)) != river_out->end();
+    };
+    auto isRiver = [&](int x, int y) {
+        const grid* f = surfaceList.get(x, y);
+        return f && !f->empty() && f->isRiverPath();
+    };
+    // Walk the chain; a path that returns to a cell it has passed would shift for ever.
+    std::set<std::pair<int, int>> seen;
+    std::pair<int, int> c = *at;
+    int last = lastDir;
+    const bool continued = lastDir != 0;
+    for (bool first = true;; first = false) {
+        if (!seen.insert(c).second) {
+            platform::logError("river path loops back at " + cellKey(c.first, c.second));
+            return true;
+        }
+        if ((continued || !first) && isOut(c.first, c.second)) {
+            if (grid* e = elemList.get(c.first, c.second); holdsSomething(e)) e->move_river_hide(*this);
+            return true;
+        }
+        const auto [x, y] = c;
+        int d = 0;
+        if (last != elmeChange::left && isRiver(x + 1, y)) d = elmeChange::right;
+        else if (last != elmeChange::right && isRiver(x - 1, y)) d = elmeChange::left;
+        else if (last != elmeChange::up && isRiver(x, y + 1)) d = elmeChange::down;
+        else if (last != elmeChange::down && isRiver(x, y - 1)) d = elmeChange::up;
+        if (d == 0) return true;
+        auto [dx, dy] = stepOf(d);
+        GridPtr e = elemList.ptr(x, y);
+        if (e && !e->empty()) {
+            auto to = getPosByDis(d, e->getPositionX(), e->getPositionY());
+            if (holdsSomething(e.get())) {
+                e->_nodePos = std::make_pair(e->getPositionX(), e->getPositionY());
+                e->runAction(*this, kRiverSeconds, to);
+            }
+            e->changPosUpdate(x + dx, y + dy, to.first, to.second);
+            moved.push_back(e);
+        }
+        c = {x + dx, y + dy};
+        last = d;
+    }
+}
+
+void eliminateData::onRiverMoveEnd(std::vector<GridPtr> moved) {
+    TileLayer* obj = objLayer();
+    // What stood on an exit is overwritten by its upstream neighbour: it leaves the board and
+    // every list, so no badge, armature or trigger of it stays behind.
+    std::set<const grid*> movedSet;
+    for (const GridPtr& m : moved) movedSet.insert(m.get());
+    for (const GridPtr& m : moved) {
+        grid* old = elemList.get(m->getX(), m->getY());
+        if (old && !movedSet.count(old)) {
+            forgetCell(old);
+            old->clearEnd(nullptr);
+        }
+    }
+    for (const GridPtr& m : moved) {
+        elemList.set(m->getX(), m->getY(), m);
+        m->_nodePos.reset();
+        if (m->getState() == elmeState::onAction) m->setState(elmeState::nor);
+        m_env.scene.claerElem(m->getX(), m->getY());
+        if (obj) {
+            obj->setGid(m->getX() - 1, m->getY() - 1, m->getGid());
+            obj->setTileVisible(m->getX() - 1, m->getY() - 1, !m->judgeIsHaveAction());
+        }
+    }
+    auto pending = std::make_shared<int>(1);
+    auto finish = [this, pending] {
+        if (--*pending > 0) return;
+        platform::logInfo("河道元素移动结束");
+        if (_waitRiverAction) _waitRiverAction = false;
+        m_env.scene.changeGameState(gameState::nor);
+    };
+    if (river_in)
+        for (auto [x, y] : *river_in) {
+            GridPtr n = createRiverNewGird();
+            if (!n) continue;
+            grid* old = elemList.get(x, y);
+            if (old && !movedSet.count(old)) forgetCell(old);
+            auto [px, py] = cellPosition(x, y);
+            n->changPosUpdate(x, y, px, py);
+            n->setState(elmeState::nor);
+            elemList.set(x, y, n);
+            m_env.scene.claerElem(x, y);
+            if (obj) obj->setGid(x - 1, y - 1, n->getGid());
+            ++*pending;
+            n->move_river_show(*this, finish);
+        }
+    finish();
+}
+
+GridPtr eliminateData::createRiverNewGird() {
+    if (_chance_river.empty()) return nullptr;
+    const int r = m_env.random.uniform(0, 100);
+    const ChanceEntry* pick = &_chance_river.back();  // rates short of 1: the last entry
+    for (const ChanceEntry& c : _chance_river)
+        if (c.chan >= r) {
+            pick = &c;
+            break;
+        }
+    return makeDropElem(pick->elem);
+}
+
+} // namespace board
