@@ -4,7 +4,9 @@
 //   lumbrook [--headless] [--run-for SECONDS] [--tap NAME@SECONDS]... [--server HOST:PORT]
 //            [--seed N] [--screenshot PATH]
 //
-// The server address comes from the settings file ($XDG_CONFIG_HOME/lumbrook/settings.json, else
+// Headless, frames run at 1/60 s as fast as they compute, for --run-for seconds of game time (or
+// until the game quits), with the log on standard output; --tap taps a widget by name at a game
+// time. The server address comes from the settings file ($XDG_CONFIG_HOME/lumbrook/settings.json, else
 // ~/.config/lumbrook/settings.json: {"server": "host:port"}), overridden by --server.
 #include <cstdint>
 #include <optional>

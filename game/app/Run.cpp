@@ -82,9 +82,10 @@ int runHeadless(const AppOptions& options)
 
     startGame(options);
 
-    const auto frames = static_cast<long long>(options.runFor.value_or(10.0) * 60.0 + 0.5);
+    // Without --run-for the game runs until it asks to quit (the back key's confirm).
+    const auto frames = options.runFor ? static_cast<long long>(*options.runFor * 60.0 + 0.5) : -1;
     auto taps = options.taps;
-    for (long long frame = 0; frame < frames && !director.isQuitRequested(); ++frame) {
+    for (long long frame = 0; (frames < 0 || frame < frames) && !director.isQuitRequested(); ++frame) {
         const double now = double(frame) / 60.0;
         for (auto it = taps.begin(); it != taps.end();) {
             if (it->seconds > now) {

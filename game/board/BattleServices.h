@@ -47,6 +47,9 @@ public:
     virtual void shovelAction(std::shared_ptr<grid> obj, std::shared_ptr<grid> toObj,
                               std::function<void()> callFunc) = 0;
     virtual void updateElemNumView() = 0;
+    /// "bossAtkAction": the board view plays the boss's attack and calls done at its end. The
+    /// default plays nothing and calls done on the next frame.
+    virtual void bossAtkAction(std::function<void()> done) { delay(0, std::move(done)); }
     /// "beHitAction_boss": the board view plays the boss's hit.
     virtual void beHitAction_boss() = 0;
     virtual void gameStop() = 0;

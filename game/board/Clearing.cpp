@@ -190,25 +190,6 @@ void eliminateData::recordHitBossNum() {
     if (bossObj) bossObj->addHitNum(1);
 }
 
-void eliminateData::trigger_hitBoss(int hits) {
-    if (!bossObj) return;
-    platform::logDebug("trigger_hitBoss " + std::to_string(hits));
-    bossObj->addHitNum(hits);
-    bossObj->hitBoss();
-    if (bossObj->getBossHp() <= 0 && !bossObj->_isDie) {
-        bossObj->_isDie = true;
-        m_env.scene.playEffById("bossdragondie");
-        GridPtr boss = bossObj;
-        m_env.scene.delay(0.5, [this, boss] {
-            updatetarget(*boss);
-            boss->hideHpImg();
-            boss->removeActionNode();
-        });
-    } else if (hits > 0) {
-        m_env.scene.beHitAction_boss();
-    }
-}
-
 bool eliminateData::judgeIsBoss(int x, int y) const {
     grid* e = elemList.get(x, y);
     return e && e->isBoss();

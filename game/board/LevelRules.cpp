@@ -167,7 +167,9 @@ bool eliminateData::countCollected(int cid, int n, std::optional<int> onBackNum,
             allMet = false;
         }
     }
-    if (allMet && !_notTargetLimit) m_env.scene.triggerComplete();
+    // A tower stage is won by the walker's arrival, not by its targets: stopping the board's
+    // moves before the walker is there would leave the stage with no way on.
+    if (allMet && !_notTargetLimit && (type != levelType::towerDe || judgeIsWin())) m_env.scene.triggerComplete();
     return counted;
 }
 

@@ -63,7 +63,19 @@ void eliminateData::triggerStageAttri() {
 
 void eliminateData::trigger_stagePro() {
     platform::logInfo("触发关卡属性");
-    if (type == levelType::river && river_in && river_out) {
+    if (type == levelType::gophers) {
+        trigger_gophers();
+    } else if (type == levelType::towerDe) {
+        if (trigger_def() == true) {
+            m_env.scene.changeGameState(gameState::moving);
+            _waitDefAction = true;
+        }
+    } else if (type == levelType::boss) {
+        if (trigger_boss() == true) {
+            _waitBossAction = true;
+            return;
+        }
+    } else if (type == levelType::river && river_in && river_out) {
         m_env.scene.changeGameState(gameState::moving);
         _waitRiverAction = true;
         std::vector<GridPtr> moved;
@@ -74,8 +86,7 @@ void eliminateData::trigger_stagePro() {
             m_env.scene.delay(kRiverSeconds, [this, moved = std::move(moved)]() mutable { onRiverMoveEnd(std::move(moved)); });
         }
     }
-    // Moles, the walker and the boss act here by level type; cat balls, dogs and oil tanks follow
-    // once no level-type step is still animating.
+    if (!_waitDefAction && !_waitBossAction && !_waitRiverAction) lastThreeSteps();
 }
 
 std::optional<bool> eliminateData::trigger_conveyorBelt() {
@@ -168,14 +179,17 @@ std::optional<bool> eliminateData::trigger_conveyorBelt() {
             }
             c.clearMoveEnd();
         }
+        // Plates of a loop take each other's names: take them all off before renaming.
+        std::vector<std::pair<std::string, MapPicture>> renamed;
         for (const std::string& name : *plates) {
             MapPicture* p = m_tileMap ? m_tileMap->getNamedPicture(name) : nullptr;
             if (!p) continue;
             const int col = int(std::ceil((p->x - m_cellW / 2) / m_cellW)) + 1;
             const int row = elemList.height() - int(std::ceil((p->y - m_cellH / 2) / m_cellH));
-            const std::string to = "coveyImg" + cellKey(col, row);
-            if (to != name) m_tileMap->renameNamedPicture(name, to);
+            renamed.emplace_back("coveyImg" + cellKey(col, row), *p);
+            m_tileMap->removeNamedPicture(name);
         }
+        for (auto& [name, pic] : renamed) m_tileMap->addNamedPicture(name, std::move(pic));
         if (_waitCatBall) {
             _waitCatBall = false;
             trigger_stagePro();
@@ -263,7 +277,10 @@ void eliminateData::onRiverMoveEnd(std::vector<GridPtr> moved) {
     auto finish = [this, pending] {
         if (--*pending > 0) return;
         platform::logInfo("河道元素移动结束");
-        if (_waitRiverAction) _waitRiverAction = false;
+        if (_waitRiverAction) {
+            _waitRiverAction = false;
+            lastThreeSteps();
+        }
         m_env.scene.changeGameState(gameState::nor);
     };
     if (river_in)

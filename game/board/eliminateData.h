@@ -213,6 +213,17 @@ public:
     std::pair<double, double> getPosByDis(int dir, double px, double py) const;
     /// Takes a cell off every list of the level state (it left the board).
     void forgetCell(const grid* cell);
+    /// Cat balls, dogs and oil tanks, after the level type's step.
+    void lastThreeSteps();
+    /// The mole step of a mole level.
+    void trigger_gophers();
+    /// The walker step: true when a step started (or a walk in progress stopped), false when the
+    /// walker cannot move, absent without walker or steps.
+    std::optional<bool> trigger_def(std::optional<int> steps = std::nullopt);
+    /// The boss step: true when an attack started, false when not yet, absent when it cannot.
+    std::optional<bool> trigger_boss();
+    /// Seconds of the board's frame animations (mole show and hide).
+    double frameAnimSeconds() const;
 
     void recordHitBossNum();
     void trigger_hitBoss(int hits);
@@ -272,6 +283,10 @@ public:
     std::vector<ItemSlot> haveItemList;
 
 private:
+    void becomeMole(grid& cell, int gid);
+    void walkStep(int nx, int ny, int steps);
+    void endWalk(bool onGoal);
+    void bossAttack();
     void initCfgFile();
     void initCfgInfo(int stageId, std::optional<int> subType);
     void initSubInfo(int levelType, int stageId);

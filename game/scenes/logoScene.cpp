@@ -210,9 +210,9 @@ void logoScene::showLogin()
     addChild(panel);
     nodeAr.clear();
     getAllChild(panel.get(), &nodeAr);
-    if (auto* mid = nodeAr.count("mid_node") ? nodeAr["mid_node"] : nullptr)
+    if (auto* mid = node("mid_node"))
         layoutUt::getScale(*mid);
-    if (auto* fb = nodeAr.count("fb_panel") ? nodeAr["fb_panel"] : nullptr) {
+    if (auto* fb = node("fb_panel")) {
         layoutUt::getScale(*fb);
         // Top-left corner of the visible area, in the panel's space.
         fb->setPosition(panel->convertToNodeSpace({0.0f, visible.height}));
@@ -220,13 +220,19 @@ void logoScene::showLogin()
     auto handler = std::static_pointer_cast<ButtonEventHandler>(std::static_pointer_cast<logoScene>(shared_from_this()));
     for (auto name : {"login_btn", "fb_btn", "logout_btn"})
         clickEvent(widget(nodeAr, name), handler, true);
-    if (auto* logo = dynamic_cast<platform::ui::ImageView*>(nodeAr.count("logo") ? nodeAr["logo"] : nullptr))
+    if (auto* logo = dynamic_cast<platform::ui::ImageView*>(node("logo")))
         logo->loadTexture(kLogoPicture);
-    setCaption(nodeAr.count("logout_btn") ? nodeAr["logout_btn"] : nullptr, "logout");
-    setCaption(nodeAr.count("login_btn") ? nodeAr["login_btn"] : nullptr, "login");
+    setCaption(node("logout_btn"), "logout");
+    setCaption(node("login_btn"), "login");
     if (auto* fb = widget(nodeAr, "fb_btn"))
         fb->setVisible(true);
     getAccInfo();
+}
+
+platform::Node* logoScene::node(std::string_view name) const
+{
+    auto it = nodeAr.find(name);
+    return it == nodeAr.end() ? nullptr : it->second;
 }
 
 void logoScene::setLook(bool account)
@@ -316,9 +322,9 @@ void logoScene::registerTourist()
         self->curType_ = C_::LoginType::tourist;
         platform::Storage::getInstance().setString("youkeAcc", self->curAcc_);
         platform::SecureStorage::getInstance().setString("youkePass", self->curPass_);
-        setCaption(self->nodeAr.count("login_btn") ? self->nodeAr["login_btn"] : nullptr, "startGame");
+        setCaption(self->node("login_btn"), "startGame");
         self->isNeedRes = false;
-        if (auto* fb = self->nodeAr.count("fb_panel") ? self->nodeAr["fb_panel"] : nullptr)
+        if (auto* fb = self->node("fb_panel"))
             fb->setVisible(true);
         self->changeAccOrReEvent();
     });

@@ -9,6 +9,7 @@
 // nothing after the hub was asked for, so one login gives one hub.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/shell/ui/ButtonBinding.h"
 #include "platform/scene/Scene.h"
@@ -53,6 +54,8 @@ public:
 
 private:
     void setLook(bool account);
+    /// A node of the login panel by name; null before the panel or for a missing name.
+    platform::Node* node(std::string_view name) const;
     std::weak_ptr<logoScene> weakSelf();
 
     std::shared_ptr<platform::Node> m_logo;

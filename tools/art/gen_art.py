@@ -232,6 +232,70 @@ def cat(tile):
     return svg(CELL, CELL, body)
 
 
+def arrow_points(direction, cx=32, cy=32, r=18):
+    """A fat arrow pointing up, right, down or left."""
+    up = [(0, -1), (0.8, -0.1), (0.35, -0.1), (0.35, 1), (-0.35, 1), (-0.35, -0.1), (-0.8, -0.1)]
+    turn = {"up": 0, "right": 90, "down": 180, "left": 270}[direction]
+    a = math.radians(turn)
+    return [(cx + r * (x * math.cos(a) - y * math.sin(a)), cy + r * (x * math.sin(a) + y * math.cos(a))) for x, y in up]
+
+
+def block(colour, inner=""):
+    dark = shade(colour, -0.45)
+    return svg(CELL, CELL, f'<rect x="5" y="5" width="54" height="54" rx="12" fill="{colour}" stroke="{dark}" stroke-width="4"/>' +
+               inner + gloss(32, 32, 26))
+
+
+def named_piece(tile):
+    """Board pieces with a meaning of their own; None for the rest."""
+    ink = UI["ink"]
+    if tile == 18:  # mystery box
+        return block(UI["blue"], text(32, 33, "?", 36, "#ffffff", ink))
+    if tile == 25:  # mole
+        return svg(CELL, CELL, f'<ellipse cx="32" cy="54" rx="26" ry="7" fill="#3e2723"/>'
+                               f'<ellipse cx="32" cy="36" rx="20" ry="22" fill="#8d6e63" stroke="{ink}" stroke-width="3"/>'
+                               f'<circle cx="25" cy="30" r="3.5" fill="{ink}"/><circle cx="39" cy="30" r="3.5" fill="{ink}"/>'
+                               f'<ellipse cx="32" cy="40" rx="6" ry="4" fill="#f48fb1"/>')
+    if tile in (29, 71, 72):  # pieces that push their neighbours one way
+        direction = {29: "up", 71: "right", 72: "left"}[tile]
+        return orb(polygon(arrow_points(direction), UI["gold"], ink, 2.5))
+    if tile in (31, 32):  # cookies, small and big
+        r = 18 if tile == 31 else 25
+        chips = "".join(f'<circle cx="{32 + r * 0.5 * math.cos(a):.1f}" cy="{32 + r * 0.5 * math.sin(a):.1f}" r="3" fill="#5d4037"/>'
+                        for a in (0.3, 1.9, 3.4, 4.9))
+        return svg(CELL, CELL, f'<circle cx="32" cy="32" r="{r}" fill="#d7a86e" stroke="#8d6e63" stroke-width="3"/>' + chips)
+    if tile == 33:  # honey pot
+        return svg(CELL, CELL, f'<path d="M14 26 Q14 56 32 56 Q50 56 50 26 Z" fill="{UI["gold"]}" stroke="{ink}" stroke-width="3"/>'
+                               f'<rect x="12" y="18" width="40" height="10" rx="4" fill="{UI["wood"]}" stroke="{ink}" stroke-width="2"/>'
+                               + text(32, 42, "H", 18, ink))
+    if tile in (41, 45):  # coins on the board, big and small
+        r = 22 if tile == 41 else 15
+        return svg(CELL, CELL, f'<circle cx="32" cy="32" r="{r}" fill="{UI["gold"]}" stroke="{UI["gold_dark"]}" stroke-width="4"/>'
+                               + text(32, 33, "$", int(r * 1.2), UI["gold_dark"]) + gloss(32, 32, r))
+    if tile == 44:  # a hole
+        return svg(CELL, CELL, '<ellipse cx="32" cy="34" rx="24" ry="18" fill="#263238" stroke="#101010" stroke-width="3"/>')
+    if tile == 47:  # the walker
+        return svg(CELL, CELL, f'<circle cx="32" cy="22" r="12" fill="#ffe0b2" stroke="{ink}" stroke-width="3"/>'
+                               f'<rect x="20" y="33" width="24" height="22" rx="8" fill="{UI["blue"]}" stroke="{ink}" stroke-width="3"/>'
+                               f'<circle cx="28" cy="21" r="2.5" fill="{ink}"/><circle cx="36" cy="21" r="2.5" fill="{ink}"/>')
+    if tile == 48:  # the walker's goal
+        return svg(CELL, CELL, f'<line x1="20" y1="8" x2="20" y2="58" stroke="{UI["wood_dark"]}" stroke-width="5"/>' +
+                   polygon([(22, 10), (52, 20), (22, 32)], UI["red"], ink, 2.5))
+    if tile == 49:  # dirt block
+        return block("#8d6e63", '<circle cx="22" cy="24" r="4" fill="#5d4037"/><circle cx="40" cy="38" r="5" fill="#5d4037"/>')
+    if tile in (50, 53):  # the boss's anchor cell
+        colour = UI["red"] if tile == 50 else UI["purple"]
+        return block(colour, f'<circle cx="24" cy="28" r="6" fill="#ffffff"/><circle cx="40" cy="28" r="6" fill="#ffffff"/>'
+                             f'<circle cx="24" cy="29" r="3" fill="{ink}"/><circle cx="40" cy="29" r="3" fill="{ink}"/>'
+                             f'<path d="M20 44 L26 40 L32 44 L38 40 L44 44" stroke="#ffffff" stroke-width="3" fill="none"/>')
+    if tile == 51:  # the boss's body
+        return svg(CELL, CELL, f'<rect width="64" height="64" fill="{shade(UI["red"], -0.2)}"/>'
+                               f'<circle cx="20" cy="20" r="6" fill="{shade(UI["red"], 0.2)}"/><circle cx="44" cy="44" r="8" fill="{shade(UI["red"], 0.2)}"/>')
+    if tile == 56:  # stone
+        return block(UI["grey"], f'<path d="M16 22 L30 30 L24 44" stroke="#5f6770" stroke-width="3" fill="none"/>')
+    return None
+
+
 def obstacle(tile):
     """Every other board piece: a block whose hue and pattern follow its number."""
     colour = hue(tile)
@@ -257,50 +321,62 @@ def board_tile(i):
     if i == 2:  # the cell frame drawn over the floor: clear inside, a soft rim
         return svg(CELL, CELL, f'<rect x="1.5" y="1.5" width="61" height="61" rx="5" fill="none" '
                                f'stroke="{shade(UI["panel_edge"], 0.35)}" stroke-width="3" opacity="0.6"/>')
-    colours = [UI["tile_light"], UI["tile_dark"], None, "#f1dca0"]
+    if i == 3:  # a gap in the board: nothing to see
+        return svg(CELL, CELL, "")
+    colours = [UI["tile_light"], UI["tile_dark"]]
     c = colours[i % 4]
     # Square to the edge, so neighbouring cells join into one floor.
     return svg(CELL, CELL, f'<rect width="64" height="64" fill="{c}"/>'
                            f'<rect x="0.5" y="0.5" width="63" height="63" fill="none" stroke="{shade(c, -0.08)}" stroke-width="1"/>')
 
 
+BELT_DIRECTIONS = {4: "left", 5: "up", 6: "right", 7: "down", 8: "down", 9: "up", 10: "right", 11: "left",
+                   12: "down", 13: "left", 14: "up", 15: "right"}
+
+
 def surface(i):
-    """Floor covers: translucent jelly whose strength shows as layers."""
-    colour = [UI["blue"], UI["green"], UI["orange"], UI["purple"]][i // 4 % 4]
-    layers = i % 4 + 1
-    body = ""
-    for k in range(layers):
-        inset = 4 + k * 6
-        body += (f'<rect x="{inset}" y="{inset}" width="{64 - 2 * inset}" height="{64 - 2 * inset}" rx="10" '
-                 f'fill="{colour}" opacity="0.28" stroke="{shade(colour, -0.3)}" stroke-width="2"/>')
-    return svg(CELL, CELL, body)
+    """Floors: 0 sand, 1 tower path, 2 burrow, 3 river, 4..15 conveyor belts by direction."""
+    if i == 0:
+        return svg(CELL, CELL, '<rect width="64" height="64" fill="#f3d9a4"/>' + "".join(
+            f'<circle cx="{x}" cy="{y}" r="1.6" fill="#c9a86a"/>' for x, y in ((12, 14), (40, 20), (24, 44), (52, 50), (50, 8))))
+    if i == 1:
+        return svg(CELL, CELL, f'<rect width="64" height="64" fill="{shade(UI["grass"], 0.2)}"/>'
+                               f'<rect x="8" y="8" width="48" height="48" rx="6" fill="#e8d9b5" stroke="#bfa77a" stroke-width="3"/>')
+    if i == 2:
+        return svg(CELL, CELL, '<rect width="64" height="64" fill="#8d6e63"/><ellipse cx="32" cy="38" rx="20" ry="11" fill="#3e2723"/>')
+    if i == 3:
+        return svg(CELL, CELL, f'<rect width="64" height="64" fill="#4fb3e8"/>'
+                               '<path d="M6 22 Q16 16 26 22 T46 22 T66 22 M-2 44 Q8 38 18 44 T38 44 T58 44" stroke="#bfe9ff" stroke-width="3" fill="none"/>')
+    return svg(CELL, CELL, '<rect width="64" height="64" fill="#5d6670"/>'
+                           '<rect x="0" y="0" width="64" height="64" fill="none" stroke="#3b4249" stroke-width="4"/>' +
+               polygon(arrow_points(BELT_DIRECTIONS[i], r=16), UI["gold"], "#3b4249", 2))
 
 
 def top_cover(i):
-    ink = UI["ink"]
-    if i in (2, 3):  # ice, one or two layers
-        body = f'<rect x="3" y="3" width="58" height="58" rx="8" fill="{UI["ice"]}" opacity="{0.55 if i == 2 else 0.8}" stroke="#7fb8d8" stroke-width="3"/>'
+    """Covers over a piece: 0 net, 1..3 ice of growing thickness, 4 honey, 5 chains, 7..9 mud."""
+    if i == 0:
+        body = ""
+        for x in range(6, 62, 13):
+            body += f'<line x1="{x}" y1="2" x2="{x}" y2="62" stroke="#3b2f2a" stroke-width="3"/>'
+            body += f'<line x1="2" y1="{x}" x2="62" y2="{x}" stroke="#3b2f2a" stroke-width="3"/>'
+        return svg(CELL, CELL, body)
+    if i in (1, 2, 3):
+        alpha = {1: 0.45, 2: 0.62, 3: 0.8}[i]
+        body = f'<rect x="3" y="3" width="58" height="58" rx="8" fill="{UI["ice"]}" opacity="{alpha}" stroke="#7fb8d8" stroke-width="{i + 1}"/>'
         body += '<path d="M12 16 L24 10 M40 52 L54 44 M14 44 L20 50" stroke="#ffffff" stroke-width="3"/>'
         return svg(CELL, CELL, body)
-    if i in (0, 1):  # net, single and double
-        body = ""
-        step = 12 if i == 0 else 8
-        for x in range(4, 62, step):
-            body += f'<line x1="{x}" y1="2" x2="{x}" y2="62" stroke="{UI["wood_dark"]}" stroke-width="2.5"/>'
-            body += f'<line x1="2" y1="{x}" x2="62" y2="{x}" stroke="{UI["wood_dark"]}" stroke-width="2.5"/>'
-        return svg(CELL, CELL, body)
-    if i in (4, 5):  # chains
+    if i == 4:
+        return svg(CELL, CELL, f'<path d="M2 10 Q32 0 62 10 V54 Q48 62 40 52 Q32 64 22 54 Q10 62 2 52 Z" fill="{UI["gold"]}" opacity="0.6"/>')
+    if i in (5, 6):
         body = ""
         for k in range(5):
             x = 6 + k * 12
             body += f'<ellipse cx="{x}" cy="{x}" rx="8" ry="5" transform="rotate(45 {x} {x})" fill="none" stroke="#6d7680" stroke-width="4"/>'
-            if i == 5:
-                body += f'<ellipse cx="{64 - x}" cy="{x}" rx="8" ry="5" transform="rotate(-45 {64 - x} {x})" fill="none" stroke="#6d7680" stroke-width="4"/>'
+            body += f'<ellipse cx="{64 - x}" cy="{x}" rx="8" ry="5" transform="rotate(-45 {64 - x} {x})" fill="none" stroke="#6d7680" stroke-width="4"/>'
         return svg(CELL, CELL, body)
-    colour = hue(i + 30)
-    body = f'<rect x="4" y="4" width="56" height="56" rx="10" fill="{colour}" opacity="0.6" stroke="{ink}" stroke-width="2"/>'
-    body += f'<circle cx="32" cy="32" r="{6 + i}" fill="none" stroke="#ffffff" stroke-width="3" opacity="0.8"/>'
-    return svg(CELL, CELL, body)
+    alpha = {7: 0.35, 8: 0.5, 9: 0.65}.get(i, 0.4)
+    return svg(CELL, CELL, f'<rect x="2" y="2" width="60" height="60" rx="12" fill="#7d5128" opacity="{alpha}"/>'
+                           '<circle cx="20" cy="22" r="5" fill="#5d3a1a" opacity="0.6"/><circle cx="44" cy="42" r="6" fill="#5d3a1a" opacity="0.6"/>')
 
 
 def frame_piece(sides, cap=False):
@@ -321,8 +397,8 @@ def board_pictures():
     for i in range(6):
         out[f"tileMap_m2/elem/elem_{i}.png"] = element(i)
     for i in range(6, 80):
-        out[f"tileMap_m2/elem/elem_{i}.png"] = (special(i) or (crate(i) if i in (12, 13) else
-                                                             cat(i) if 19 <= i <= 24 else obstacle(i)))
+        out[f"tileMap_m2/elem/elem_{i}.png"] = (special(i) or named_piece(i) or (crate(i) if i in (12, 13) else
+                                                                               cat(i) if 19 <= i <= 24 else obstacle(i)))
     for i in range(4):
         out[f"tileMap_m2/bg/bg_{i}.png"] = board_tile(i)
     for i in range(16):
@@ -332,9 +408,13 @@ def board_pictures():
     for i in range(2):
         ring = f'<circle cx="32" cy="32" r="24" fill="none" stroke="{[UI["gold"], UI["red"]][i]}" stroke-width="5" stroke-dasharray="8 5"/>'
         out[f"tileMap_m2/mark/mark_{i}.png"] = svg(CELL, CELL, ring)
-        flower = "".join(f'<circle cx="{32 + 10 * math.cos(a):.1f}" cy="{32 + 10 * math.sin(a):.1f}" r="8" fill="{[UI["gold"], "#f49ac1"][i]}"/>'
-                         for a in (k * math.pi / 3 for k in range(6)))
-        out[f"tileMap_m2/surfacecollect/surfacecollect_{i}.png"] = svg(CELL, CELL, flower + '<circle cx="32" cy="32" r="7" fill="#ffffff"/>')
+        # Biscuits laid on the floor, collected when a piece above them clears.
+        biscuit = (f'<rect x="8" y="8" width="48" height="48" rx="12" fill="{["#d7a86e", "#e8b4c8"][i]}" stroke="#8d6e63" stroke-width="3"/>' +
+                   "".join(f'<circle cx="{x}" cy="{y}" r="2.5" fill="#8d6e63"/>' for x, y in ((22, 22), (42, 22), (32, 32), (22, 42), (42, 42))))
+        out[f"tileMap_m2/surfacecollect/surfacecollect_{i}.png"] = svg(CELL, CELL, biscuit)
+    # Every piece's icon is also looked up under elem/ by its tile name.
+    for name in [k for k in out if k.split("/")[1] in ("top", "surface", "surfacecollect")]:
+        out["tileMap_m2/elem/" + name.split("/")[-1]] = out[name]
     out["tileMap_m2/frame_2.png"] = frame_piece("lr")
     out["tileMap_m2/frame_2x.png"] = frame_piece("rb")
     out["tileMap_m2/frame_3.png"] = frame_piece("ltr")

@@ -1,5 +1,7 @@
 #include "tests/game/board/BoardFixture.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -83,10 +85,16 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
     };
     m_tables.set(tablePath::level_all, Value::array({Value{{"Id", 1}, {"CheckpointId", 1}, {"Type", plan.levelType},
                                                             {"Award", "101002_200"}, {"Unlock", 0}}}));
-    const char* perType = plan.levelType == levelType::boss ? tablePath::level_boss : tablePath::level_order;
-    m_tables.set(perType, Value::array({Value{{"Id", 1}, {"FallCube", join(plan.fallCube, "|")},
-                                              {"FallProb", join(plan.fallProb, "|")}, {"Step", plan.step},
-                                              {"Target", plan.target}, {"Map", "fixture"}}}));
+    const char* perType = plan.levelType == levelType::boss    ? tablePath::level_boss
+                          : plan.levelType == levelType::river ? tablePath::level_fishing
+                                                               : tablePath::level_order;
+    Value row{{"Id", 1}, {"FallCube", join(plan.fallCube, "|")}, {"FallProb", join(plan.fallProb, "|")},
+              {"Step", plan.step}, {"Target", plan.target}, {"Map", "fixture"}};
+    if (plan.levelType == levelType::river) {
+        row["TargetType"] = plan.riverElems;
+        row["TargetRate"] = plan.riverRates;
+    }
+    m_tables.set(perType, Value::array({row}));
 
     const int H = int(plan.elems.size());
     const int W = int(plan.elems[0].size());
@@ -109,7 +117,15 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
                 if (k == 'h') top->setGid(tx, ty, kTopFirst + 4);
                 if (k == 'd') top->setGid(tx, ty, kTopFirst + 7);
             }
-            if (surface && plan.floors[size_t(ty)][size_t(tx)] == 's') surface->setGid(tx, ty, kSurfFirst + 0);
+            if (surface) {
+                static const std::string floorKinds = "s..r..>v<^";  // index = the floor tile's map id
+                const char f = plan.floors[size_t(ty)][size_t(tx)];
+                if (f != '.')
+                    if (auto at = floorKinds.find(f); at != std::string::npos) {
+                        const int id = int(at) >= 6 ? std::array<int, 4>{6, 7, 4, 5}[size_t(at) - 6] : int(at);
+                        surface->setGid(tx, ty, kSurfFirst + id);
+                    }
+            }
         }
     if (!plan.spawns.empty()) {
         ObjectGroup& g = m_tiles->addObjectGroup("updatePos");
@@ -129,8 +145,16 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
             g.objects.push_back(MapObject{h.name, (h.x0 - 1) * kCell + 1, (H - h.y0) * kCell + 1, h.cols * kCell - 2,
                                           h.rows * kCell - 2, {}});
     }
-    if (!plan.portals.empty()) {
+    if (!plan.portals.empty() || !plan.riverIn.empty() || !plan.riverOut.empty()) {
         ObjectGroup& g = m_tiles->addObjectGroup("mark");
+        for (auto [list, name] : {std::pair{&plan.riverIn, "river_in"}, std::pair{&plan.riverOut, "river_out"}})
+            for (auto [x, y] : *list) {
+                MapObject o;
+                o.name = name;
+                o.x = (x - 1) * kCell + kCell / 2;
+                o.y = (H - y) * kCell + kCell / 2;
+                g.objects.push_back(o);
+            }
         for (const PortalMark& p : plan.portals) {
             auto point = [&](const std::string& name, int x, int y) {
                 MapObject o;

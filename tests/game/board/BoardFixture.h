@@ -4,7 +4,7 @@
 //                 k crate (cleared by a clear beside it, two stages), x box, '.' empty cell,
 //                 '#' no board cell, '_' a gap cell
 //   cover rows:   i ice (blocks), h honey, d dog path, '.' none
-//   floor rows:   s sand, '.' none
+//   floor rows:   s sand, r river, > v < ^ conveyor belts (right, down, left, up), '.' none
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +47,8 @@ struct BoardPlan {
     std::vector<HideMark> hides;
     std::vector<SpawnMark> spawns;
     std::vector<PortalMark> portals;
+    std::vector<std::pair<int, int>> riverIn, riverOut;
+    std::string riverElems = "301001|301002", riverRates = "0.5|0.5";
     std::vector<int> fallCube{301001, 301002, 301003, 301004};
     std::vector<double> fallProb{0.25, 0.25, 0.25, 0.25};
     std::string step = "1:20";

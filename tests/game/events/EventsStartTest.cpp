@@ -211,6 +211,27 @@ TEST_F(EventsStart, GuideProgressStartsOrEndsTheTutorial)
     guideMgr::setHost({});
 }
 
+TEST_F(EventsStart, GuideStepsAdvanceOnClicksAndSkipStopsAtAStepThatMayNotBeSkipped)
+{
+    auto host = std::make_shared<RecordingGuideHost>();
+    guideMgr::setHost(host);
+    qz.G_guide->initServerData();
+    reply(242, ok(Value{{"val", 1}}));
+    qz.G_guide->startGide();
+    auto step = [] { return toText(qz.G_guide->currentStep().value("Id", Value())); };
+    EXPECT_EQ(step(), "1001");
+    qz.G_guide->triggerChgEvent("gxhd_hided"); // this step waits for no event
+    EXPECT_EQ(step(), "1001");
+    qz.G_guide->click_button();
+    EXPECT_EQ(step(), "1002");
+    qz.G_guide->skipGuide(); // skips 1002, stops at 1003 (not skippable)
+    EXPECT_EQ(step(), "1003");
+    qz.G_guide->skipGuide();
+    EXPECT_TRUE(log().contains("不可跳过"));
+    EXPECT_EQ(step(), "1003");
+    guideMgr::setHost({});
+}
+
 TEST_F(EventsStart, ActivitiesOpenAndEndThroughTheHubEvent)
 {
     Value last;

@@ -138,6 +138,32 @@ TEST_F(LayerMgrTest, ClosingWhenNothingIsOpenOrNotTheTopIsLoggedAndStillCloses)
     EXPECT_EQ(layer("mail").shows.size(), 2u);
 }
 
+TEST_F(LayerMgrTest, CoverFlagsDecideWhatHappensToTheLayerUnder)
+{
+    layerSkip("signIn", std::nullopt);
+    auto& a = layer("signIn");
+    a.IsNeedHide = false; // refuses to hide
+    layerSkip("signIn", true);
+    layerSkip("mail", true);
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_TRUE(log().contains("关不掉signIn"));
+    layerSkip("mail", false);
+
+    a.IsNeedHide.reset();
+    a.IsNeedDirectHide = true; // only made invisible, its close does not run
+    layerSkip("mail", true);
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_EQ(a.closes, 0);
+    layerSkip("mail", false);
+
+    a.IsNeedDirectHide.reset();
+    layerSkip("task", std::nullopt);
+    layer("task").IsShowUpLayer = true; // the layer under it stays visible
+    layerSkip("task", true);
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_TRUE(layer("task").isVisible());
+}
+
 TEST_F(LayerMgrTest, UnknownLayerNamesOpenNothing)
 {
     layerSkip("noSuchLayer", true);

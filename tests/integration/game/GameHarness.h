@@ -253,8 +253,10 @@ protected:
             if (pred())
                 return true;
             play(1.0 / 60.0);
-            if (!pred() && qz.G_net && qz.G_net->getKeepInfo().empty())
-                ::usleep(200);
+            // A loaded machine may keep the server thread waiting: give it real time too (some
+            // requests, the re-login among them, keep no resend record to tell they are awaited).
+            if (!pred())
+                ::usleep(qz.G_net && !qz.G_net->getKeepInfo().empty() ? 8000 : 2000);
         }
         return pred();
     }

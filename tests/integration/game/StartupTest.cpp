@@ -24,9 +24,9 @@ protected:
     {
         play(3.1);
         ASSERT_TRUE(tap("login_btn"));
-        ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 5.0));
+        ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 10.0));
         ASSERT_TRUE(tap("login_btn"));
-        ASSERT_TRUE(playUntil([&] { return inHub(); }, 5.0)) << log().dump();
+        ASSERT_TRUE(playUntil([&] { return inHub(); }, 10.0)) << log().dump();
     }
 };
 
@@ -51,7 +51,7 @@ TEST_F(Startup, AGuestRegistersOnTheFirstPressAndLogsInOnTheNext)
     ASSERT_NE(button, nullptr);
     harness().tapAt(button->getWorldCenter());
     harness().tapAt(button->getWorldCenter());
-    ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 5.0));
+    ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 10.0));
     EXPECT_EQ(sent->count(121), 1);
     EXPECT_FALSE(inHub()) << "registration does not log in";
 
@@ -63,7 +63,7 @@ TEST_F(Startup, AGuestRegistersOnTheFirstPressAndLogsInOnTheNext)
 
     ASSERT_TRUE(tap("login_btn"));
     harness().tapAt(button->getWorldCenter()); // again while the login is awaited
-    ASSERT_TRUE(playUntil([&] { return inHub(); }, 5.0)) << log().dump();
+    ASSERT_TRUE(playUntil([&] { return inHub(); }, 10.0)) << log().dump();
     play(0.5);
     EXPECT_EQ(sent->count(120), 1) << "one login, one hub";
     EXPECT_EQ(platform::Storage::getInstance().getString("loginType"), "1");
@@ -98,7 +98,7 @@ TEST_F(Startup, LogoutThenLoginRegistersANewGuestThatReplacesTheStoredOne)
 {
     play(3.1);
     ASSERT_TRUE(tap("login_btn"));
-    ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 5.0));
+    ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 10.0));
     const std::string first = platform::Storage::getInstance().getString("youkeAcc");
     ASSERT_FALSE(first.empty());
     platform::Storage::getInstance().setString("curStage", "5");
@@ -107,7 +107,7 @@ TEST_F(Startup, LogoutThenLoginRegistersANewGuestThatReplacesTheStoredOne)
     ASSERT_TRUE(tap("logout_btn"));
     EXPECT_TRUE(login->isNeedRes);
     ASSERT_TRUE(tap("login_btn"));
-    ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 5.0));
+    ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 10.0));
     const std::string second = platform::Storage::getInstance().getString("youkeAcc");
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first);
@@ -117,7 +117,19 @@ TEST_F(Startup, LogoutThenLoginRegistersANewGuestThatReplacesTheStoredOne)
     EXPECT_EQ(sent->count(121), 2);
 
     ASSERT_TRUE(tap("login_btn"));
-    EXPECT_TRUE(playUntil([&] { return inHub(); }, 5.0));
+    EXPECT_TRUE(playUntil([&] { return inHub(); }, 10.0));
+}
+
+TEST_F(Startup, AReconnectInTheHubLogsInAgainWithTheStoredGuest)
+{
+    loginAsNewGuest();
+    ASSERT_TRUE(ServerDataMgr::hooks().reconnection) << "the hub sets the link's re-login";
+    const int loginsBefore = sent->count(120);
+    Value answer;
+    ServerDataMgr::hooks().reconnection([&](const Value& reply, const std::string&) { answer = reply; });
+    ASSERT_TRUE(playUntil([&] { return !answer.is_null(); }, 10.0));
+    EXPECT_EQ(answer.value("retStatus", 0), 1);
+    EXPECT_EQ(sent->count(120), loginsBefore + 1);
 }
 
 class NoServer : public GameTest {

@@ -27,7 +27,7 @@ done
 
 HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   "$game" --headless --run-for 20 --seed 7 --server "127.0.0.1:$port" \
-  --tap login_btn@3.5 --tap login_btn@6 >"$work/game.log" 2>&1
+  --tap login_btn@3.5 --tap login_btn@8 >"$work/game.log" 2>&1
 
 fail=0
 for line in "连接成功" "游客注册成功" "initServerEnd" "加载时间"; do

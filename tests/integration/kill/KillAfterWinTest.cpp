@@ -119,7 +119,7 @@ private:
     pid_t m_pid = -1;
 };
 
-struct Run {
+struct DriverRun {
     std::optional<int> status;
     std::string output;
 
@@ -132,6 +132,8 @@ struct Case {
     /// Reports of the win that reach the server before the process dies.
     int reportsBeforeKill;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.mode; }
 
 class KillAfterWin : public ::testing::TestWithParam<Case> {
 protected:
@@ -175,11 +177,11 @@ protected:
     std::filesystem::path db() const { return m_dir / "server.db"; }
     std::string serverLog() const { return readFile(m_dir / "server.log"); }
 
-    Run runDriver(const std::string& mode)
+    DriverRun runDriver(const std::string& mode)
     {
         const auto output = m_dir / ("driver-" + std::to_string(++m_runs) + "-" + mode + ".log");
         Child driver;
-        Run run;
+        DriverRun run;
         // The account and its stored win live in the data directory, kept across runs; no
         // settings file of the machine's user is read.
         if (!driver.start({LUMBROOK_KILL_DRIVER_BIN, mode, "--server", m_address, "--seed", "7"},
@@ -247,7 +249,7 @@ TEST_P(KillAfterWin, TheWinIsReportedOnceAgainAndTheStageRecordedOnce)
 {
     const Case c = GetParam();
 
-    const Run won = runDriver(c.mode);
+    const DriverRun won = runDriver(c.mode);
     ASSERT_TRUE(won.killed()) << "the driver must die of SIGKILL after the win:\n" << won.output;
     ASSERT_NE(won.output.find("killtest: "), std::string::npos) << won.output;
     EXPECT_NE(won.output.find("stage 1\n"), std::string::npos) << "a new player wins stage 1:\n" << won.output;
@@ -255,7 +257,7 @@ TEST_P(KillAfterWin, TheWinIsReportedOnceAgainAndTheStageRecordedOnce)
     EXPECT_EQ(maxStage(), 1 + c.reportsBeforeKill) << "a report that arrived is applied at once";
     expectOnePlayer();
 
-    const Run again = runDriver("login");
+    const DriverRun again = runDriver("login");
     ASSERT_TRUE(again.exitedCleanly()) << again.output;
     EXPECT_NE(again.output.find("killtest: stage 2, stored win 0\n"), std::string::npos)
         << "the stored win was reported, answered and cleared:\n" << again.output;
@@ -263,7 +265,7 @@ TEST_P(KillAfterWin, TheWinIsReportedOnceAgainAndTheStageRecordedOnce)
     EXPECT_EQ(maxStage(), 2) << "the stage line moved by one";
     expectOnePlayer();
 
-    const Run third = runDriver("login");
+    const DriverRun third = runDriver("login");
     ASSERT_TRUE(third.exitedCleanly()) << third.output;
     EXPECT_NE(third.output.find("killtest: stage 2, stored win 0\n"), std::string::npos) << third.output;
     EXPECT_EQ(reportsServed(), c.reportsBeforeKill + 1) << "an answered win is never reported again";

@@ -3,11 +3,13 @@
 #include "platform/scene/Scene.h"
 #include "platform/sprite/Sprite.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CheckBox.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LoadingBar.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RadialProgress.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,10 @@ TEST_F(SdlRendering, DrawsNamedWidgetsWhereTheyStandInThePng)
     auto radial = place(*scene, ui::RadialProgress::create("tex/red.png"), "radial", {800, 150});
     radial->setPercent(100.0f);
     place(*scene, Sprite::create("tex/white.png"), "sprite", {1000, 300});
+    auto check = place(*scene, ui::CheckBox::create("tex/green.png", "tex/red.png"), "check", {150, 300});
+    check->setSelected(true);
+    auto slider = place(*scene, ui::Slider::create("tex/green.png", "tex/red.png"), "slider", {1000, 100});
+    slider->setPercent(60);
     runFrames(1);
 
     const std::string png = (root() / "shot.png").string();
@@ -67,7 +73,7 @@ TEST_F(SdlRendering, DrawsNamedWidgetsWhereTheyStandInThePng)
     ASSERT_NE(shot, nullptr) << IMG_GetError();
     EXPECT_EQ(shot->w, 1136);
     EXPECT_EQ(shot->h, 640);
-    for (const char* name : {"panel", "image", "button", "label", "bar", "radial", "sprite"}) {
+    for (const char* name : {"panel", "image", "button", "label", "bar", "radial", "sprite", "check", "slider"}) {
         const Node* node = scene->findByName(name);
         ASSERT_NE(node, nullptr) << name;
         // Somewhere in the middle of its box (a label's centre may fall between strokes).
@@ -80,6 +86,8 @@ TEST_F(SdlRendering, DrawsNamedWidgetsWhereTheyStandInThePng)
         EXPECT_TRUE(drawn) << name << " is not drawn where it stands";
     }
     EXPECT_TRUE(near(at(shot, {700, 500}), kBackground)) << "nothing stands there";
+    EXPECT_TRUE(near(at(shot, check->getWorldCenter()), kRed)) << "a selected box shows its cross";
+    EXPECT_TRUE(near(at(shot, slider->convertToWorldSpace(slider->getBallPosition())), kRed)) << "the ball sits at 60%";
     SDL_FreeSurface(shot);
     EXPECT_TRUE(log().unexpectedErrors().empty()) << log().dump();
 }

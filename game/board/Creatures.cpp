@@ -1,0 +1,336 @@
+// The level types' own creatures, one step per move: moles come up out of burrows and later hop
+// between them, the tower walker advances one cell per so many collected control elements, and
+// the boss attacks every few moves. Each opens one "changeGameState" bracket and closes it once;
+// an animation that cannot be shown (no armature) still ends, on a later frame.
+#include <algorithm>
+
+#include "game/board/eliminateData.h"
+#include "game/board/eliminateLogic.h"
+#include "platform/core/Log.h"
+
+namespace board {
+
+namespace {
+
+constexpr double kWalkSeconds = 0.3;
+constexpr double kBossDeathSeconds = 0.5;
+
+bool holdsSomething(const grid* c) { return c && !c->empty() && c->getGid() != 0; }
+
+std::pair<int, int> stepOf(int dir) {
+    switch (dir) {
+    case elmeChange::up: return {0, -1};
+    case elmeChange::down: return {0, 1};
+    case elmeChange::left: return {-1, 0};
+    case elmeChange::right: return {1, 0};
+    default: return {0, 0};
+    }
+}
+
+} // namespace
+
+double eliminateData::frameAnimSeconds() const {
+    if (const Value* rec = m_env.tables.getInfoByIndex("app/config/actionCfg.json", Value(1002)))
+        if (auto s = rec->find("speed"); s != rec->end())
+            if (auto v = readNumber(*s)) return *v;
+    return 0.1;
+}
+
+void eliminateData::lastThreeSteps() {
+    // Cat balls jump, hit dogs run and oil tanks spill here, in that order.
+}
+
+void eliminateData::becomeMole(grid& cell, int gid) {
+    TileLayer* obj = objLayer();
+    cell.setGid(gid, obj);
+    cell.initType(elemLayerFirsId, gid);
+    cell.setState(elmeState::nor);
+    cell.setCfg(this);
+    cell._isGophers = true;
+    cell._backUpsCfgId = 303001;
+    cell._btAtkName = "byatk";
+    cell.createActionNode("wait", *this);
+}
+
+// --- Moles ---
+
+void eliminateData::trigger_gophers() {
+    platform::logDebug("moles: out " + std::to_string(monsOutSetp) + " up " + std::to_string(curMonUpCd) + " on board " +
+                       std::to_string(curMonsterNum) + "/" + std::to_string(monsterNum));
+    if (burrowList.empty()) return;
+    const double seconds = frameAnimSeconds();
+    if (curMonsterNum < monsterNum) {
+        if (monsOutSetp > 0) monsOutSetp -= 1;
+        if (monsOutSetp > 0) return;
+        curMonUpCd -= 1;
+        if (curMonUpCd > 0) return;
+        std::stable_sort(burrowList.begin(), burrowList.end(),
+                         [](const GridPtr& a, const GridPtr& b) { return a->_sort < b->_sort; });
+        int free = 0;
+        for (const GridPtr& b : burrowList) free += b->_sort == 1;
+        // Every burrow taken: the mole waits for a free one.
+        if (free == 0) return;
+        GridPtr burrow = burrowList[std::size_t(m_env.random.uniform(0, free - 1))];
+        m_env.scene.changeGameState(gameState::moving);
+        m_env.scene.playEffById("303003-show");
+        burrow->_sort = 2;
+        m_env.scene.delay(seconds, [this, burrow] {
+            if (grid* e = elemList.get(burrow->getX(), burrow->getY()); e && !e->empty())
+                becomeMole(*e, elemLayerFirsId.value_or(0) + monsterId);
+            curMonsterNum += 1;
+            curMonUpCd = monsUpCd;
+            m_env.scene.changeGameState(gameState::nor);
+        });
+        return;
+    }
+    // Every mole has appeared: they all hop to random burrows.
+    std::vector<int> gids;
+    TileLayer* obj = objLayer();
+    for (const GridPtr& b : burrowList) {
+        grid* e = elemList.get(b->getX(), b->getY());
+        if (holdsSomething(e)) {
+            if (gids.empty()) m_env.scene.changeGameState(gameState::moving);
+            gids.push_back(e->getGid());
+            forgetCell(e);
+            e->clearEnd(obj);
+        }
+        b->_sort = m_env.random.uniform(1, 100);
+    }
+    if (gids.empty()) return;
+    m_env.scene.delay(seconds, [this, gids, seconds] {
+        std::stable_sort(burrowList.begin(), burrowList.end(),
+                         [](const GridPtr& a, const GridPtr& b) { return a->_sort < b->_sort; });
+        auto pending = std::make_shared<int>(1);
+        auto done = [this, pending] {
+            if (--*pending == 0) m_env.scene.changeGameState(gameState::nor);
+        };
+        bool any = false;
+        const std::size_t n = std::min<std::size_t>({std::size_t(std::max(curMonsterNum, 0)), burrowList.size(), gids.size()});
+        for (std::size_t i = 0; i < n; ++i) {
+            GridPtr burrow = burrowList[i];
+            const int gid = gids[i];
+            any = true;
+            ++*pending;
+            m_env.scene.delay(seconds, [this, burrow, gid, done] {
+                if (grid* e = elemList.get(burrow->getX(), burrow->getY()); e && !e->empty()) becomeMole(*e, gid);
+                done();
+            });
+        }
+        if (any) m_env.scene.playEffById("303003-show");
+        // Also when what stood on the burrows was no counted mole: the bracket closes.
+        if (any) done();
+        else m_env.scene.delay(0.5, done);
+    });
+}
+
+// --- Tower walker ---
+
+std::optional<bool> eliminateData::trigger_def(std::optional<int> steps) {
+    if (!defObj) return std::nullopt;
+    int n = 0;
+    if (steps) {
+        n = *steps;
+    } else {
+        for (std::size_t i = 0; i < control.size() && i < controlNum.size(); ++i) {
+            const int need = controlNum[i];
+            auto it = collectList.find(control[i]);
+            if (need <= 0 || it == collectList.end() || it->second < need) continue;
+            n += it->second / need;
+            it->second %= need;
+        }
+    }
+    platform::logDebug("walker steps " + std::to_string(n) + " at " + cellKey(defObj->getX(), defObj->getY()));
+    if (n <= 0) return std::nullopt;
+    const int x = defObj->getX(), y = defObj->getY();
+    const int last = defObj->getCurDefDis();
+    auto open = [&](int cx, int cy) {
+        const grid* f = surfaceList.get(cx, cy);
+        if (!f || f->empty() || !f->isDefPath()) return false;
+        const grid* t = topList.get(cx, cy);
+        return !(t && !t->empty() && t->getGid() != 0 && !t->judgeIsHoney());
+    };
+    int d = 0;
+    if (last != elmeChange::left && open(x + 1, y)) d = elmeChange::right;
+    else if (last != elmeChange::right && open(x - 1, y)) d = elmeChange::left;
+    else if (last != elmeChange::up && open(x, y + 1)) d = elmeChange::down;
+    else if (last != elmeChange::down && open(x, y - 1)) d = elmeChange::up;
+    const bool onGoal = defObjEndPos && x == defObjEndPos->first && y == defObjEndPos->second;
+    if (d == 0) {
+        if (steps && !onGoal) {
+            platform::logInfo("遇到障礙物");
+            endWalk(false);
+            return true;
+        }
+        platform::logInfo("获取胜利 到达终点");
+        return false;
+    }
+    defObj->setCurDefDis(d);
+    auto [dx, dy] = stepOf(d);
+    walkStep(x + dx, y + dy, n);
+    return true;
+}
+
+void eliminateData::walkStep(int nx, int ny, int steps) {
+    GridPtr walker = defObj;
+    GridPtr there = elemList.ptr(nx, ny);
+    if (!there || there->empty()) platform::logInfo("塔防移动异常");
+    m_env.scene.updateScore(walker->getSocre());
+    m_env.scene.playEffById(std::to_string(walker->getCfgId()) + "-go");
+    const bool goal = defObjEndPos && nx == defObjEndPos->first && ny == defObjEndPos->second;
+    auto to = cellPosition(nx, ny);
+    if (there && holdsSomething(there.get())) {
+        if (goal) {
+            m_env.scene.claerElem(nx, ny);
+            there->stopIdleAction(*this);
+            there->setGid(0, objLayer());
+            there->setType(elmeType::NONE);
+        } else {
+            there->_nodePos = std::make_pair(there->getPositionX(), there->getPositionY());
+            there->runAction(*this, kWalkSeconds, {walker->getPositionX(), walker->getPositionY()});
+        }
+    }
+    walker->_nodePos = std::make_pair(walker->getPositionX(), walker->getPositionY());
+    walker->runAction(*this, kWalkSeconds, to, [] {});
+    // The arrival runs from the scheduler, whatever becomes of the tiles' own animations.
+    m_env.scene.delay(kWalkSeconds, [this, walker, there, nx, ny, steps] {
+        const int ox = walker->getX(), oy = walker->getY();
+        const auto op = std::make_pair(walker->getPositionX(), walker->getPositionY());
+        auto np = cellPosition(nx, ny);
+        walker->setState(elmeState::nor);
+        walker->_nodePos.reset();
+        walker->removeActionNode();
+        walker->changPosUpdate(nx, ny, np.first, np.second);
+        elemList.set(nx, ny, walker);
+        TileLayer* obj = objLayer();
+        if (there && !there->empty()) {
+            there->setState(elmeState::nor);
+            there->_nodePos.reset();
+            there->changPosUpdate(ox, oy, op.first, op.second);
+            elemList.set(ox, oy, there);
+            if (obj) obj->setGid(ox - 1, oy - 1, there->getGid());
+        } else {
+            GridPtr hole = cerateSpace(ox, oy, op.first, op.second, tileLayerName::object);
+            hole->_layerName = "elem";
+            elemList.set(ox, oy, hole);
+            if (obj) obj->removeTile(ox - 1, oy - 1);
+        }
+        m_env.scene.claerElem(ox, oy);
+        m_env.scene.claerElem(nx, ny);
+        if (obj) obj->setGid(nx - 1, ny - 1, walker->getGid());
+        walker->createActionNode("wait", *this);
+        const int left = steps - 1;
+        const bool onGoal = defObjEndPos && nx == defObjEndPos->first && ny == defObjEndPos->second;
+        if (left > 0 && !onGoal) {
+            if (trigger_def(left) != true) endWalk(false);
+            return;
+        }
+        endWalk(onGoal);
+    });
+}
+
+void eliminateData::endWalk(bool onGoal) {
+    if (_waitDefAction) {
+        _waitDefAction = false;
+        lastThreeSteps();
+    }
+    m_env.scene.changeGameState(gameState::nor);
+    if (onGoal && defObj) {
+        m_env.scene.playEffById(std::to_string(defObj->getCfgId()) + "-end");
+        if (defObj->_actionNode) defObj->_actionNode->playing = "happy";
+        // The walker's arrival is the tower stage's win: only now does the board stop taking moves.
+        if (judgeIsWin()) m_env.scene.triggerComplete();
+    }
+}
+
+// --- Boss ---
+
+std::optional<bool> eliminateData::trigger_boss() {
+    platform::logDebug("boss: first " + std::to_string(bossFirstCd) + " next " + std::to_string(curBossInterCd));
+    if (atkData.empty() || !bossObj || bossObj->getBossHp() <= 0) return std::nullopt;
+    if (bossFirstCd > 0) bossFirstCd -= 1;
+    if (bossFirstCd > 0) return false;
+    curBossInterCd -= 1;
+    if (curBossInterCd > 0) return false;
+    curBossInterCd = bossInterCd;
+    m_env.scene.changeGameState(gameState::moving);
+    auto attack = [this] { bossAttack(); };
+    // Without an armature the attack animation cannot play; the attack still runs, next frame.
+    if (bossObj->judgeIsHaveAction()) m_env.scene.bossAtkAction(attack);
+    else m_env.scene.delay(0, attack);
+    return true;
+}
+
+void eliminateData::bossAttack() {
+    if (atkData.empty()) {
+        m_env.scene.changeGameState(gameState::nor);
+        return;
+    }
+    const std::vector<AtkEntry> group = atkData.front();
+    std::vector<std::pair<int, GridPtr>> candidates;
+    for (int x = 1; x <= elemList.width(); ++x)
+        for (int y = 1; y <= elemList.height(); ++y) {
+            const grid* t = topList.get(x, y);
+            GridPtr e = elemList.ptr(x, y);
+            if (!t || t->empty() || t->getGid() != 0) continue;
+            if (!e || e->empty() || !holdsSomething(e.get()) || !e->judgeIsBaseElem() || e->isCat()) continue;
+            candidates.emplace_back(m_env.random.uniform(1, 100), e);
+        }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t next = 0;
+    TileLayer* obj = objLayer();
+    TileLayer* top = m_tileMap ? m_tileMap->getLayer(tileLayerName::top) : nullptr;
+    for (const AtkEntry& a : group)
+        for (int k = 0; k < a.num && next < candidates.size(); ++k) {
+            GridPtr e = candidates[next++].second;
+            if (a.type == "elem") {
+                const int gid = elemLayerFirsId.value_or(0) + a.id;
+                e->stopIdleAction(*this);
+                e->setGid(gid, obj);
+                e->initType(elemLayerFirsId, gid);
+                e->setCfg(this);
+                if (e->isCat()) {
+                    e->createActionNode("wait", *this);
+                    catBallList.push_back(e);
+                }
+            } else if (a.type == "top") {
+                grid* t = topList.get(e->getX(), e->getY());
+                const int gid = topLayerFirstId.value_or(0) + a.id;
+                t->setGid(gid, top);
+                t->initType(topLayerFirstId, gid);
+                t->setCfg(this);
+            }
+        }
+    if (atkData.size() > 1) atkData.erase(atkData.begin());
+    if (_waitBossAction) {
+        _waitBossAction = false;
+        lastThreeSteps();
+    }
+    m_env.scene.changeGameState(gameState::nor);
+}
+
+void eliminateData::trigger_hitBoss(int hits) {
+    if (!bossObj) return;
+    platform::logDebug("trigger_hitBoss " + std::to_string(hits));
+    bossObj->addHitNum(hits);
+    bossObj->hitBoss();
+    if (bossObj->getBossHp() <= 0 && !bossObj->_isDie) {
+        bossObj->_isDie = true;
+        m_env.scene.playEffById("bossdragondie");
+        GridPtr boss = bossObj;
+        // The death is waited for: the turn settles (and judges the win) only after the boss
+        // has been counted toward its target.
+        m_env.scene.changeGameState(gameState::moving);
+        m_env.scene.gameActionEvent(actionEvent::hide, 1);
+        m_env.scene.delay(kBossDeathSeconds, [this, boss] {
+            updatetarget(*boss);
+            boss->hideHpImg();
+            boss->removeActionNode();
+            m_env.scene.gameActionEvent(actionEvent::hide, -1);
+            m_env.scene.changeGameState(gameState::nor);
+        });
+    } else if (hits > 0) {
+        m_env.scene.beHitAction_boss();
+    }
+}
+
+} // namespace board
