@@ -130,6 +130,18 @@ std::int64_t GameService::now() const
     return m_config.now ? m_config.now() : static_cast<std::int64_t>(std::time(nullptr));
 }
 
+bool GameService::isReadOnly(int id)
+{
+    switch (id) {
+    case 101: case 120: case 122: case 151: case 180: case 182: case 183: case 210: case 211: case 212:
+    case 242: case 245: case 301: case 363: case 367: case 401: case 500: case 600: case 603: case 702:
+    case 900: case 903:
+        return true;
+    default:
+        return false;
+    }
+}
+
 Value GameService::handle(Session& session, int id, const std::optional<Value>& body)
 {
     if (id == 101)
@@ -199,6 +211,7 @@ Value GameService::login(Session& session, const std::optional<Value>& body)
         return failReply("wrong account or password");
     }
     session.playerId = found->first;
+    session.run = textField(body, "piRun").value_or("");
     logInfo("player " + std::to_string(found->first) + " logged in");
     return okReply();
 }
@@ -228,6 +241,7 @@ Value GameService::socialLogin(Session& session, const std::optional<Value>& bod
     }
     const std::int64_t id = m_store.findOrCreateSocial(*threeId, m_config.start, now());
     session.playerId = id;
+    session.run = textField(body, "piRun").value_or("");
     logInfo("player " + std::to_string(id) + " logged in (social)");
     return okReply();
 }

@@ -24,6 +24,9 @@ using Value = nlohmann::json;
 /// Who is on the other end of a connection.
 struct Session {
     std::optional<std::int64_t> playerId;
+    /// The game process's own token from its login (piRun), empty when it sent none. A
+    /// re-login after a reconnection carries the same one; a restarted game a new one.
+    std::string run;
 };
 
 struct ServiceConfig {
@@ -46,6 +49,9 @@ public:
 
     /// Messages served without a login.
     static bool isOpen(int id) { return id == 101 || id == 120 || id == 121 || id == 122; }
+    /// Messages that change nothing, so a repeat is simply answered afresh. Logins count as
+    /// such too: logging in twice is harmless.
+    static bool isReadOnly(int id);
 
 private:
     Value dispatch(Session& session, int id, const std::optional<Value>& body);

@@ -25,7 +25,7 @@ using game::codec::FrameReader;
 struct Server::Client {
     int fd;
     std::string peer;
-    std::int64_t connection; // resend owner before login: negative, never a player id
+    std::string connection; // resend owner before login
     FrameReader reader;
     Bytes out;
     std::size_t outStart = 0;
@@ -228,7 +228,7 @@ void Server::acceptClients()
         auto c = std::make_unique<Client>();
         c->fd = fd;
         c->peer = peerText(addr);
-        c->connection = -(m_nextConnection++);
+        c->connection = "c" + std::to_string(m_nextConnection++);
         logDebug("client " + c->peer + " connected");
         m_clients.emplace(fd, std::move(c));
     }
@@ -300,13 +300,17 @@ void Server::serveFrame(Client& c, const Frame& frame)
     logDebug("client " + c.peer + ": message " + frame.id + " seq " + frame.sequence);
 
     game::codec::Value answer;
-    if (id == 101) {
+    if (GameService::isReadOnly(id)) {
+        // A kept answer could only be staler than a fresh one, notably to a restarted game
+        // whose numbers collide with the last run's.
         answer = m_service.handle(c.session, id, frame.body);
     } else {
-        // Logins arrive before the session knows its player, so they key by the connection.
-        const bool byPlayer = c.session.playerId && !GameService::isOpen(id);
-        ResendCache::Key key{byPlayer ? *c.session.playerId : c.connection, id, seq,
-            frame.body ? game::codec::encode(*frame.body) : Bytes()};
+        // Before login (the registration) the connection owns its answers; after it, the
+        // player's running game does, so a reconnected game finds them and a new one does not.
+        const std::string owner = c.session.playerId && !GameService::isOpen(id)
+            ? "p" + std::to_string(*c.session.playerId) + "/" + c.session.run
+            : c.connection;
+        ResendCache::Key key{owner, id, seq, frame.body ? game::codec::encode(*frame.body) : Bytes()};
         const std::int64_t t = now();
         if (const auto* first = m_resends.find(key, t)) {
             logInfo("client " + c.peer + ": message " + frame.id + " seq " + frame.sequence + " resent, first answer repeated");

@@ -322,6 +322,8 @@ void fallDriver::update(double dt) {
     }
     if (_state == gameState::stop) return;
 
+    const bool recoveredBefore = m_recoveredLastFrame;
+    m_recoveredLastFrame = false;
     m_wait.clear();
     CellGrid& list = m_data.elemList;
     for (int x = 1; x <= list.width(); ++x)
@@ -341,6 +343,8 @@ void fallDriver::update(double dt) {
     if (!m_wait.empty() && !m_anyMoved) {
         platform::logInfo("移动异常");
         ++recoveries;
+        if (recoveredBefore) ++repeatedRecoveries;
+        m_recoveredLastFrame = true;
         if (m_hooks.gameErrorDis) m_hooks.gameErrorDis();
         else gameErrorDis();
         return;

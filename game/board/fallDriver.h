@@ -61,6 +61,8 @@ public:
     bool _isOver = false;
     /// Frames in which the stuck-board recovery ran (for tests and the soak).
     int recoveries = 0;
+    /// Recoveries in the frame right after another one (the recovery must not fire every frame).
+    int repeatedRecoveries = 0;
 
 private:
     void stepOrLand(const GridPtr& E, int x, int y);
@@ -75,6 +77,7 @@ private:
     bool m_busy = false;
     bool m_portalFrame = false;
     bool m_anyMoved = false;
+    bool m_recoveredLastFrame = false;
     std::set<std::pair<int, int>> m_wait;
     std::vector<GridPtr> m_movers;
 };

@@ -387,6 +387,39 @@ TEST(ServerListen, ServesIpv6Loopback)
     loop.join();
 }
 
+TEST_F(ServerTest, ARestartedGameIsNotAnsweredWithTheLastRunsAnswers)
+{
+    auto first = client();
+    const std::string text = first->registerAndLogin();
+    ASSERT_FALSE(text.empty());
+    auto loginRun = [&](TestClient& c, const char* run) {
+        return status(c.request(120, Value{{"piAccount", text}, {"piPassword", text}, {"piRun", run}}));
+    };
+    ASSERT_EQ(loginRun(*first, "run-a"), 1);
+    first->sendWith(214, 10, Value("Same"));
+    ASSERT_TRUE(first->receive());
+    first->sendWith(210, 11, std::nullopt);
+    ASSERT_EQ((*first->receive()->body)["retResult"]["piName"], "Same");
+    first->sendWith(214, 12, Value("Other"));
+    ASSERT_TRUE(first->receive());
+
+    // A new process numbers from the start again: its reads and writes are served afresh.
+    auto second = client();
+    ASSERT_EQ(loginRun(*second, "run-b"), 1);
+    second->sendWith(210, 11, std::nullopt);
+    EXPECT_EQ((*second->receive()->body)["retResult"]["piName"], "Other");
+    second->sendWith(214, 10, Value("Same"));
+    ASSERT_TRUE(second->receive());
+    EXPECT_EQ(second->request(210)["retResult"]["piName"], "Same");
+
+    // The first game reconnects with its own token and resends: answered, not applied.
+    auto again = client();
+    ASSERT_EQ(loginRun(*again, "run-a"), 1);
+    again->sendWith(214, 12, Value("Other"));
+    ASSERT_EQ(status(*again->receive()->body), 1);
+    EXPECT_EQ(again->request(210)["retResult"]["piName"], "Same");
+}
+
 TEST_F(ServerTest, ManyClientsAtOnce)
 {
     std::vector<std::unique_ptr<TestClient>> clients;

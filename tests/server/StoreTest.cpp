@@ -162,18 +162,18 @@ TEST(ResendCache, KeepsAnswersForALimitedTimeAndCount)
 {
     ResendCache cache;
     const game::codec::Bytes body = {0xA1, 0x41};
-    cache.store({1, 214, 5, body}, Value{{"retStatus", 1}}, 1000);
-    ASSERT_TRUE(cache.find({1, 214, 5, body}, 1000 + ResendCache::kLifetime));
-    EXPECT_FALSE(cache.find({1, 214, 5, body}, 1001 + ResendCache::kLifetime)) << "expired";
-    EXPECT_FALSE(cache.find({2, 214, 5, body}, 1000)) << "another owner";
-    EXPECT_FALSE(cache.find({1, 214, 6, body}, 1000)) << "another sequence";
-    EXPECT_FALSE(cache.find({1, 214, 5, {}}, 1000)) << "another body";
+    cache.store({"p1/a", 214, 5, body}, Value{{"retStatus", 1}}, 1000);
+    ASSERT_TRUE(cache.find({"p1/a", 214, 5, body}, 1000 + ResendCache::kLifetime));
+    EXPECT_FALSE(cache.find({"p1/a", 214, 5, body}, 1001 + ResendCache::kLifetime)) << "expired";
+    EXPECT_FALSE(cache.find({"p1/b", 214, 5, body}, 1000)) << "another run of the game";
+    EXPECT_FALSE(cache.find({"p1/a", 214, 6, body}, 1000)) << "another sequence";
+    EXPECT_FALSE(cache.find({"p1/a", 214, 5, {}}, 1000)) << "another body";
 
     const int many = static_cast<int>(ResendCache::kPerOwner) + 5;
     for (int seq = 1; seq <= many; ++seq)
-        cache.store({3, 213, seq, {}}, Value(seq), 1000);
-    EXPECT_FALSE(cache.find({3, 213, 1, {}}, 1000)) << "the oldest give way";
-    EXPECT_TRUE(cache.find({3, 213, many, {}}, 1000));
+        cache.store({"c3", 213, seq, {}}, Value(seq), 1000);
+    EXPECT_FALSE(cache.find({"c3", 213, 1, {}}, 1000)) << "the oldest give way";
+    EXPECT_TRUE(cache.find({"c3", 213, many, {}}, 1000));
 
     cache.sweep(5000);
     EXPECT_EQ(cache.size(), 0u);

@@ -42,7 +42,8 @@ int elemMapId(char c) {
     switch (c) {
     case 'R': return 0; case 'Y': return 1; case 'B': return 2; case 'G': return 3; case 'O': return 4; case 'P': return 5;
     case 'p': return 6; case 't': return 7; case 'f': return 8; case 's': return 9; case 'c': return 10;
-    case 'k': return 12; case 'x': return 56;
+    case 'k': return 12; case 'x': return 56; case 'm': return 30; case 'W': return 47; case 'E': return 48;
+    case 'X': return 50; case 'b': return 51;
     default: return -1;
     }
 }
@@ -54,6 +55,11 @@ char letterOf(int mapId) {
     if (mapId >= 0 && mapId <= 10) return letters[mapId];
     if (mapId == 12 || mapId == 13) return 'k';
     if (mapId == 56) return 'x';
+    if (mapId == 30) return 'm';
+    if (mapId == 47) return 'W';
+    if (mapId == 48) return 'E';
+    if (mapId == 50) return 'X';
+    if (mapId == 51) return 'b';
     return '?';
 }
 
@@ -65,6 +71,11 @@ Value fixtureElementRows() {
     rows.push_back(row(301012, "elem_12", "3", 0, 0, 40, 0));
     rows.push_back(row(301013, "elem_13", "3", 0, 0, 40));
     rows.push_back(row(301056, "elem_56", "", 0, 0, 0));
+    rows.push_back(row(303001, "elem_30", "3", 0, 0, 0));
+    rows.push_back(row(303047, "elem_47", "", 0, 0, 25));
+    rows.push_back(row(303048, "elem_48", "", 0, 0, 0));
+    rows.push_back(row(303050, "elem_50", "2", 0, 0, 0));
+    rows.push_back(row(303051, "elem_51", "2", 0, 0, 0));
     rows.push_back(row(305000, "bg_0", "", 0, 0, 0));
     rows.push_back(row(305003, "bg_3", "", 0, 0, 0));
     rows.push_back(row(301401, "top_1", "2|3", 0, 0, 30));
@@ -85,11 +96,14 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
     };
     m_tables.set(tablePath::level_all, Value::array({Value{{"Id", 1}, {"CheckpointId", 1}, {"Type", plan.levelType},
                                                             {"Award", "101002_200"}, {"Unlock", 0}}}));
-    const char* perType = plan.levelType == levelType::boss    ? tablePath::level_boss
-                          : plan.levelType == levelType::river ? tablePath::level_fishing
-                                                               : tablePath::level_order;
+    const char* perType = plan.levelType == levelType::boss      ? tablePath::level_boss
+                          : plan.levelType == levelType::river   ? tablePath::level_fishing
+                          : plan.levelType == levelType::gophers ? tablePath::level_gophers
+                          : plan.levelType == levelType::towerDe ? tablePath::level_defense
+                                                                 : tablePath::level_order;
     Value row{{"Id", 1}, {"FallCube", join(plan.fallCube, "|")}, {"FallProb", join(plan.fallProb, "|")},
               {"Step", plan.step}, {"Target", plan.target}, {"Map", "fixture"}};
+    for (const auto& [k, v] : plan.typeFields) row[k] = v;
     if (plan.levelType == levelType::river) {
         row["TargetType"] = plan.riverElems;
         row["TargetRate"] = plan.riverRates;
@@ -118,7 +132,7 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
                 if (k == 'd') top->setGid(tx, ty, kTopFirst + 7);
             }
             if (surface) {
-                static const std::string floorKinds = "s..r..>v<^";  // index = the floor tile's map id
+                static const std::string floorKinds = "swor..>v<^";  // index = the floor tile's map id
                 const char f = plan.floors[size_t(ty)][size_t(tx)];
                 if (f != '.')
                     if (auto at = floorKinds.find(f); at != std::string::npos) {

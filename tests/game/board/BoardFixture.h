@@ -1,10 +1,12 @@
 #pragma once
 // Small boards drawn as text, with their own element table, for the board's tests.
 //   element rows: R Y B G O P colours, p paper plane, t 3x3 bomb, f 5x5, s 7x7, c colour bomb,
-//                 k crate (cleared by a clear beside it, two stages), x box, '.' empty cell,
+//                 k crate (cleared by a clear beside it, two stages), x box, m mole, W tower walker,
+//                 E its goal, X a boss cell, '.' empty cell,
 //                 '#' no board cell, '_' a gap cell
 //   cover rows:   i ice (blocks), h honey, d dog path, '.' none
-//   floor rows:   s sand, r river, > v < ^ conveyor belts (right, down, left, up), '.' none
+//   floor rows:   s sand, w walker path, o burrow, r river, > v < ^ conveyor belts (right, down,
+//                 left, up), '.' none
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +51,8 @@ struct BoardPlan {
     std::vector<PortalMark> portals;
     std::vector<std::pair<int, int>> riverIn, riverOut;
     std::string riverElems = "301001|301002", riverRates = "0.5|0.5";
+    /// Fields added to the stage's per-type row (the mole, tower and boss rows' own fields).
+    std::map<std::string, Value> typeFields;
     std::vector<int> fallCube{301001, 301002, 301003, 301004};
     std::vector<double> fallProb{0.25, 0.25, 0.25, 0.25};
     std::string step = "1:20";

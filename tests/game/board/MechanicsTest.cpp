@@ -1,7 +1,9 @@
 // The per-move stage mechanics at the end of a move: conveyor belts carry their plates and what
-// stands on them, the river shifts one cell downstream, and each animated step closes the bracket
-// it opened before the move settles.
+// stands on them, the river shifts one cell downstream, moles come up and hop, the walker
+// advances, the boss attacks, is hit and dies; each animated step closes the bracket it opened.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "tests/game/board/BoardFixture.h"
 
@@ -112,6 +114,146 @@ TEST(Belts, ALevelWithoutBeltsRunsItsOtherMechanicsAtOnce) {
     EXPECT_FALSE(b.data().trigger_conveyorBelt().has_value());
     b.data().triggerStageAttri();
     EXPECT_EQ(b.scene().bracket, 0);
+}
+
+} // namespace
+} // namespace board::test
+
+namespace board::test {
+namespace {
+
+int countLetter(const std::vector<std::string>& rows, char c) {
+    int n = 0;
+    for (const std::string& r : rows) n += int(std::count(r.begin(), r.end(), c));
+    return n;
+}
+
+void frames(Board& b, int n) {
+    for (int i = 0; i < n; ++i) b.scene().runFrame();
+}
+
+BoardPlan molePlan() {
+    BoardPlan s;
+    s.levelType = levelType::gophers;
+    s.elems = {"RYBG", "G.YR", "BYR.", "YGBY"};
+    s.floors = {"....", ".o..", "...o", "...."};
+    s.target = "303001_5";
+    s.typeFields = {{"Monster", 303001}, {"HoleNum", 2}, {"MonsterNum", 2}, {"AppearCd", 1}, {"CdStart", 0}};
+    return s;
+}
+
+TEST(Moles, OneComesUpEachMoveUntilAllHaveAppearedThenTheyHop) {
+    Board b(molePlan());
+    for (int move = 1; move <= 2; ++move) {
+        b.data().triggerStageAttri();
+        EXPECT_EQ(b.scene().bracket, 1) << "move " << move;
+        frames(b, 30);
+        EXPECT_EQ(b.scene().bracket, 0) << "move " << move;
+        EXPECT_EQ(countLetter(b.draw(), 'm'), move);
+        EXPECT_EQ(b.data().curMonsterNum, move);
+    }
+    for (int move = 3; move <= 5; ++move) {
+        b.data().triggerStageAttri();
+        frames(b, 60);
+        EXPECT_EQ(b.scene().bracket, 0) << "move " << move;
+        EXPECT_EQ(countLetter(b.draw(), 'm'), 2) << "all hop, none lost";
+        EXPECT_EQ(b.at(2, 2).getMapId(), 30);
+        EXPECT_EQ(b.at(4, 3).getMapId(), 30);
+    }
+}
+
+BoardPlan towerPlan() {
+    BoardPlan s;
+    s.levelType = levelType::towerDe;
+    s.elems = {"WRYE", "GBGR", "RGBY"};
+    s.floors = {"wwww", "....", "...."};
+    s.target = "301002_1";
+    s.typeFields = {{"Control", "301001_2"}};
+    return s;
+}
+
+TEST(Walker, AdvancesOneCellPerControlCountSwappingWhatStandsInItsWay) {
+    Board b(towerPlan());
+    b.data().collectList[301001] = 5;
+    b.data().triggerStageAttri();
+    EXPECT_EQ(b.scene().bracket, 1);
+    frames(b, 60);
+    EXPECT_EQ(b.scene().bracket, 0);
+    EXPECT_EQ(b.draw()[0], "RYWE") << "two steps; the elements it passed stand behind it";
+    EXPECT_EQ(b.data().collectList[301001], 1) << "the rest is kept for later moves";
+    b.data().triggerStageAttri();
+    frames(b, 60);
+    EXPECT_EQ(b.draw()[0], "RYWE") << "one left over is not enough for a step";
+}
+
+TEST(Walker, TheStageStopsTakingMovesOnlyWhenTheWalkerArrives) {
+    Board b(towerPlan());
+    b.data().updatetarget(b.at(3, 1));
+    EXPECT_EQ(b.scene().triggerCompleteCount, 0) << "targets met, walker still on its way";
+    EXPECT_FALSE(b.data().judgeIsWin());
+    b.data().collectList[301001] = 6;
+    b.data().triggerStageAttri();
+    frames(b, 120);
+    EXPECT_EQ(b.scene().bracket, 0);
+    EXPECT_EQ(b.at(4, 1).getMapId(), 47) << "on the goal, with a step left over";
+    EXPECT_TRUE(b.data().judgeIsWin());
+    EXPECT_EQ(b.scene().triggerCompleteCount, 1);
+}
+
+TEST(Walker, ABlockingCoverStopsTheWalkAndTheBracketStillCloses) {
+    BoardPlan s = towerPlan();
+    s.covers = {"..i.", "....", "...."};
+    Board b(s);
+    b.data().collectList[301001] = 6;
+    b.data().triggerStageAttri();
+    frames(b, 120);
+    EXPECT_EQ(b.scene().bracket, 0);
+    EXPECT_EQ(b.at(2, 1).getMapId(), 47);
+}
+
+BoardPlan bossPlan() {
+    BoardPlan s;
+    s.levelType = levelType::boss;
+    s.elems = {"XbbR", "bbbY", "bbbR", "GYBY"};
+    s.covers = {"....", "....", "....", "...."};
+    s.target = "303050_1";
+    s.typeFields = {{"Hp", 3}, {"Atk", "301401_2,301401_1"}, {"AtkCd", 2}, {"CdStart", 1}};
+    return s;
+}
+
+TEST(Boss, AttacksOnItsCountdownsLayingCoversOnPlainColours) {
+    Board b(bossPlan());
+    std::vector<int> attacks;
+    for (int move = 1; move <= 5; ++move) {
+        auto r = b.data().trigger_boss();
+        if (r == true) attacks.push_back(move);
+        frames(b, 5);
+        EXPECT_EQ(b.scene().bracket, 0) << "move " << move;
+    }
+    EXPECT_EQ(attacks, (std::vector<int>{1, 3, 5}));
+    int ice = 0;
+    for (int x = 1; x <= 4; ++x)
+        for (int y = 1; y <= 4; ++y) ice += b.data().topList.get(x, y)->getGid() != 0;
+    EXPECT_EQ(ice, 2 + 1 + 1) << "group one, then the last group for every later attack";
+}
+
+TEST(Boss, IsHitAndItsDeathIsWaitedForBeforeTheMoveSettles) {
+    Board b(bossPlan());
+    b.data().trigger_hitBoss(1);
+    EXPECT_EQ(b.scene().bossHitShown, 1);
+    EXPECT_EQ(b.data().bossObj->getBossHp(), 2);
+    b.data().recordHitBossNum();
+    b.data().trigger_hitBoss(1);
+    EXPECT_EQ(b.data().bossObj->getBossHp(), 0);
+    EXPECT_EQ(b.scene().bossHitShown, 1) << "the death, not a hit";
+    EXPECT_FALSE(b.data().judgeIsWin()) << "the boss counts once its death has played";
+    EXPECT_FALSE(b.scene().isIdle());
+    EXPECT_EQ(b.scene().bracket, 1);
+    frames(b, 40);
+    EXPECT_TRUE(b.data().judgeIsWin());
+    EXPECT_EQ(b.scene().bracket, 0);
+    EXPECT_LE(b.scene().hideActionNum, 0);
+    EXPECT_FALSE(b.data().trigger_boss().has_value()) << "a dead boss never attacks";
 }
 
 } // namespace

@@ -56,10 +56,9 @@ TEST(Soak, EveryStagePlaysToItsEndOrBudgetWithItsInvariants) {
                 const int recoveriesBefore = game.scene().driver()->recoveries;
                 ASSERT_TRUE(game.step(mode)) << at << ": the turn ends; busy:" << game.scene().busyReason();
                 for (const std::string& p : game.problems()) ADD_FAILURE() << at << ": " << p;
-                // A tile whose way is taken on screen may need the recovery once; never every frame.
-                const int recovered = game.scene().driver()->recoveries - recoveriesBefore;
-                EXPECT_LE(recovered, 2) << at << ": the stuck-board recovery keeps firing";
-                totalRecoveries += recovered;
+                // A tile whose way is taken on screen may need the recovery; never frame after frame.
+                EXPECT_EQ(game.scene().driver()->repeatedRecoveries, 0) << at << ": the stuck-board recovery keeps firing";
+                totalRecoveries += game.scene().driver()->recoveries - recoveriesBefore;
                 ++totalMoves;
                 if (HasFailure()) return;
             }

@@ -133,6 +133,8 @@ struct BadgeCase {
     std::string event;
 };
 
+void PrintTo(const BadgeCase& c, std::ostream* os) { *os << c.name; }
+
 class EventsBadge : public EventsStart, public ::testing::WithParamInterface<BadgeCase> {};
 
 TEST_P(EventsBadge, ReplySetsTheBadge)

@@ -35,6 +35,8 @@ struct FormatCase {
     std::string shown;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.remaining << (c.prefix ? " prefixed" : ""); }
+
 class CountdownFormat : public CountdownTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(CountdownFormat, LabelShowsTheRemainingTime)

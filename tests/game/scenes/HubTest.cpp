@@ -99,6 +99,8 @@ struct StartOrder {
     std::vector<std::string> events; // "server", "guide", "loading"
 };
 
+void PrintTo(const StartOrder& c, std::ostream* os) { *os << c.name; }
+
 class HubStartOrder : public HubTest, public ::testing::WithParamInterface<StartOrder> {};
 
 TEST_P(HubStartOrder, TheStartStepRunsOnceAtTheLastAnswer)

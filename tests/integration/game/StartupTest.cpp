@@ -1,6 +1,7 @@
 // The game from launch to the hub, headless, against the stand-in server.
 #include "GameHarness.h"
 
+#include "game/link/MaskLoadMgr.h"
 #include "game/scenes/MainScene.h"
 #include "platform/scene/Director.h"
 #include "platform/ui/Text.h"
@@ -18,6 +19,9 @@ protected:
         startServer();
         bootGame("127.0.0.1:" + std::to_string(port));
     }
+
+    static std::size_t stackSize() { return G_slmgr ? G_slmgr->CurOpenLayer.size() : 0; }
+    static std::vector<int> stack() { return std::vector<int>(stackSize()); }
 
     /// From launch to a guest's hub: the panel, a registration, a login.
     void loginAsNewGuest()
@@ -39,6 +43,7 @@ TEST_F(Startup, TheLoginPanelShowsAfterTheLogosThreeSeconds)
     EXPECT_NE(harness().findVisible("login_btn"), nullptr);
     EXPECT_TRUE(login->alrInitSeData) << "the loopback server answers during the logo";
     EXPECT_EQ(login->getChildByName("tipsTx"), nullptr) << "no connecting text once connected";
+    EXPECT_EQ(maskLoadMgr->getMask(), nullptr) << "no waiting mask either";
     EXPECT_TRUE(log().contains("连接成功"));
     EXPECT_TRUE(qz.G_net && qz.G_audio && qz.G_countDMgr && qz.G_retMgr && qz.G_guide && qz.G_activity);
 }
@@ -130,6 +135,15 @@ TEST_F(Startup, AReconnectInTheHubLogsInAgainWithTheStoredGuest)
     ASSERT_TRUE(playUntil([&] { return !answer.is_null(); }, 10.0));
     EXPECT_EQ(answer.value("retStatus", 0), 1);
     EXPECT_EQ(sent->count(120), loginsBefore + 1);
+}
+
+TEST_F(Startup, TheBackKeyInTheHubAsksWhetherToQuit)
+{
+    loginAsNewGuest();
+    director().queueKey(platform::KeyCode::Back);
+    play(0.1);
+    EXPECT_NE(app->getChildByTag(ui::popupTag::tipsPanle), nullptr);
+    EXPECT_TRUE(stack().empty()) << "no feature layer was closed";
 }
 
 class NoServer : public GameTest {
