@@ -6,6 +6,7 @@
 
 #include "game/link/LinkLog.h"
 #include "game/link/LinkTimer.h"
+#include "game/link/LoginBody.h"
 #include "game/link/Proto.h"
 #include "game/link/SDK.h"
 #include "game/link/ServerDataMgr.h"
@@ -20,15 +21,13 @@ void sendRelogin(ReplyCallback callback)
     auto net = ServerDataMgr::getInstance();
     const auto loginType = platform::Storage::getInstance().getString("loginType");
     if (loginType == "2" && !SDK::getFacebookUserId().empty()) {
-        net->send(Proto::login::facebook, Value{{"piThreeId", SDK::getFacebookUserId()}}, std::move(callback), true,
-                  false);
+        net->send(Proto::login::facebook, socialLoginBody(), std::move(callback), true, false);
         return;
     }
     const auto account = platform::Storage::getInstance().getString("youkeAcc");
     const auto password = platform::SecureStorage::getInstance().getString("youkePass");
     if (!account.empty() && !password.empty()) {
-        net->send(Proto::login::login, Value{{"piAccount", account}, {"piPassword", password}}, std::move(callback),
-                  true, false);
+        net->send(Proto::login::login, guestLoginBody(account, password), std::move(callback), true, false);
         return;
     }
     // Nothing to log in with: fail on a later frame, as a refused login would.

@@ -24,6 +24,7 @@ struct BridgeState {
     std::list<LinkTimer> waits;
     platform::services::RequestToken socialLogin;
     std::string facebookUserId;
+    std::string facebookToken;
 };
 
 BridgeState& state()
@@ -147,9 +148,11 @@ void SDK::facebookLogin()
         return;
     }
     state().socialLogin = social->login([](const platform::services::SocialLoginResult& result) {
-        if (result.ok)
+        if (result.ok) {
             state().facebookUserId = result.userId;
-        // The access token stays with the service: it is a secret.
+            // A secret: kept in memory for the login body only, never logged or stored.
+            state().facebookToken = result.accessToken;
+        }
         onFacebookEvent("permission", result.ok ? "success" : result.error, result.ok);
     });
 }
@@ -157,6 +160,11 @@ void SDK::facebookLogin()
 const std::string& SDK::getFacebookUserId()
 {
     return state().facebookUserId;
+}
+
+const std::string& SDK::getFacebookToken()
+{
+    return state().facebookToken;
 }
 
 void SDK::resetForTest()

@@ -24,6 +24,8 @@ public:
     static void facebookLogin();
     /// The social platform's user id of the last successful login (empty when none).
     static const std::string& getFacebookUserId();
+    /// The access token of that login, for the server to check (kept in memory only, never logged).
+    static const std::string& getFacebookToken();
 
     /// The payload of the last pay request (null before any).
     static const Value& getLastPayment();

@@ -1,6 +1,7 @@
 // Losing the link: the waiting mask, reconnection, the re-login and the resend pass after it.
 #include "tests/game/link/LinkFixture.h"
 
+#include "game/link/LoginBody.h"
 #include "game/link/Proto.h"
 #include "game/link/Relogin.h"
 #include "platform/files/Files.h"
@@ -92,7 +93,7 @@ TEST_F(ReconnectTest, AGuestIsLoggedInAgainAndPendingRequestsGoOutWithTheirNumbe
     auto login = written(*fresh);
     ASSERT_EQ(login.size(), 1u);
     EXPECT_EQ(login[0].id, "120");
-    EXPECT_EQ(login[0].body, (Value{{"piAccount", "guest-7"}, {"piPassword", "s3cret-pass"}}));
+    EXPECT_EQ(login[0].body, (Value{{"piAccount", "guest-7"}, {"piPassword", "s3cret-pass"}, {"piRun", loginRunId()}}));
 
     fresh->deliver(reply(Proto::login::login, 1, login[0].sequenceNumber()));
     runFrames(1);
@@ -131,7 +132,8 @@ TEST_F(ReconnectTest, ASocialPlayerIsLoggedInAgainWithTheSocialLogin)
     auto login = written(*fresh);
     ASSERT_EQ(login.size(), 1u);
     EXPECT_EQ(login[0].id, "122");
-    EXPECT_EQ(login[0].body, (Value{{"piThreeId", "fb-42"}}));
+    EXPECT_EQ(login[0].body, (Value{{"piThreeId", "fb-42"}, {"piToken", "token"}, {"piRun", loginRunId()}}))
+        << "the server checks the token and tells this run's resends apart by the run id";
 }
 
 TEST_F(ReconnectTest, AFailedReloginIsToldAndRetriedOnTheNextReconnection)
