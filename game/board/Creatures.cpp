@@ -36,10 +36,6 @@ double eliminateData::frameAnimSeconds() const {
     return 0.1;
 }
 
-void eliminateData::lastThreeSteps() {
-    // Cat balls jump, hit dogs run and oil tanks spill here, in that order.
-}
-
 void eliminateData::becomeMole(grid& cell, int gid) {
     TileLayer* obj = objLayer();
     cell.setGid(gid, obj);

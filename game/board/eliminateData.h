@@ -222,6 +222,9 @@ public:
     std::optional<bool> trigger_def(std::optional<int> steps = std::nullopt);
     /// The boss step: true when an attack started, false when not yet, absent when it cannot.
     std::optional<bool> trigger_boss();
+    void trigger_catBall();
+    void trigger_dog();
+    void trigger_oilTank();
     /// Seconds of the board's frame animations (mole show and hide).
     double frameAnimSeconds() const;
 
@@ -283,6 +286,9 @@ public:
     std::vector<ItemSlot> haveItemList;
 
 private:
+    std::optional<std::pair<int, int>> dogNext(const grid& dog, int lastDir, int& dir) const;
+    void dogStep(const GridPtr& dog, std::pair<int, int> to, int dir, std::shared_ptr<int> running);
+    void layStains(const std::vector<std::pair<int, int>>& cells, bool bracketed);
     void becomeMole(grid& cell, int gid);
     void walkStep(int nx, int ny, int steps);
     void endWalk(bool onGoal);

@@ -57,6 +57,9 @@ bool isCanDrop_point(int x, int row, eliminateData& data);
 bool judgeIsHaveElemChange(const eliminateData& data);
 inline bool isToEnd(double x1, double y1, double x2, double y2) { return x1 == x2 && y1 == y2; }
 
+// --- Stage-object triggers: honey spreads, number beams raise counts ---
+void triggerSpEff(const TriggerRecord& record, eliminateData& data);
+
 // --- Icons ---
 struct ElemImg {
     std::string path;

@@ -58,10 +58,6 @@ void setCaption(platform::Node* button, std::string_view key)
         label->setString(text(key));
 }
 
-// The social login's access token, which the server checks beside the user id. The bridge keeps
-// it; until it hands it out the social login cannot succeed against a checking server.
-std::string socialToken() { return {}; }
-
 platform::ui::Widget* widget(const NodeMap& nodes, std::string_view name)
 {
     auto it = nodes.find(name);
@@ -363,7 +359,8 @@ void logoScene::facebookLogin()
         return;
     m_inFlight = true;
     auto weak = weakSelf();
-    Value body{{"piThreeId", SDK::getFacebookUserId()}, {"piToken", socialToken()}};
+    // The service's token goes beside the user id so that the server can check the login.
+    Value body{{"piThreeId", SDK::getFacebookUserId()}, {"piToken", SDK::getFacebookToken()}};
     qz.G_net->send(Proto::login::facebook, std::move(body), [weak](const Value& reply, const std::string&) {
         auto self = weak.lock();
         if (!self)

@@ -48,6 +48,11 @@ void HeadlessBattle::changeGameState(int state) {
     }
 }
 
+void HeadlessBattle::triggerSpEff(const TriggerRecord& record) {
+    triggers.push_back(record);
+    if (m_data) eliminateLogic::triggerSpEff(record, *m_data);
+}
+
 void HeadlessBattle::updateAllMap() {
     ++updateAllMapCount;
     if (!m_data) return;

@@ -38,7 +38,7 @@ public:
     void updateAllMap() override;
     void claerElem(int x, int y) override { cleared.emplace_back(x, y); }
     void onElimSpElem(int n) override { spGauge += n; }
-    void triggerSpEff(const TriggerRecord& record) override { triggers.push_back(record); }
+    void triggerSpEff(const TriggerRecord& record) override;
     void shovelAction(std::shared_ptr<grid> obj, std::shared_ptr<grid> toObj, std::function<void()> callFunc) override;
     void collectFlight(int cfgId, double fromX, double fromY, std::function<void()> done) override;
     void updateElemNumView() override {}

@@ -43,7 +43,8 @@ int elemMapId(char c) {
     case 'R': return 0; case 'Y': return 1; case 'B': return 2; case 'G': return 3; case 'O': return 4; case 'P': return 5;
     case 'p': return 6; case 't': return 7; case 'f': return 8; case 's': return 9; case 'c': return 10;
     case 'k': return 12; case 'x': return 56; case 'm': return 30; case 'W': return 47; case 'E': return 48;
-    case 'X': return 50; case 'b': return 51;
+    case 'X': return 50; case 'b': return 51; case 'C': return 19; case 'T': return 44; case 'H': return 33;
+    case 'U': return 29; case 'Q': return 71; case 'L': return 72;
     default: return -1;
     }
 }
@@ -60,6 +61,9 @@ char letterOf(int mapId) {
     if (mapId == 48) return 'E';
     if (mapId == 50) return 'X';
     if (mapId == 51) return 'b';
+    if (mapId == 19) return 'C';
+    if (mapId == 44) return 'T';
+    if (mapId == 33) return 'H';
     return '?';
 }
 
@@ -76,6 +80,14 @@ Value fixtureElementRows() {
     rows.push_back(row(303048, "elem_48", "", 0, 0, 0));
     rows.push_back(row(303050, "elem_50", "2", 0, 0, 0));
     rows.push_back(row(303051, "elem_51", "2", 0, 0, 0));
+    rows.push_back(row(303019, "elem_19", "3", 0, 0, 0));
+    rows.push_back(row(303044, "elem_44", "", 0, 0, 0));
+    rows.push_back(row(303033, "elem_33", "1|2", 0, 0, 0));
+    rows.push_back(row(303029, "elem_29", "", 0, 0, 0));
+    rows.push_back(row(303071, "elem_71", "", 0, 0, 0));
+    rows.push_back(row(303072, "elem_72", "", 0, 0, 0));
+    rows.push_back(row(303049, "elem_49", "", 0, 0, 0));
+    rows.push_back(row(301400, "top_0", "2|3", 0, 0, 0));
     rows.push_back(row(305000, "bg_0", "", 0, 0, 0));
     rows.push_back(row(305003, "bg_3", "", 0, 0, 0));
     rows.push_back(row(301401, "top_1", "2|3", 0, 0, 30));
@@ -89,6 +101,11 @@ Value fixtureElementRows() {
 
 Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
     m_tables.set(tablePath::elemCfg, fixtureElementRows());
+    // The objects that act through an armature have one.
+    Value resources = Value::array();
+    for (int id : {303019, 303044, 303029, 303071, 303072, 303049})
+        resources.push_back(Value{{"Id", id}, {"Animation1", "fixture/" + std::to_string(id)}, {"Animation1Num", "a"}});
+    m_tables.set(tablePath::elemResCfg, resources);
     auto join = [](const auto& v, const char* sep) {
         std::ostringstream o;
         for (size_t i = 0; i < v.size(); ++i) o << (i ? sep : "") << v[i];
@@ -119,6 +136,7 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
     TileLayer& obj = m_tiles->addLayer("object");
     TileLayer* top = plan.covers.empty() ? nullptr : &m_tiles->addLayer("top");
     TileLayer* surface = plan.floors.empty() ? nullptr : &m_tiles->addLayer("surface");
+    TileLayer* dogs = plan.dogs.empty() ? nullptr : &m_tiles->addLayer("top_obj");
     for (int ty = 0; ty < H; ++ty)
         for (int tx = 0; tx < W; ++tx) {
             const char c = plan.elems[size_t(ty)][size_t(tx)];
@@ -131,6 +149,7 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
                 if (k == 'h') top->setGid(tx, ty, kTopFirst + 4);
                 if (k == 'd') top->setGid(tx, ty, kTopFirst + 7);
             }
+            if (dogs && plan.dogs[size_t(ty)][size_t(tx)] == 'D') dogs->setGid(tx, ty, kElemFirst + 49);
             if (surface) {
                 static const std::string floorKinds = "swor..>v<^";  // index = the floor tile's map id
                 const char f = plan.floors[size_t(ty)][size_t(tx)];

@@ -2,7 +2,8 @@
 // Small boards drawn as text, with their own element table, for the board's tests.
 //   element rows: R Y B G O P colours, p paper plane, t 3x3 bomb, f 5x5, s 7x7, c colour bomb,
 //                 k crate (cleared by a clear beside it, two stages), x box, m mole, W tower walker,
-//                 E its goal, X a boss cell, '.' empty cell,
+//                 E its goal, X a boss cell (b the rest of its block), C a cat ball eating red,
+//                 T an oil tank, H a honey source, U Q L number beams (up, right, left), '.' empty cell,
 //                 '#' no board cell, '_' a gap cell
 //   cover rows:   i ice (blocks), h honey, d dog path, '.' none
 //   floor rows:   s sand, w walker path, o burrow, r river, > v < ^ conveyor belts (right, down,
@@ -46,6 +47,7 @@ struct BoardPlan {
     std::vector<std::string> elems;
     std::vector<std::string> covers;  ///< empty: no cover layer
     std::vector<std::string> floors;  ///< 's' sand (cleared with the element above it); empty: none
+    std::vector<std::string> dogs;    ///< the dog layer: 'D' a dog; empty: no dog layer
     std::vector<HideMark> hides;
     std::vector<SpawnMark> spawns;
     std::vector<PortalMark> portals;

@@ -4,7 +4,9 @@
 #include "game/link/MaskLoadMgr.h"
 #include "game/scenes/logoScene.h"
 #include "game/shell/ServerConfig.h"
+#include "game/link/codec/Frame.h"
 #include "platform/net/FakeSocketFactory.h"
+#include "platform/services/FakeSocialLogin.h"
 #include "platform/scene/Director.h"
 
 namespace game {
@@ -89,6 +91,33 @@ TEST_F(LoginTest, LogoutSwitchesTheLookAndMakesTheNextPressRegister)
     EXPECT_FALSE(login->fbIsShow);
     EXPECT_NE(harness().findVisible("fb_btn"), nullptr);
     EXPECT_EQ(harness().findVisible("logout_btn"), nullptr);
+}
+
+TEST_F(LoginTest, TheSocialLoginSendsItsTokenBesideTheUserId)
+{
+    auto social = std::make_shared<platform::services::FakeSocialLogin>();
+    social->setAutoResult(platform::services::SocialLoginResult{true, "fb-user-7", "secret-token", ""});
+    platform::services::Services::setSocialLogin(social);
+    runFor(3.1);
+    auto peer = sockets->getLastPeer();
+    peer->accept();
+    runFor(0.3);
+    peer->clearReceived();
+    ASSERT_TRUE(tap("fb_btn"));
+    runFor(0.2);
+
+    codec::FrameReader reader;
+    reader.feed(peer->getReceived());
+    codec::Frame frame;
+    std::optional<Value> body;
+    while (reader.next(frame) == codec::FrameReader::Status::Frame)
+        if (frame.idNumber() == 122)
+            body = frame.body;
+    ASSERT_TRUE(body) << "no social login was sent";
+    EXPECT_EQ((*body)["piThreeId"], "fb-user-7");
+    EXPECT_EQ((*body)["piToken"], "secret-token");
+    EXPECT_EQ(login->curType_, C_::LoginType::facebook);
+    EXPECT_FALSE(log().contains("secret-token")) << "the token is never logged";
 }
 
 } // namespace

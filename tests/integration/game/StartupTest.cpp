@@ -20,8 +20,16 @@ protected:
         bootGame("127.0.0.1:" + std::to_string(port));
     }
 
-    static std::size_t stackSize() { return G_slmgr ? G_slmgr->CurOpenLayer.size() : 0; }
-    static std::vector<int> stack() { return std::vector<int>(stackSize()); }
+    void doubleTap(platform::Vec2 at)
+    {
+        for (int i = 0; i < 2; ++i) {
+            director().queueTouch(platform::TouchPhase::Began, at);
+            director().queueTouch(platform::TouchPhase::Ended, at);
+        }
+        runFrames(1);
+    }
+
+    static std::size_t openLayers() { return G_slmgr ? G_slmgr->CurOpenLayer.size() : 0; }
 
     /// From launch to a guest's hub: the panel, a registration, a login.
     void loginAsNewGuest()
@@ -54,8 +62,7 @@ TEST_F(Startup, AGuestRegistersOnTheFirstPressAndLogsInOnTheNext)
     // Two presses in one frame: the second finds the registration in flight.
     auto* button = harness().findVisible("login_btn");
     ASSERT_NE(button, nullptr);
-    harness().tapAt(button->getWorldCenter());
-    harness().tapAt(button->getWorldCenter());
+    doubleTap(button->getWorldCenter());
     ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 10.0));
     EXPECT_EQ(sent->count(121), 1);
     EXPECT_FALSE(inHub()) << "registration does not log in";
@@ -66,8 +73,7 @@ TEST_F(Startup, AGuestRegistersOnTheFirstPressAndLogsInOnTheNext)
     EXPECT_FALSE(platform::Storage::getInstance().contains("youkePass")) << "the password is never in the plain store";
     EXPECT_EQ(platform::Storage::getInstance().getString("curScore"), "0");
 
-    ASSERT_TRUE(tap("login_btn"));
-    harness().tapAt(button->getWorldCenter()); // again while the login is awaited
+    doubleTap(button->getWorldCenter()); // the second press finds the login awaited
     ASSERT_TRUE(playUntil([&] { return inHub(); }, 10.0)) << log().dump();
     play(0.5);
     EXPECT_EQ(sent->count(120), 1) << "one login, one hub";
@@ -143,7 +149,7 @@ TEST_F(Startup, TheBackKeyInTheHubAsksWhetherToQuit)
     director().queueKey(platform::KeyCode::Back);
     play(0.1);
     EXPECT_NE(app->getChildByTag(ui::popupTag::tipsPanle), nullptr);
-    EXPECT_TRUE(stack().empty()) << "no feature layer was closed";
+    EXPECT_EQ(openLayers(), 0u) << "the back key closes no feature layer";
 }
 
 class NoServer : public GameTest {
