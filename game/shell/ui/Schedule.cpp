@@ -47,8 +47,10 @@ namespace {
 
 std::vector<Updatable*>& liveUpdates()
 {
-    static std::vector<Updatable*> objects;
-    return objects;
+    // Never destroyed: managers kept in other statics may end after this file's statics, and
+    // their destructors still take themselves off the list.
+    static auto* objects = new std::vector<Updatable*>;
+    return *objects;
 }
 
 void forget(Updatable* obj)

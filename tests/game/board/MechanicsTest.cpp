@@ -1,6 +1,7 @@
 // The per-move stage mechanics at the end of a move: conveyor belts carry their plates and what
 // stands on them, the river shifts one cell downstream, moles come up and hop, the walker
-// advances, the boss attacks, is hit and dies; each animated step closes the bracket it opened.
+// advances, the boss attacks, is hit and dies, cat balls eat, hit dogs run, oil spills, honey
+// spreads and beams raise counts; each animated step closes the bracket it opened.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -254,6 +255,124 @@ TEST(Boss, IsHitAndItsDeathIsWaitedForBeforeTheMoveSettles) {
     EXPECT_EQ(b.scene().bracket, 0);
     EXPECT_LE(b.scene().hideActionNum, 0);
     EXPECT_FALSE(b.data().trigger_boss().has_value()) << "a dead boss never attacks";
+}
+
+} // namespace
+} // namespace board::test
+
+namespace board::test {
+namespace {
+
+int countOf(const std::vector<std::string>& rows, char c) {
+    int n = 0;
+    for (const std::string& r : rows) n += int(std::count(r.begin(), r.end(), c));
+    return n;
+}
+
+void play(Board& b, int n) {
+    for (int i = 0; i < n; ++i) b.scene().runFrame();
+}
+
+TEST(CatBalls, EachEatsOneFreeElementOfItsColourAndNeverTheSameOne) {
+    BoardPlan s;
+    s.elems = {"CYBC", "GBGY", "YRBG"};
+    Board b(s);
+    ASSERT_EQ(b.data().catBallList.size(), 2u);
+    b.at(2, 3).setNum(3);
+    b.data().trigger_catBall();
+    EXPECT_EQ(b.scene().bracket, 1) << "one bracket for the batch";
+    play(b, 60);
+    EXPECT_EQ(b.scene().bracket, 0);
+    // One red on the board: one ball eats it, the other finds nothing and stays.
+    const auto rows = b.draw();
+    EXPECT_EQ(rows[2], "YCBG") << "the ball moved onto the red, which is gone, not collected";
+    EXPECT_EQ(countOf(rows, 'C'), 2);
+    EXPECT_EQ(countOf(rows, 'R'), 0);
+    EXPECT_EQ(b.data().catBallList.size(), 2u);
+    for (const GridPtr& c : b.data().catBallList) EXPECT_TRUE(c->isCat() && b.data().getElemByXY(c->getX(), c->getY()) == c.get());
+    EXPECT_EQ(b.data().getTargetList().at(301001).num, 30) << "eaten, not collected";
+}
+
+TEST(Dogs, AHitDogRunsAlongItsPathPreferringRightAndNeverOntoAnotherDog) {
+    BoardPlan s;
+    s.elems = {"RYBG", "GBGY", "YRBG"};
+    s.covers = {"dddd", "d...", "...."};
+    s.dogs = {"D..D", "....", "...."};
+    Board b(s);
+    ASSERT_EQ(b.data().dogList.size(), 2u);
+    GridPtr runner = b.data().dogList[0];
+    runner->isHit = true;
+    b.data().trigger_dog();
+    EXPECT_EQ(b.scene().bracket, 1);
+    play(b, 120);
+    EXPECT_EQ(b.scene().bracket, 0);
+    EXPECT_EQ(runner->getX(), 3) << "right along the path, stopping short of the other dog";
+    EXPECT_EQ(runner->getY(), 1);
+    EXPECT_EQ(b.tiles().getLayer("top_obj")->getGid(0, 0), 0);
+    EXPECT_NE(b.tiles().getLayer("top_obj")->getGid(2, 0), 0);
+    EXPECT_FALSE(runner->isHit);
+    b.data().trigger_dog();
+    EXPECT_EQ(b.scene().bracket, 0) << "a dog that was not hit stays and opens nothing";
+}
+
+TEST(Oil, SpillsOnItsCountdownOnlyOntoClearableUncoveredElements) {
+    BoardPlan s;
+    s.elems = {"TYBG", "GxGY", "YRBG"};
+    s.covers = {"....", "....", "..i."};
+    s.typeFields = {{"SpecialElement", "oil:0_2_3_3"}};
+    Board b(s);
+    ASSERT_EQ(b.data().oilTank.size(), 1u);
+    auto stains = [&] {
+        int n = 0;
+        for (int x = 1; x <= 4; ++x)
+            for (int y = 1; y <= 3; ++y) n += b.data().topList.get(x, y)->getMapId() == 0;
+        return n;
+    };
+    std::vector<int> spills;
+    for (int move = 1; move <= 5; ++move) {
+        const int before = stains();
+        b.data().trigger_oilTank();
+        play(b, 60);
+        EXPECT_EQ(b.scene().bracket, 0) << "move " << move;
+        if (stains() > before) spills.push_back(move);
+    }
+    EXPECT_EQ(spills, (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(b.data().topList.get(2, 2)->getGid(), 0) << "never on what cannot be cleared";
+    EXPECT_EQ(b.data().topList.get(3, 3)->getMapId(), 1) << "never where a cover lies";
+    EXPECT_EQ(b.data().topList.get(1, 1)->getGid(), 0) << "nor on the tank";
+}
+
+TEST(Honey, SpreadsOverTheThreeByThreeWhereNoCoverLies) {
+    BoardPlan s;
+    s.elems = {"RYBG", "GHGY", "YRBG"};
+    s.covers = {"i...", "....", "...."};
+    Board b(s);
+    eliminateLogic::triggerSpEff(TriggerRecord{303033, 1, 1, "elem_33"}, b.data());
+    int honey = 0;
+    for (int x = 1; x <= 4; ++x)
+        for (int y = 1; y <= 3; ++y) {
+            const grid* t = b.data().topList.get(x, y);
+            honey += t->getGid() != 0 && t->getMapId() == elmeGid::honey;
+        }
+    EXPECT_EQ(honey, 3) << "the corner source: (1,2), (2,1), (2,2); (1,1) keeps its ice";
+    EXPECT_EQ(b.scene().bracket, 0);
+    EXPECT_NE(b.tiles().getLayer("top")->getGid(1, 1), 0);
+}
+
+TEST(Beams, RaiseTheCountsOfTheirLineToTheBoardsEdgePastGaps) {
+    BoardPlan s;
+    s.elems = {"QR_Y", "GBGY", "YRBL"};
+    Board b(s);
+    eliminateLogic::triggerSpEff(TriggerRecord{303071, 1, 1, "elem_71"}, b.data());
+    EXPECT_EQ(b.scene().bracket, 1);
+    play(b, 40);
+    EXPECT_EQ(b.scene().bracket, 0);
+    EXPECT_GT(b.at(2, 1).getNum(), 1);
+    EXPECT_LE(b.at(2, 1).getNum(), 4);
+    EXPECT_GT(b.at(4, 1).getNum(), 1) << "past the gap";
+    EXPECT_EQ(b.at(1, 2).getNum(), 1) << "only its own line";
+    eliminateLogic::triggerSpEff(TriggerRecord{303071, 2, 1, "elem_29"}, b.data());
+    EXPECT_EQ(b.scene().bracket, 0) << "a cell without a beam's armature does nothing";
 }
 
 } // namespace

@@ -191,7 +191,8 @@ TEST_F(ServerProgression, PowerPackUseAddsPowerUpToTheCap)
 
 TEST_F(ServerProgression, HeroesAreChosenRecruitedAndLevelled)
 {
-    Session session{m_player};
+    Session session;
+    session.playerId = m_player;
     ServiceConfig config;
     config.resDir = m_dir;
     GameService game(*m_db, config);
@@ -214,7 +215,8 @@ TEST_F(ServerProgression, HeroesAreChosenRecruitedAndLevelled)
 
 TEST_F(ServerProgression, TriggerCounterRisesAndResets)
 {
-    Session session{m_player};
+    Session session;
+    session.playerId = m_player;
     ServiceConfig config;
     config.resDir = m_dir;
     GameService game(*m_db, config);

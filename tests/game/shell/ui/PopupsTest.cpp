@@ -163,6 +163,7 @@ TEST_F(PopupsTest, RewardsInARowUnderFiveElseInTheList)
 
     getAwardPanle(rewardList(5)); // one is open: dropped
     EXPECT_EQ(icons(*popup(popupTag::getAwardPanle)).size(), 4u);
+    runFor(0.2); // the grow-in: a mask still scaled to nothing takes no touch
     harness().tapAt({20, 20});
     EXPECT_EQ(countTag(popupTag::getAwardPanle), 0u);
 
