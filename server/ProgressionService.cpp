@@ -220,6 +220,10 @@ std::optional<Value> ProgressionService::handle(std::int64_t player, int id, con
 
 void ProgressionService::setResource(std::int64_t p, std::int64_t item, std::int64_t value)
 {
+    if (item == kPowerItem) {
+        m_store.setPower(p, std::max<std::int64_t>(0, value), now()); // keeps the regeneration clock
+        return;
+    }
     m_db.prepare("INSERT OR REPLACE INTO resources (player_id, item_id, value) VALUES (?1, ?2, ?3)")
         .bind(1, p).bind(2, item).bind(3, std::max<std::int64_t>(0, value)).run();
 }
@@ -227,7 +231,7 @@ void ProgressionService::setResource(std::int64_t p, std::int64_t item, std::int
 void ProgressionService::addPower(std::int64_t p, std::int64_t amount)
 {
     // As the game counts it: never below 0, and any change brings power down to the cap.
-    const std::int64_t power = std::max<std::int64_t>(0, m_store.resource(p, kPowerItem) + amount);
+    const std::int64_t power = std::max<std::int64_t>(0, m_store.settlePower(p, now()) + amount);
     setResource(p, kPowerItem, std::min(power, kMaxPower));
 }
 

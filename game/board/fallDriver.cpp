@@ -322,6 +322,11 @@ void fallDriver::update(double dt) {
     }
     if (_state == gameState::stop) return;
 
+    if (_state != gameState::onAction && !m_releases.empty()) {
+        std::vector<std::pair<double, int>> kept;
+        kept.swap(m_releases);
+        for (auto [speed, column] : kept) eliminateLogic::elemAi(m_data, speed, column);
+    }
     const bool recoveredBefore = m_recoveredLastFrame;
     m_recoveredLastFrame = false;
     m_wait.clear();

@@ -47,6 +47,11 @@ public:
     /// a stuck tile is its own cell.
     void gameErrorDis();
 
+    /// A column release asked for while the battle state is onAction: kept and let go in the
+    /// first frame out of that state, so the column's queued elements are never stranded.
+    void keepRelease(double speed, int column) { m_releases.emplace_back(speed, column); }
+    std::size_t keptReleases() const { return m_releases.size(); }
+
     /// True while something falls, lands or waits.
     bool busy() const { return m_busy; }
 
@@ -80,6 +85,7 @@ private:
     bool m_recoveredLastFrame = false;
     std::set<std::pair<int, int>> m_wait;
     std::vector<GridPtr> m_movers;
+    std::vector<std::pair<double, int>> m_releases;
 };
 
 } // namespace board

@@ -310,6 +310,11 @@ TEST_F(ServerTest, EnteringAStageSpendsPowerOnceEvenWhenResent)
     c->sendWith(152, 300, Value{{"stageOrderId", 1}});
     ASSERT_EQ(status(*c->receive()->body), 1);
     EXPECT_EQ(power(), 27);
+
+    // The spend from full starts the regeneration clock.
+    EXPECT_EQ(c->request(212)["retResult"]["vitcd"], 300);
+    m_harness->setNow(1'800'000'000 + 600);
+    EXPECT_EQ(power(), 29);
 }
 
 TEST_F(ServerTest, FramesSplitAndJoinedAreServedInOrder)

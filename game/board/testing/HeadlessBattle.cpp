@@ -13,6 +13,10 @@ namespace board {
 std::optional<bool> HeadlessBattle::checkSpace(std::optional<double> speed, std::optional<int> column) {
     if (speed && column) releases.emplace_back(*speed, *column);
     if (!m_data) return std::nullopt;
+    if (speed && column && m_driver && m_driver->_state == gameState::onAction) {
+        m_driver->keepRelease(*speed, *column);
+        return std::nullopt;
+    }
     auto r = eliminateLogic::elemAi(*m_data, speed, column);
     if (r && *r) {
         if (m_driver) kickDriver();
@@ -148,6 +152,7 @@ std::string HeadlessBattle::busyReason() const {
         r += std::string(" driver-moving") + (m_driver->isEndUpdateGid ? "+landed" : "") +
              (m_data && m_data->needCheckSpace ? "+needCheckSpace" : "");
     if (m_settlePending) r += " settle";
+    if (m_settleOnClose || m_bracketClosed) r += " settlement";
     if (m_reshuffling) r += " reshuffle";
     if (m_waitHide) r += " hide-end";
     if (hideActionNum > 0) r += " hide=" + std::to_string(hideActionNum);

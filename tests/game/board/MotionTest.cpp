@@ -292,3 +292,38 @@ TEST(Driver, TheIdleHintShowsAfterFiveQuietSecondsAndTheEndShowSkipsItselfAfterT
 
 } // namespace
 } // namespace board::test
+
+namespace board::test {
+namespace {
+
+TEST(Driver, AColumnReleaseAskedWhileTheBattleAnimatesIsKeptNotDropped) {
+    BoardPlan s;
+    s.elems = {"....", "....", "....", "RRYR"};
+    s.spawns = {{1, 1, {}}};
+    Board b(s);
+    b.scene().enableFallDriver();
+    fallDriver& d = *b.scene().driver();
+    ASSERT_TRUE(b.scene().runUntilIdle(600)) << b.scene().busyReason();
+    // Queue two new elements in column 1 by hand, the first falling, the second held.
+    auto& queue = b.data().globals.newElemList[1];
+    for (int y : {2, 1}) {
+        GridPtr n = b.data().makeDropElem(301002);
+        auto [px, py] = b.data().cellPosition(1, y);
+        n->changPosUpdate(1, y, px, py);
+        n->setState(elmeState::reMoved);
+        b.data().getElemList().set(1, y, n);
+        queue.push_back(n);
+    }
+    d._state = gameState::onAction;
+    EXPECT_FALSE(b.scene().checkSpace(11.6, 1).has_value()) << "no pass while the battle animates";
+    EXPECT_EQ(d.keptReleases(), 1u);
+    EXPECT_EQ(queue.size(), 2u);
+    d._state = gameState::moving;
+    b.scene().runFrame();
+    EXPECT_EQ(d.keptReleases(), 0u);
+    EXPECT_EQ(queue.size(), 1u) << "let go once the state allows it";
+    EXPECT_EQ(b.at(1, 2).getState(), elmeState::moving);
+}
+
+} // namespace
+} // namespace board::test
