@@ -2,6 +2,8 @@
 // score of a clear with the special multipliers.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "tests/game/board/BoardFixture.h"
@@ -30,6 +32,9 @@ struct ComboCase {
     char moved, partner;
     double bonus;
 };
+
+// ctest names the case, not its bytes.
+void PrintTo(const ComboCase& c, std::ostream* os) { *os << c.name; }
 
 class SpecialPairs : public ::testing::TestWithParam<ComboCase> {};
 
@@ -98,6 +103,9 @@ struct EdgeCase {
     int x, y;
     int cleared;
 };
+
+// ctest names the case, not its bytes.
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
 class BlastAtEdge : public ::testing::TestWithParam<EdgeCase> {};
 

@@ -2,6 +2,8 @@
 // shapes and holders.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/game/board/BoardFixture.h"
 
 namespace board::test {
@@ -58,6 +60,9 @@ struct ShapeCase {
     int special;                   ///< map id at `to` after the swap; -1: cleared
     int cleared;
 };
+
+// ctest names the case, not its bytes.
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class SwapShapes : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -155,6 +160,9 @@ struct CascadeCase {
     int special;
     size_t cleared;
 };
+
+// ctest names the case, not its bytes.
+void PrintTo(const CascadeCase& c, std::ostream* os) { *os << c.name; }
 
 class CascadeShapes : public ::testing::TestWithParam<CascadeCase> {};
 

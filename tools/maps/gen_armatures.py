@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Writes the board's armatures (res/anim/animation/board/*.arm.json) and gives the board's
+animated objects their armature in ResourceConfig (Animation1 / Animation1Num).
+
+The movement lengths are the ones the board's model times its steps with (a cat ball's jump,
+a dog's or the walker's step, an oil tank's spill, a beam's sweep); keep both in step.
+ResourceConfig belongs to the data tables: the script reloads it, replaces only the rows of
+the ids below and writes it back. Run: python3 tools/maps/gen_armatures.py
+"""
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+RES = os.path.join(ROOT, "res")
+OUT = os.path.join(RES, "anim", "animation", "board")
+
+
+def move(name, duration, pictures, loop=False):
+    return {"name": name, "duration": duration, "loop": loop,
+            "frames": [{"picture": "tileMap_m2/elem/%s.png" % p} for p in pictures]}
+
+
+def armature(name, movements):
+    return {"version": 1, "armatures": [{"name": name, "movements": movements}]}
+
+
+# armature name -> (element tile it shows, movements)
+FIGURES = {
+    "catball": ("elem_19", [("wait", 1.0, True), ("jump1", 0.4, False), ("jump2", 0.25, False)]),
+    "oiltank": ("elem_44", [("wait", 1.0, True), ("start", 0.5, False)]),
+    "beam": ("elem_29", [("start", 0.5, False)]),
+    "walker": ("elem_47", [("wait", 1.0, True), ("run", 0.3, True), ("happy", 1.0, False)]),
+    "goal": ("elem_48", [("wait", 1.0, True)]),
+    "dog": ("elem_49", [("wait", 1.0, True), ("run", 0.3, True), ("byatk", 0.4, False)]),
+    "mole": ("elem_25", [("wait", 1.0, True), ("byatk", 0.4, False)]),
+    "boss": ("elem_50", [("wait", 1.2, True), ("atk", 0.8, False), ("byatk", 0.5, False)]),
+}
+
+# Effects the board plays by their own names (folder/stem as the board asks for them).
+EFFECTS = {
+    "sm_most_be_atk/xiaoguaishoujitx": [("start", 0.3)],
+    "boss_be_atk/bossshoujitx": [("start", 0.4)],
+    "boss_death/bossxiaoshitx": [("start", 0.5), ("start02", 0.3)],
+}
+
+# ElementConfig id -> (armature, colour tile for cat balls)
+ROWS = {301044: "oiltank", 301029: "beam", 301071: "beam", 301072: "beam", 301047: "walker",
+        301048: "goal", 301021: "dog", 303001: "mole", 303007: "boss", 303008: "boss"}
+for i, eid in enumerate(range(301015, 301021)):
+    ROWS[eid] = "catball_%d" % i
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def main():
+    for name, (tile, moves) in FIGURES.items():
+        if name == "catball":
+            for i in range(6):
+                t = "elem_%d" % (19 + i)
+                write(os.path.join(OUT, "catball_%d.arm.json" % i),
+                      armature("catball_%d" % i, [move(m, d, [t], loop) for m, d, loop in moves]))
+            continue
+        write(os.path.join(OUT, name + ".arm.json"), armature(name, [move(m, d, [tile], loop) for m, d, loop in moves]))
+    for ref, moves in EFFECTS.items():
+        stem = ref.split("/")[-1]
+        write(os.path.join(RES, "anim", "animation", ref + ".arm.json"),
+              armature(stem, [move(m, d, ["elem_31"]) for m, d in moves]))
+
+    path = os.path.join(RES, "config", "ResourceConfig.json")
+    with open(path, encoding="utf-8") as f:
+        table = json.load(f)
+    key = next(iter(table))
+    rows = [r for r in table[key] if r.get("IdNumber") not in ROWS]
+    for eid, name in sorted(ROWS.items()):
+        rows.append({"IdNumber": eid, "Icon": "", "Animation": "", "AnimationNum": "",
+                     "Animation1": "board/" + name, "Animation1Num": name})
+    table[key] = rows
+    write(path, table)
+
+
+if __name__ == "__main__":
+    main()
