@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 #include "game/link/ServerDataMgr.h"
@@ -23,8 +24,6 @@
 namespace game::run {
 
 namespace {
-// While a request is awaited, a headless frame gives the server this much real time, so a
-// scripted tap does not overtake a reply that a person would have waited for.
 constexpr useconds_t kAwaitMicros = 5000;
 
 void applyServerSettings(const AppOptions& options)
@@ -49,6 +48,33 @@ bool awaitingReply()
 {
     return qz.G_net && !qz.G_net->getKeepInfo().empty();
 }
+
+// Timers of the run itself (scripted taps, the reply wait); they outlive every scene.
+std::vector<platform::TimerHandle>& runTimers()
+{
+    static std::vector<platform::TimerHandle> timers;
+    return timers;
+}
+
+/// Each --tap presses its widget at its game time, in the headless game and the screenshot alike.
+void scheduleTaps(const std::vector<Tap>& taps)
+{
+    auto& scheduler = platform::Director::getInstance().getScheduler();
+    for (const Tap& tap : taps) {
+        runTimers().push_back(scheduler.scheduleOnce(static_cast<float>(tap.seconds), [tap] {
+            auto& director = platform::Director::getInstance();
+            auto* scene = director.getRunningScene();
+            auto* node = scene ? scene->findByName(tap.name) : nullptr;
+            if (!node || !node->isVisible()) {
+                Log::e("--tap %s: no such widget on screen at %f s", tap.name, director.getGameTime());
+                return;
+            }
+            const auto at = node->getWorldCenter();
+            director.queueTouch(platform::TouchPhase::Began, at);
+            director.queueTouch(platform::TouchPhase::Ended, at);
+        }));
+    }
+}
 } // namespace
 
 void startGame(const AppOptions& options)
@@ -64,6 +90,16 @@ void startGame(const AppOptions& options)
     director.setRootSeed(options.seed.value_or(static_cast<std::uint64_t>(director.getClock().now())));
     logoScene::loadModules();
     applyServerSettings(options);
+    scheduleTaps(options.taps);
+    // Runs that compute frames faster than real time (headless, screenshots) give the server a
+    // little real time while a request is awaited, so a scripted tap does not overtake a reply
+    // that a person would have waited for.
+    if (options.headless || options.screenshot) {
+        runTimers().push_back(director.getScheduler().schedule([](float) {
+            if (awaitingReply())
+                ::usleep(kAwaitMicros);
+        }));
+    }
     director.runWithScene(logoScene::create());
 }
 
@@ -80,34 +116,16 @@ int runHeadless(const AppOptions& options)
     auto clock = std::make_shared<platform::ManualClock>(start);
     director.setClock(clock);
 
-    startGame(options);
+    AppOptions headless = options;
+    headless.headless = true;
+    startGame(headless);
 
     // Without --run-for the game runs until it asks to quit (the back key's confirm).
     const auto frames = options.runFor ? static_cast<long long>(*options.runFor * 60.0 + 0.5) : -1;
-    auto taps = options.taps;
-    for (long long frame = 0; (frames < 0 || frame < frames) && !director.isQuitRequested(); ++frame) {
-        const double now = double(frame) / 60.0;
-        for (auto it = taps.begin(); it != taps.end();) {
-            if (it->seconds > now) {
-                ++it;
-                continue;
-            }
-            auto* scene = director.getRunningScene();
-            auto* node = scene ? scene->findByName(it->name) : nullptr;
-            if (!node || !node->isVisible()) {
-                Log::e("--tap %s: no such widget on screen at %f s", it->name, now);
-            } else {
-                const auto at = node->getWorldCenter();
-                director.queueTouch(platform::TouchPhase::Began, at);
-                director.queueTouch(platform::TouchPhase::Ended, at);
-            }
-            it = taps.erase(it);
-        }
+    for (long long frame = 0; (frames < 0 || frame < frames) && !director.isQuitRequested(); ++frame)
         director.mainLoop();
-        if (awaitingReply())
-            ::usleep(kAwaitMicros);
-    }
     // Scenes and managers go while the shell's own statics still live.
+    runTimers().clear();
     app.reset();
     platform::Director::resetInstance();
     qz = Registry();

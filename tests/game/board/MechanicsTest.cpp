@@ -55,6 +55,19 @@ TEST(River, AnEmptyRiverCellFlowsLikeAnElement) {
     EXPECT_EQ(b.draw()[0].substr(1), "R.B");
 }
 
+TEST(River, APathThatLoopsIsCutWhereItMeetsItselfAndTheBracketCloses) {
+    BoardPlan s = riverPlan();
+    s.elems = {"RY..", "GB..", "BGRY"};
+    s.floors = {"rr..", "rr..", "...."};
+    s.riverOut = {{4, 3}};
+    Board b(s);
+    logLines().clear();
+    b.data().triggerStageAttri();
+    runFrames(b, 40);
+    EXPECT_EQ(b.scene().bracket, 0);
+    EXPECT_TRUE(logged("river path loops back"));
+}
+
 TEST(River, TheMoveSettlesOnlyOnceTheRiverHasEnded) {
     Board b(riverPlan());
     b.scene().enableFallDriver();
