@@ -87,3 +87,28 @@ TEST(Soak, TheSameSeedAndMovesGiveTheSameBoardAfterEveryMove) {
 
 } // namespace
 } // namespace board::test
+
+namespace board::test {
+namespace {
+
+TEST(Soak, TheShippedCreaturesActInPlay) {
+    platform::setLogSink([](platform::LogLevel, std::string_view) {});
+    platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
+    const JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
+    {
+        HeadlessGame mole(tables, 16, 3, std::nullopt, LUMBROOK_RES_DIR);
+        ASSERT_TRUE(mole.ok());
+        for (int m = 0; m < 3 && !mole.over(); ++m) ASSERT_TRUE(mole.step(BotMode::Best));
+        EXPECT_GT(mole.data().curMonsterNum + (5 - mole.data().monsterNum), 0) << "moles came up";
+    }
+    {
+        HeadlessGame tower(tables, 18, 3, std::nullopt, LUMBROOK_RES_DIR);
+        ASSERT_TRUE(tower.ok());
+        const std::pair<int, int> start{tower.data().defObj->getX(), tower.data().defObj->getY()};
+        for (int m = 0; m < 25 && !tower.over(); ++m) ASSERT_TRUE(tower.step(BotMode::Best));
+        EXPECT_NE(std::make_pair(tower.data().defObj->getX(), tower.data().defObj->getY()), start) << "the walker advanced";
+    }
+}
+
+} // namespace
+} // namespace board::test
