@@ -27,7 +27,8 @@ function(lumbrook_test name)
     LUMBROOK_FIXTURES_DIR="${LUMBROOK_FIXTURES_DIR}"
     LUMBROOK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     LUMBROOK_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} TEST_PREFIX "${T_PREFIX}." DISCOVERY_TIMEOUT 120
+  # Case names, not printed parameter values, so ctest names stay short and the same every build.
+  gtest_discover_tests(${name} TEST_PREFIX "${T_PREFIX}." DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
     PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
 

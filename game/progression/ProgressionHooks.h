@@ -6,6 +6,7 @@
 // Requests go through sendRequest, the request layer's send (qz.G_net) unless a test installs
 // a recorder; without either the request is logged and dropped, as in offline play.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,17 @@ using Sender = std::function<void(int id, std::optional<Value> body, ReplyCallba
 void setSenderForTest(Sender sender);
 
 void sendRequest(int id, std::optional<Value> body = std::nullopt, ReplyCallback callback = {}, bool keep = true);
+
+/// Sends a bodiless request whose reply goes to the record current when it arrives (`current`
+/// returns the record's slot; a record made anew meanwhile gets it, a cleared one drops it).
+template <class Record>
+void requestFor(int id, std::shared_ptr<Record>& (*current)(), void (Record::*apply)(const Value&))
+{
+    sendRequest(id, std::nullopt, [current, apply](const Value& reply, const std::string&) {
+        if (auto record = current())
+            ((*record).*apply)(reply);
+    });
+}
 
 /// True for a reply envelope whose retStatus is 1.
 bool isSuccess(const Value& reply);

@@ -99,14 +99,8 @@ std::optional<HeroCard> heroData::makeCard(long long id, bool owned)
 
 void heroData::initServerData()
 {
-    progression::sendRequest(Proto::hero::haveHero, std::nullopt, [](const Value& r, const std::string&) {
-        if (auto h = instance())
-            h->onHaveHero(r);
-    });
-    progression::sendRequest(Proto::hero::cardTrigger, std::nullopt, [](const Value& r, const std::string&) {
-        if (auto h = instance())
-            h->onCardTrigger(r);
-    });
+    progression::requestFor(Proto::hero::haveHero, instance, &heroData::onHaveHero);
+    progression::requestFor(Proto::hero::cardTrigger, instance, &heroData::onCardTrigger);
 }
 
 void heroData::onHaveHero(const Value& reply)

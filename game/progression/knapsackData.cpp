@@ -73,10 +73,7 @@ knapsackData::knapsackData()
 
 void knapsackData::initServerData()
 {
-    progression::sendRequest(Proto::Bag::getItemInfo, std::nullopt, [](const Value& r, const std::string&) {
-        if (auto bag = instance())
-            bag->onItemInfo(r);
-    });
+    progression::requestFor(Proto::Bag::getItemInfo, instance, &knapsackData::onItemInfo);
 }
 
 void knapsackData::onItemInfo(const Value& reply)

@@ -119,18 +119,9 @@ long long player::getRecAllPowerTime() const
 void player::initServerData()
 {
     // Replies go to the record of the moment: a login scene started again makes a new one.
-    progression::sendRequest(Proto::login::playerInfo, std::nullopt, [](const Value& r, const std::string&) {
-        if (auto p = instance())
-            p->onPlayerInfo(r);
-    });
-    progression::sendRequest(Proto::login::playerRes, std::nullopt, [](const Value& r, const std::string&) {
-        if (auto p = instance())
-            p->onPlayerRes(r);
-    });
-    progression::sendRequest(Proto::login::powerTime, std::nullopt, [](const Value& r, const std::string&) {
-        if (auto p = instance())
-            p->onPowerTime(r);
-    });
+    progression::requestFor(Proto::login::playerInfo, instance, &player::onPlayerInfo);
+    progression::requestFor(Proto::login::playerRes, instance, &player::onPlayerRes);
+    progression::requestFor(Proto::login::powerTime, instance, &player::onPowerTime);
 }
 
 void player::onPlayerInfo(const Value& reply)

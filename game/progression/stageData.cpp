@@ -108,10 +108,7 @@ void stageData::refreshHub() const
 
 void stageData::initServerData()
 {
-    progression::sendRequest(Proto::stage::info, std::nullopt, [](const Value& r, const std::string&) {
-        if (auto s = instance())
-            s->onStageInfo(r);
-    });
+    progression::requestFor(Proto::stage::info, instance, &stageData::onStageInfo);
 }
 
 void stageData::onStageInfo(const Value& reply)

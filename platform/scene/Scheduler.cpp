@@ -2,6 +2,7 @@
 
 #include "platform/core/Guard.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/detail/DropDead.h"
 
 #include <algorithm>
 #include <cassert>
@@ -191,18 +192,8 @@ void Scheduler::update()
 void Scheduler::compact()
 {
     // The update loop has flagged every entry it found dead; ones it skipped are caught on a
-    // later frame. Dead entries are moved out before they are destroyed: a callback's captures
-    // may reach back into this Scheduler from their destructors.
-    std::vector<std::unique_ptr<Entry>> dead;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i]->dead) {
-            dead.push_back(std::move(m_entries[i]));
-        } else {
-            m_entries[kept++] = std::move(m_entries[i]);
-        }
-    }
-    m_entries.resize(kept);
+    // later frame.
+    detail::dropDead(m_entries);
 }
 
 void Scheduler::clear()
