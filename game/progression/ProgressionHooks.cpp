@@ -57,6 +57,14 @@ const Value& resultOf(const Value& reply)
     return it == reply.end() ? none : *it;
 }
 
+const Value* resultList(const Value& reply)
+{
+    if (!isSuccess(reply))
+        return nullptr;
+    const Value& list = resultOf(reply);
+    return list.is_array() ? &list : nullptr;
+}
+
 std::optional<std::pair<long long, long long>> readIdCount(const Value& text)
 {
     if (!text.is_string())

@@ -56,6 +56,8 @@ void requestFor(int id, std::shared_ptr<Record>& (*current)(), void (Record::*ap
 bool isSuccess(const Value& reply);
 /// retResult of a reply envelope; null when absent.
 const Value& resultOf(const Value& reply);
+/// retResult of a successful reply when it is a list; nullptr otherwise.
+const Value* resultList(const Value& reply);
 
 /// The two numbers of an "id_count" text (an award or a cost); empty when it is not that form.
 std::optional<std::pair<long long, long long>> readIdCount(const Value& text);

@@ -105,14 +105,12 @@ void heroData::initServerData()
 
 void heroData::onHaveHero(const Value& reply)
 {
-    if (!progression::isSuccess(reply))
-        return;
-    const Value& list = progression::resultOf(reply);
-    if (!list.is_array())
+    const Value* list = progression::resultList(reply);
+    if (!list)
         return;
     heroList.clear();
     bool haveBattleCard = false;
-    for (const Value& entry : list) {
+    for (const Value& entry : *list) {
         if (!entry.is_object())
             continue;
         const auto id = readInteger(entry.value("pcCardId", Value()));

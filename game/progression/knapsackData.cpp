@@ -78,12 +78,10 @@ void knapsackData::initServerData()
 
 void knapsackData::onItemInfo(const Value& reply)
 {
-    if (!progression::isSuccess(reply))
+    const Value* list = progression::resultList(reply);
+    if (!list)
         return;
-    const Value& list = progression::resultOf(reply);
-    if (!list.is_array())
-        return;
-    for (const Value& entry : list) {
+    for (const Value& entry : *list) {
         if (!entry.is_object())
             continue;
         const auto id = readInteger(entry.value("pbItemId", Value()));

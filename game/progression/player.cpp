@@ -143,12 +143,10 @@ void player::onPlayerInfo(const Value& reply)
 
 void player::onPlayerRes(const Value& reply)
 {
-    if (!progression::isSuccess(reply))
+    const Value* list = progression::resultList(reply);
+    if (!list)
         return;
-    const Value& list = progression::resultOf(reply);
-    if (!list.is_array())
-        return;
-    for (const Value& entry : list) {
+    for (const Value& entry : *list) {
         if (!entry.is_object())
             continue;
         const auto resId = readInteger(entry.value("psiUniqueNo", Value()));

@@ -336,38 +336,28 @@ void logoScene::login()
 {
     if (!qz.G_net)
         return;
-    m_inFlight = true;
-    auto weak = weakSelf();
-    qz.G_net->send(Proto::login::login, Value{{"piAccount", curAcc_}, {"piPassword", curPass_}},
-                   [weak](const Value& reply, const std::string&) {
-                       auto self = weak.lock();
-                       if (!self)
-                           return;
-                       self->m_inFlight = false;
-                       if (succeeded(reply)) {
-                           platform::Storage::getInstance().setString("loginType", "1");
-                           self->startGame();
-                       } else {
-                           ui::tipsBan(kLoginFailed);
-                       }
-                   });
+    sendLogin(Proto::login::login, Value{{"piAccount", curAcc_}, {"piPassword", curPass_}}, "1");
 }
 
 void logoScene::facebookLogin()
 {
     if (!qz.G_net || m_inFlight || m_started)
         return;
+    // The service's token goes beside the user id so that the server can check the login.
+    sendLogin(Proto::login::facebook, Value{{"piThreeId", SDK::getFacebookUserId()}, {"piToken", SDK::getFacebookToken()}}, "2");
+}
+
+void logoScene::sendLogin(int id, Value body, const char* loginType)
+{
     m_inFlight = true;
     auto weak = weakSelf();
-    // The service's token goes beside the user id so that the server can check the login.
-    Value body{{"piThreeId", SDK::getFacebookUserId()}, {"piToken", SDK::getFacebookToken()}};
-    qz.G_net->send(Proto::login::facebook, std::move(body), [weak](const Value& reply, const std::string&) {
+    qz.G_net->send(id, std::move(body), [weak, loginType](const Value& reply, const std::string&) {
         auto self = weak.lock();
         if (!self)
             return;
         self->m_inFlight = false;
         if (succeeded(reply)) {
-            platform::Storage::getInstance().setString("loginType", "2");
+            platform::Storage::getInstance().setString("loginType", loginType);
             self->startGame();
         } else {
             ui::tipsBan(kLoginFailed);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/shell/Value.h"
 #include "game/shell/ui/ButtonBinding.h"
 #include "platform/scene/Scene.h"
 
@@ -57,6 +58,8 @@ private:
     /// A node of the login panel by name; null before the panel or for a missing name.
     platform::Node* node(std::string_view name) const;
     std::weak_ptr<logoScene> weakSelf();
+    /// Sends a login request; its success remembers the login type and starts the game.
+    void sendLogin(int id, Value body, const char* loginType);
 
     std::shared_ptr<platform::Node> m_logo;
     bool m_inFlight = false;

@@ -1,6 +1,7 @@
 #include "platform/files/Files.h"
 
 #include "platform/core/Log.h"
+#include "platform/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LogCapture {
-public:
-    LogCapture()
-    {
-        m_old = setLogSink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::Error)
-                errors.emplace_back(line);
-        });
-    }
-    ~LogCapture() { setLogSink(std::move(m_old)); }
-    std::vector<std::string> errors;
-
-private:
-    LogSink m_old;
-};
+using testing::LogCapture;
 
 class FilesTest : public ::testing::Test {
 protected:
@@ -73,11 +60,12 @@ TEST_F(FilesTest, KeepsBinaryBytesIntact)
 TEST_F(FilesTest, MissingFileLogsOnceOnReadButNotOnExists)
 {
     LogCapture log;
+    log.expectError("");
     EXPECT_FALSE(Files::exists("config/None.json"));
-    EXPECT_TRUE(log.errors.empty());
+    EXPECT_EQ(log.count(LogLevel::Error), 0u);
     EXPECT_FALSE(Files::readText("config/None.json"));
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_NE(log.errors[0].find("config/None.json"), std::string::npos);
+    ASSERT_EQ(log.count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.hasError("config/None.json"));
     // A directory is not a file to read.
     EXPECT_FALSE(Files::readText("config"));
     EXPECT_FALSE(Files::exists("config"));
@@ -93,10 +81,12 @@ TEST_F(FilesTest, RefusesPathsThatLeaveTheRoot)
     };
     for (const std::string& path : refused) {
         LogCapture log;
+        log.expectError("");
+    log.expectError("");
         EXPECT_FALSE(Files::readText(path)) << path;
         EXPECT_FALSE(Files::exists(path)) << path;
         EXPECT_FALSE(Files::resolve(path)) << path;
-        EXPECT_EQ(log.errors.size(), 3u) << path;
+        EXPECT_EQ(log.count(LogLevel::Error), 3u) << path;
     }
     put("config/./ok.txt", "ok");
     EXPECT_EQ(Files::readText("./config/./ok.txt"), "ok");
@@ -127,6 +117,7 @@ TEST_F(FilesTest, ExistsHookCountsUntilItsHandleGoes)
     asked.clear();
     EXPECT_TRUE(Files::exists("ui/real.png"));
     LogCapture log;
+    log.expectError("");
     EXPECT_FALSE(Files::exists("../ui/real.png"));
     EXPECT_TRUE(asked.empty());
 }
@@ -192,9 +183,10 @@ TEST_F(FilesTest, ImageSizeOfAFileLogsWhatItCannotRead)
     put("img/notes.txt", "hello");
     EXPECT_EQ(Files::imageSize("img/a.png"), (ImageSize{48, 32}));
     LogCapture log;
+    log.expectError("");
     EXPECT_FALSE(Files::imageSize("img/notes.txt"));
     EXPECT_FALSE(Files::imageSize("img/missing.png"));
-    EXPECT_EQ(log.errors.size(), 2u);
+    EXPECT_EQ(log.count(LogLevel::Error), 2u);
 }
 
 TEST_F(FilesTest, DirectoriesComeFromSetterThenEnvironmentThenDefault)
@@ -232,8 +224,9 @@ TEST_F(FilesTest, EnsureDataDirLogsWhenItCannotCreate)
     std::ofstream(m_root / "plain-file") << "x";
     Files::setDataDir(m_root / "plain-file" / "data");
     LogCapture log;
+    log.expectError("");
     EXPECT_FALSE(Files::ensureDataDir());
-    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
+#include "platform/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,30 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LogCapture {
-public:
-    LogCapture()
-    {
-        m_old = setLogSink([this](LogLevel level, std::string_view line) {
-            lines.emplace_back(line);
-            if (level == LogLevel::Error)
-                ++errors;
-        });
-    }
-    ~LogCapture() { setLogSink(std::move(m_old)); }
-    bool mentions(std::string_view text) const
-    {
-        for (const auto& line : lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-    int errors = 0;
-
-private:
-    LogSink m_old;
-};
+using testing::LogCapture;
 
 std::string fileBytes(const fs::path& file)
 {
@@ -136,7 +114,7 @@ TEST_F(StorageTest, SecretsLiveApartInAnOwnerOnlyFile)
     EXPECT_EQ(fileBytes(plainFile()).find("s3cret-Guest-Pass"), std::string::npos);
     EXPECT_NE(fileBytes(secureFile()).find("s3cret-Guest-Pass"), std::string::npos) << "the secret is not on disk";
     EXPECT_FALSE(plain.contains("youkePass"));
-    EXPECT_FALSE(log.mentions("s3cret"));
+    EXPECT_FALSE(log.contains("s3cret"));
 
     SecureStorage::resetInstance();
     EXPECT_EQ(SecureStorage::getInstance().getString("youkePass"), "s3cret-Guest-Pass");
@@ -179,6 +157,7 @@ TEST_F(StorageTest, UnusableFilesLogOnceAndKeepValuesForTheRun)
     };
     for (const Case& c : cases) {
         LogCapture log;
+        log.expectError("");
         auto check = [&](auto& store) {
             EXPECT_FALSE(store.isPersistent()) << c.name;
             EXPECT_TRUE(store.setString("k", "v")) << c.name;
@@ -191,8 +170,8 @@ TEST_F(StorageTest, UnusableFilesLogOnceAndKeepValuesForTheRun)
             Storage store(c.file);
             check(store);
         }
-        EXPECT_GE(log.errors, 1) << c.name;
-        EXPECT_LE(log.errors, 2) << c.name;
+        EXPECT_GE(log.count(LogLevel::Error), 1u) << c.name;
+        EXPECT_LE(log.count(LogLevel::Error), 2u) << c.name;
     }
     EXPECT_EQ(fileBytes(m_dir / "broken.sqlite"), garbage) << "a damaged file is left as it was";
     EXPECT_FALSE(fs::exists(m_dir / "target" / "elsewhere"));

@@ -90,6 +90,7 @@ TEST_F(ShippedLayouts, LevelMapDrawsEveryCell)
     auto scene = startScene();
     scene->addChild(map);
     runFrames(1);
+    std::filesystem::create_directories(std::filesystem::path(LUMBROOK_BINARY_DIR) / "screenshots");
     EXPECT_TRUE(renderer().savePng((std::filesystem::path(LUMBROOK_BINARY_DIR) / "screenshots" / "board.png").string()));
     EXPECT_TRUE(renderer().getMissingTextures().empty());
     const Size tile = {64, 64};
