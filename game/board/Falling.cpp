@@ -87,11 +87,13 @@ public:
     }
 
     bool onOne(int x, int y, bool portalFlag, const GridPtr& viaGap = nullptr) {
-        GridPtr E = viaGap ? viaGap : m_list.ptr(x, y);
         if (!viaGap) {
-            if (!E || !droppable(m_d, E.get())) return false;
-            if (E->getState() == elmeState::onAction && !E->_onPlayDropEndAction) return false;
+            // Most cells stay put: test the raw cell before taking a shared reference to it.
+            grid* c = m_list.get(x, y);
+            if (!c || !droppable(m_d, c)) return false;
+            if (c->getState() == elmeState::onAction && !c->_onPlayDropEndAction) return false;
         }
+        GridPtr E = viaGap ? viaGap : m_list.ptr(x, y);
         if (E->getState() == elmeState::reMoved && !E->_tilePos && !E->curMovePos) E->curMovePos = tileNow(*E);
         if (E->getState() == elmeState::moving && !E->_isSpOnMove) {
             E->curMovePos = tileNow(*E);

@@ -63,10 +63,11 @@ std::vector<GridPtr> walk(const GridPtr& e, const CellGrid& list, const eliminat
     std::vector<GridPtr> out;
     int x = e->getX() + dx, y = e->getY() + dy;
     while (list.contains(x, y)) {
-        GridPtr c = list.ptr(x, y);
+        // Test through the raw cell; only a cell that joins the run takes a shared reference.
+        const grid* c = list.get(x, y);
         if (stopOnEmpty && (!c || c->empty() || c->isClear())) break;
-        if (!canMatch(e.get(), c.get(), data)) break;
-        out.push_back(c);
+        if (!canMatch(e.get(), c, data)) break;
+        out.push_back(list.ptr(x, y));
         x += dx;
         y += dy;
     }
@@ -107,10 +108,11 @@ bool judgeIsField(int x, int y, const CellGrid& list, ClearSet& set, bool mark, 
         GridPtr cells[3];
         bool ok = true;
         for (int i = 0; i < 3 && ok; ++i) {
-            cells[i] = list.ptr(x + sq[i][0], y + sq[i][1]);
-            ok = cells[i] && !cells[i]->isClear() && canMatch(e.get(), cells[i].get(), data);
+            const grid* c = list.get(x + sq[i][0], y + sq[i][1]);
+            ok = c && !c->isClear() && canMatch(e.get(), c, data);
         }
         if (!ok) continue;
+        for (int i = 0; i < 3; ++i) cells[i] = list.ptr(x + sq[i][0], y + sq[i][1]);
         for (const GridPtr& c : cells) {
             if (!c->isClearing()) put(set, c);
             if (mark) {

@@ -1,5 +1,6 @@
 #include "game/board/grid.h"
 
+#include <charconv>
 #include <sstream>
 
 #include "game/board/BoardConstants.h"
@@ -9,12 +10,12 @@
 namespace board {
 
 std::string cellKey(int x, int y) {
-    std::string k;
-    k.reserve(8);
-    k += 'x';
-    k += std::to_string(x);
+    // No temporaries: falling and matching look cells up by this key every frame.
+    char num[12];
+    std::string k(1, 'x');
+    k.append(num, std::to_chars(num, num + sizeof num, x).ptr);
     k += 'y';
-    k += std::to_string(y);
+    k.append(num, std::to_chars(num, num + sizeof num, y).ptr);
     return k;
 }
 
@@ -22,12 +23,6 @@ void grid::setGid(int gid, TileLayer* tileLayer) {
     _gid = gid;
     if (_firstId && _mapId) _mapId = gid - *_firstId;
     if (tileLayer) tileLayer->setGid(_x - 1, _y - 1, gid);
-}
-
-std::optional<int> grid::getMapId() const {
-    if (!_firstId) return std::nullopt;
-    if (_mapId) return _mapId;
-    return _gid - *_firstId;
 }
 
 std::optional<int> grid::getMapId(int gid) const {

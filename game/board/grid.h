@@ -62,7 +62,12 @@ public:
     int getGid() const { return _gid; }
     std::optional<int> getFirstId() const { return _firstId; }
     void setFirstId(int id) { _firstId = id; }
-    std::optional<int> getMapId() const;
+    // Inline: the fall and match passes ask this of several layers per cell each frame.
+    std::optional<int> getMapId() const {
+        if (!_firstId) return std::nullopt;
+        if (_mapId) return _mapId;
+        return _gid - *_firstId;
+    }
     std::optional<int> getMapId(int gid) const;
     void initType(std::optional<int> firstId = std::nullopt, std::optional<int> gid = std::nullopt);
     void setType(int kind) { _type = kind; }

@@ -1,5 +1,6 @@
 #include "game/scenes/logoScene.h"
 
+#include "game/link/LoginBody.h"
 #include "game/link/NetModule.h"
 #include "game/link/MaskLoadMgr.h"
 #include "game/link/Proto.h"
@@ -336,7 +337,7 @@ void logoScene::login()
 {
     if (!qz.G_net)
         return;
-    sendLogin(Proto::login::login, Value{{"piAccount", curAcc_}, {"piPassword", curPass_}}, "1");
+    sendLogin(Proto::login::login, guestLoginBody(curAcc_, curPass_), "1");
 }
 
 void logoScene::facebookLogin()
@@ -344,7 +345,7 @@ void logoScene::facebookLogin()
     if (!qz.G_net || m_inFlight || m_started)
         return;
     // The service's token goes beside the user id so that the server can check the login.
-    sendLogin(Proto::login::facebook, Value{{"piThreeId", SDK::getFacebookUserId()}, {"piToken", SDK::getFacebookToken()}}, "2");
+    sendLogin(Proto::login::facebook, socialLoginBody(), "2");
 }
 
 void logoScene::sendLogin(int id, Value body, const char* loginType)
