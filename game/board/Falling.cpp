@@ -1,6 +1,8 @@
 // The fall-and-refill pass: one synchronous pass gives every element its final cell (straight
 // down, over gaps, through drop portals, diagonally with look-ahead), spawn points fill what stays
 // empty, and the tiles are left where they were shown for the per-frame driver to move.
+#include <vector>
+
 #include "game/board/BoardConstants.h"
 #include "game/board/eliminateLogic.h"
 #include "platform/core/Log.h"
@@ -193,6 +195,7 @@ public:
     }
 
     void refill(int x, int y, bool portalFlag) {
+        if (!maySpawnAt(x, y - 1)) return;
         auto& spawns = m_d.getUpdatePos();
         auto it = spawns.find(cellKey(x, y - 1));
         if (it == spawns.end() || !judgeIsCanAfter(x, y, m_d)) return;
@@ -263,9 +266,23 @@ public:
     }
 
 private:
+    // Spawn points are keyed by their own cell and none is added during a pass: a grid of them,
+    // taken once, spares building and looking up the key for every other cell of every sweep.
+    bool maySpawnAt(int x, int y) {
+        const int W = m_list.width() + 2, H = m_list.height() + 2;
+        if (x < 0 || y < 0 || x >= W || y >= H) return true;
+        if (m_spawnAt.empty()) {
+            m_spawnAt.assign(size_t(W) * H, false);
+            for (const auto& [key, sp] : m_d.getUpdatePos())
+                if (sp.x >= 0 && sp.y >= 0 && sp.x < W && sp.y < H) m_spawnAt[size_t(sp.x) * H + size_t(sp.y)] = true;
+        }
+        return m_spawnAt[size_t(x) * H + size_t(y)];
+    }
+
     eliminateData& m_d;
     CellGrid& m_list;
     TileLayer* m_obj;
+    std::vector<bool> m_spawnAt;
 };
 
 } // namespace

@@ -46,14 +46,12 @@ void gatherTo(const GridPtr& holder, ClearSet& set) {
 
 bool canMatch(const grid* a, const grid* b, const eliminateData* data, bool dogPathTest) {
     if (!a || !b || b->empty()) return false;
-    if (data && dogPathTest && (onDogPath(*data, a->getX(), a->getY()) || onDogPath(*data, b->getX(), b->getY())))
-        return false;
-    if (a->getGid() == 0) return false;
+    if (a->getGid() == 0 || a->getGid() != b->getGid()) return false;
     if (!a->isCanClear() || !b->isCanClear()) return false;
     if (!a->isNotSpecialType() && !b->isNotSpecialType()) return false;
-    if (b->isClearing()) return false;
-    if (a->getGid() != b->getGid()) return false;
-    return !b->isOnMove();
+    if (b->isClearing() || b->isOnMove()) return false;
+    // Last: it reads another layer, and most neighbours already differ in colour.
+    return !(data && dogPathTest && (onDogPath(*data, a->getX(), a->getY()) || onDogPath(*data, b->getX(), b->getY())));
 }
 
 namespace {

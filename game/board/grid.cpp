@@ -10,13 +10,13 @@
 namespace board {
 
 std::string cellKey(int x, int y) {
-    // No temporaries: falling and matching look cells up by this key every frame.
-    char num[12];
-    std::string k(1, 'x');
-    k.append(num, std::to_chars(num, num + sizeof num, x).ptr);
-    k += 'y';
-    k.append(num, std::to_chars(num, num + sizeof num, y).ptr);
-    return k;
+    // One buffer, one string: falling and matching look cells up by this key every frame.
+    char buf[32];
+    buf[0] = 'x';
+    char* p = std::to_chars(buf + 1, buf + 13, x).ptr;
+    *p = 'y';
+    p = std::to_chars(p + 1, buf + sizeof buf, y).ptr;
+    return std::string(buf, size_t(p - buf));
 }
 
 void grid::setGid(int gid, TileLayer* tileLayer) {
