@@ -24,8 +24,6 @@ bool isGap(const eliminateData& d, int x, int y) {
 
 bool holdsElem(const grid* c) { return c && !c->empty() && !c->isClear(); }
 bool emptyBoardCell(const grid* c) { return c && !c->empty() && c->isClear(); }
-bool droppable(eliminateData& d, grid* c) { return holdsElem(c) && c->isCanDropOut(&d); }
-bool fixedElem(eliminateData& d, grid* c) { return holdsElem(c) && !c->isCanDropOut(&d); }
 
 std::pair<double, double> tileNow(const grid& e) {
     return e._nodePos ? *e._nodePos : std::make_pair(e.getPositionX(), e.getPositionY());
@@ -33,18 +31,20 @@ std::pair<double, double> tileNow(const grid& e) {
 
 class FallPass {
 public:
-    explicit FallPass(eliminateData& d) : m_d(d), m_list(d.getElemList()), m_obj(d.objLayer()) {}
+    explicit FallPass(eliminateData& d)
+        : m_d(d), m_list(d.getElemList()), m_obj(d.objLayer()), m_siteW(m_list.width() + 2),
+          m_siteH(m_list.height() + 2), m_site(size_t(m_siteW) * size_t(m_siteH), 0) {}
 
     bool fedFromAbove(int tx, int ty, int fx, int fy, Mode mode, int depth = 0) {
         if (mode == Mode::Slide && !emptyBoardCell(m_list.get(tx, ty))) return true;
         const int start = mode == Mode::Neighbour ? ty : ty - 1;
         for (int row = start; row >= 1; --row) {
             grid* c = m_list.get(tx, row);
-            if (!c || c->empty() || !m_d.judgeIsCanDropOutByXY(tx, row) || fixedElem(m_d, c)) {
+            if (!c || c->empty() || !canDropAt(tx, row) || fixed(c)) {
                 if (mode == Mode::Slide && row < fy) return neighbourFed(tx - 1, row) || neighbourFed(tx + 1, row);
                 return false;
             }
-            if (droppable(m_d, c)) {
+            if (droppableHere(c)) {
                 if (mode == Mode::Portal)
                     for (auto [px, py] : c->_needAfterPortal)
                         if (px == c->getX() && py == c->getY()) return false;
@@ -92,7 +92,7 @@ public:
         if (!viaGap) {
             // Most cells stay put: test the raw cell before taking a shared reference to it.
             grid* c = m_list.get(x, y);
-            if (!c || !droppable(m_d, c)) return false;
+            if (!c || !droppableHere(c)) return false;
             if (c->getState() == elmeState::onAction && !c->_onPlayDropEndAction) return false;
         }
         GridPtr E = viaGap ? viaGap : m_list.ptr(x, y);
@@ -101,14 +101,14 @@ public:
             E->curMovePos = tileNow(*E);
             E->_isSpOnMove = true;
         }
-        if (isGap(m_d, x, y + 1)) {
+        if (gapAt(x, y + 1)) {
             if (!E->_onNilSpace) E->_onNilSpace = std::make_pair(x, y);
             if (onOne(x, y + 1, portalFlag, E)) return true;
         }
         bool held = false;
         if (m_d.judgeIsHavePortal(x, y, true) && !E->_isNotPPort.count(cellKey(x, y))) {
             const Portal* p = m_d.getPorperOutPos(x, y);
-            if (p && judgeIsCanAfter(p->x, p->y, m_d)) {
+            if (p && canAfter(p->x, p->y)) {
                 relocate(E, p->x, p->y);
                 E->_isNotPPort.insert(cellKey(x, y));
                 E->_needAfterPortal.emplace_back(x, y);
@@ -117,7 +117,7 @@ public:
             }
             held = true;
         }
-        if (!held && judgeIsCanAfter(x, y + 1, m_d)) {
+        if (!held && canAfter(x, y + 1)) {
             relocate(E, x, y + 1);
             onOne(x, y + 1, portalFlag);
             return true;
@@ -125,11 +125,11 @@ public:
         for (int dx : {-1, 1}) {
             const int tx = x + dx, ty = y + 1;
             if (portalFlag) break;
-            if (isGap(m_d, tx, ty) && !fedFromAbove(tx, ty, x, y, Mode::Slide)) {
+            if (gapAt(tx, ty) && !fedFromAbove(tx, ty, x, y, Mode::Slide)) {
                 if (!E->_onNilSpace) E->_onNilSpace = std::make_pair(E->getX(), E->getY());
                 if (onOne(tx, ty, portalFlag, E)) return true;
             }
-            if (!fedFromAbove(tx, ty, x, y, Mode::Slide) && judgeIsCanAfter(tx, ty, m_d)) {
+            if (!fedFromAbove(tx, ty, x, y, Mode::Slide) && canAfter(tx, ty)) {
                 relocate(E, tx, ty);
                 onOne(tx, ty, portalFlag);
                 return true;
@@ -145,14 +145,14 @@ public:
             grid* c = m_list.get(cx, row);
             if (!c || c->empty()) continue;
             if (c->isClear()) return true;
-            if (fixedElem(m_d, c)) return false;
+            if (fixed(c)) return false;
         }
         return false;
     }
 
     bool blocksWayDown(int x, int y) {
         grid* c = m_list.get(x, y);
-        return !c || c->empty() || !m_d.judgeIsCanDropOutByXY(x, y) || fixedElem(m_d, c);
+        return !c || c->empty() || !canDropAt(x, y) || fixed(c);
     }
 
     std::optional<bool> full() {
@@ -198,7 +198,7 @@ public:
         if (!maySpawnAt(x, y - 1)) return;
         auto& spawns = m_d.getUpdatePos();
         auto it = spawns.find(cellKey(x, y - 1));
-        if (it == spawns.end() || !judgeIsCanAfter(x, y, m_d)) return;
+        if (it == spawns.end() || !canAfter(x, y)) return;
         std::optional<int> prev;
         // Each new element fills (x, y) or falls on; a column can take no more than its height,
         // so a draw that keeps failing (a broken table) can never hold the pass.
@@ -266,6 +266,30 @@ public:
     }
 
 private:
+    // Only the element layer changes during a pass, yet the sweeps ask whether a cell lets
+    // elements fall and whether it is a gap many times over: answer both from a grid, filled
+    // as cells are first asked about.
+    enum : unsigned char { kKnown = 1, kDropOk = 2, kGap = 4 };
+
+    [[gnu::noinline]] unsigned char siteOf(int x, int y) const {
+        return kKnown | (m_d.judgeIsCanDropOutByXY(x, y) ? kDropOk : 0) | (isGap(m_d, x, y) ? kGap : 0);
+    }
+
+    unsigned char site(int x, int y) {
+        if (x < 0 || y < 0 || x >= m_siteW || y >= m_siteH) return siteOf(x, y);
+        unsigned char& s = m_site[size_t(x) * size_t(m_siteH) + size_t(y)];
+        if (!s) s = siteOf(x, y);
+        return s;
+    }
+
+    bool canDropAt(int x, int y) { return site(x, y) & kDropOk; }
+    bool gapAt(int x, int y) { return site(x, y) & kGap; }
+    // grid::isCanDropOut with the cell test taken from the grid above.
+    bool dropsOut(const grid* c) { return canDropAt(c->getX(), c->getY()) && !c->_isBoss && c->_isDropOut; }
+    bool droppableHere(const grid* c) { return holdsElem(c) && dropsOut(c); }
+    bool fixed(const grid* c) { return holdsElem(c) && !dropsOut(c); }
+    bool canAfter(int x, int y) { return !gapAt(x, y) && canDropAt(x, y) && emptyBoardCell(m_d.elemList.get(x, y)); }
+
     // Spawn points are keyed by their own cell and none is added during a pass: a grid of them,
     // taken once, spares building and looking up the key for every other cell of every sweep.
     bool maySpawnAt(int x, int y) {
@@ -283,6 +307,8 @@ private:
     CellGrid& m_list;
     TileLayer* m_obj;
     std::vector<bool> m_spawnAt;
+    int m_siteW, m_siteH;
+    std::vector<unsigned char> m_site;
 };
 
 } // namespace

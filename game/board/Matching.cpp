@@ -72,12 +72,29 @@ std::vector<GridPtr> walk(const GridPtr& e, const CellGrid& list, const eliminat
     return out;
 }
 
+/// The length of the line through e along (dx, dy), as checkVertical/checkHorizontal would
+/// return it, without taking a reference to any cell.
+size_t lineLength(const GridPtr& e, const CellGrid& list, const eliminateData* data, int dx, int dy) {
+    size_t n = 1;
+    for (int dir : {1, -1}) {
+        int x = e->getX() + dir * dx, y = e->getY() + dir * dy;
+        while (list.contains(x, y) && canMatch(e.get(), list.get(x, y), data)) {
+            ++n;
+            x += dir * dx;
+            y += dir * dy;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 std::vector<GridPtr> checkVertical(const GridPtr& e, const CellGrid& list, const eliminateData* data) {
     auto right = walk(e, list, data, 1, 0, false);
     auto left = walk(e, list, data, -1, 0, false);
-    std::vector<GridPtr> run(left.rbegin(), left.rend());
+    std::vector<GridPtr> run;
+    run.reserve(left.size() + 1 + right.size());
+    run.insert(run.end(), left.rbegin(), left.rend());
     run.push_back(e);
     run.insert(run.end(), right.begin(), right.end());
     return run;
@@ -86,7 +103,9 @@ std::vector<GridPtr> checkVertical(const GridPtr& e, const CellGrid& list, const
 std::vector<GridPtr> checkHorizontal(const GridPtr& e, const CellGrid& list, const eliminateData* data) {
     auto down = walk(e, list, data, 0, 1, false);
     auto up = walk(e, list, data, 0, -1, false);
-    std::vector<GridPtr> run(down.rbegin(), down.rend());
+    std::vector<GridPtr> run;
+    run.reserve(down.size() + 1 + up.size());
+    run.insert(run.end(), down.rbegin(), down.rend());
     run.push_back(e);
     run.insert(run.end(), up.begin(), up.end());
     return run;
@@ -94,7 +113,7 @@ std::vector<GridPtr> checkHorizontal(const GridPtr& e, const CellGrid& list, con
 
 bool judgeIsField(int x, int y, const CellGrid& list, ClearSet& set, bool mark, const eliminateData* data,
                   std::vector<GridPtr>* squareCells) {
-    GridPtr e = list.ptr(x, y);
+    const grid* e = list.get(x, y);
     if (!e) return false;
     const int squares[4][3][2] = {
         {{0, 1}, {1, 0}, {1, 1}},
@@ -107,7 +126,7 @@ bool judgeIsField(int x, int y, const CellGrid& list, ClearSet& set, bool mark, 
         bool ok = true;
         for (int i = 0; i < 3 && ok; ++i) {
             const grid* c = list.get(x + sq[i][0], y + sq[i][1]);
-            ok = c && !c->isClear() && canMatch(e.get(), c, data);
+            ok = c && !c->isClear() && canMatch(e, c, data);
         }
         if (!ok) continue;
         for (int i = 0; i < 3; ++i) cells[i] = list.ptr(x + sq[i][0], y + sq[i][1]);
@@ -196,8 +215,13 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) 
             if (grid* n = list.get(x + dx, y + dy); n && canMatch(e.get(), n, &data)) any = true;
         if (!any) return set;
     }
-    auto R = checkVertical(e, list, &data);
-    auto C = checkHorizontal(e, list, &data);
+    // Most candidates make no line of three: measure both first and build them only if one does.
+    const bool rowBig = lineLength(e, list, &data, 1, 0) >= 3, colBig = lineLength(e, list, &data, 0, 1) >= 3;
+    std::vector<GridPtr> R, C;
+    if (rowBig || colBig) {
+        R = checkVertical(e, list, &data);
+        C = checkHorizontal(e, list, &data);
+    }
     GridPtr holder;
     int special = 0;
     std::vector<GridPtr> cells;
@@ -212,7 +236,6 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) 
         return nullptr;
     };
     bool found = false;
-    const bool rowBig = R.size() >= 3, colBig = C.size() >= 3;
     if (rowBig != colBig) {
         const bool lineIsRow = rowBig;
         std::vector<GridPtr> L = lineIsRow ? R : C;
