@@ -390,7 +390,7 @@ SOUNDS = [
     ('1006', 'coin'), ('1007', 'login_button'), ('1008', 'unlock'), ('1009', 'button_cancel'),
     ('10010', 'loading'), ('10011', 'stage_start'),
 ] + [('%d' % (10012 + n), 'combo_%d' % n) for n in range(1, 9)] + [
-    ('10020', 'combo_max'), ('10021', 'new_special'), ('10022', 'win'), ('10024', 'goal_collect'),
+    ('10020', 'combo_max'), ('10021', 'bonus_made'), ('10022', 'win'), ('10024', 'goal_collect'),
     ('10025', 'lose'), ('10027', 'star_1'), ('10028', 'star_2'), ('10029', 'star_3'), ('10030', 'bonus_time'),
     ('10031', 'card_turn'), ('10032', 'time_warning'),
     ('203001', 'hammer'), ('203002', 'swap_glove'), ('203003', 'reshuffle'), ('203004', 'sonic_ball'),
