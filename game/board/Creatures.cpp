@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/board/eliminateData.h"
+#include "game/board/detail/MechanicsHelpers.h"
 #include "game/board/eliminateLogic.h"
 #include "platform/core/Log.h"
 
@@ -12,20 +13,11 @@ namespace board {
 
 namespace {
 
+using detail::holdsSomething;
+using detail::stepOf;
+
 constexpr double kWalkSeconds = 0.3;
 constexpr double kBossDeathSeconds = 0.5;
-
-bool holdsSomething(const grid* c) { return c && !c->empty() && c->getGid() != 0; }
-
-std::pair<int, int> stepOf(int dir) {
-    switch (dir) {
-    case elmeChange::up: return {0, -1};
-    case elmeChange::down: return {0, 1};
-    case elmeChange::left: return {-1, 0};
-    case elmeChange::right: return {1, 0};
-    default: return {0, 0};
-    }
-}
 
 } // namespace
 

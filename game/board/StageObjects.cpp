@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/board/eliminateData.h"
+#include "game/board/detail/MechanicsHelpers.h"
 #include "game/board/eliminateLogic.h"
 #include "platform/core/Log.h"
 
@@ -12,24 +13,16 @@ namespace board {
 
 namespace {
 
+using detail::holdsSomething;
+using detail::stepOf;
+
 // Lengths of the objects' armature movements, in seconds.
 constexpr double kCatJump1Seconds = 0.4, kCatJump2Seconds = 0.25;
 constexpr double kDogStepSeconds = 0.3;
 constexpr double kTankStartSeconds = 0.5, kStainStartSeconds = 0.3;
 constexpr double kBeamStartSeconds = 0.5;
 
-bool holdsSomething(const grid* c) { return c && !c->empty() && c->getGid() != 0; }
 bool freeCover(const grid* t) { return t && !t->empty() && t->getGid() == 0; }
-
-std::pair<int, int> stepOf(int dir) {
-    switch (dir) {
-    case elmeChange::up: return {0, -1};
-    case elmeChange::down: return {0, 1};
-    case elmeChange::left: return {-1, 0};
-    case elmeChange::right: return {1, 0};
-    default: return {0, 0};
-    }
-}
 
 } // namespace
 

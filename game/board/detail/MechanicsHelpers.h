@@ -1,0 +1,25 @@
+#pragma once
+// Small cell tests shared by the per-move mechanics (belts and river, creatures, stage objects).
+#include <utility>
+
+#include "game/board/BoardConstants.h"
+#include "game/board/grid.h"
+
+namespace board::detail {
+
+/// A cell that holds a real element or object (not empty, not a bare placeholder).
+inline bool holdsSomething(const grid* c) { return c && !c->empty() && c->getGid() != 0; }
+
+/// The column and row step of an `elmeChange` direction; (0, 0) for anything else.
+inline std::pair<int, int> stepOf(int dir)
+{
+    switch (dir) {
+    case elmeChange::up: return {0, -1};
+    case elmeChange::down: return {0, 1};
+    case elmeChange::left: return {-1, 0};
+    case elmeChange::right: return {1, 0};
+    default: return {0, 0};
+    }
+}
+
+} // namespace board::detail
