@@ -172,7 +172,7 @@ private:
         if (!e || e->empty()) return;
         const int g = e->getGid();
         int t = tileGid(x, y);
-        if (e->_layerName == "boss" && e->getMapId() == elmeGid::dog) t = e->getFirstId().value_or(0) + elmeGid::dog;
+        if (e->getMapId() == elmeGid::dog && e->_layerName == "boss") t = e->getFirstId().value_or(0) + elmeGid::dog;
         const int first = e->getFirstId().value_or(0);
         const int tMap = t - first;
         grid* cover = m_data.topList.get(x, y);

@@ -88,6 +88,15 @@ public:
         if (m_obj) m_obj->setGid(fx - 1, fy - 1, 0);
     }
 
+    // An element already on its way keeps the spot it is shown at, whether or not it falls on.
+    static void noteMotion(grid& E) {
+        if (E.getState() == elmeState::reMoved && !E._tilePos && !E.curMovePos) E.curMovePos = tileNow(E);
+        if (E.getState() == elmeState::moving && !E._isSpOnMove) {
+            E.curMovePos = tileNow(E);
+            E._isSpOnMove = true;
+        }
+    }
+
     bool onOne(int x, int y, bool portalFlag, const GridPtr& viaGap = nullptr) {
         if (!viaGap) {
             // Most cells stay put: test the raw cell before taking a shared reference to it.
@@ -96,11 +105,7 @@ public:
             if (c->getState() == elmeState::onAction && !c->_onPlayDropEndAction) return false;
         }
         GridPtr E = viaGap ? viaGap : m_list.ptr(x, y);
-        if (E->getState() == elmeState::reMoved && !E->_tilePos && !E->curMovePos) E->curMovePos = tileNow(*E);
-        if (E->getState() == elmeState::moving && !E->_isSpOnMove) {
-            E->curMovePos = tileNow(*E);
-            E->_isSpOnMove = true;
-        }
+        noteMotion(*E);
         if (gapAt(x, y + 1)) {
             if (!E->_onNilSpace) E->_onNilSpace = std::make_pair(x, y);
             if (onOne(x, y + 1, portalFlag, E)) return true;
@@ -163,6 +168,12 @@ public:
         const int W = m_list.width(), H = m_list.height();
         bool movedAny = false;
         for (int sweep = 1; sweep <= 10; ++sweep) {
+            if (!anyLandingCell()) {
+                // Every move and every refill ends on a free cell: with none, the sweep could
+                // only mark the elements already falling, so do just that.
+                noteMotionOnly();
+                break;
+            }
             bool moved = false;
             for (int x = 1; x <= W; ++x) {
                 bool portalFlag = false;
@@ -177,7 +188,8 @@ public:
                         for (int r = y + 1; r <= *entryRow && !off; ++r) off = blocksWayDown(x, r);
                         if (off) portalFlag = false;
                     }
-                    GridPtr before = m_list.ptr(x, y);
+                    // The list keeps whatever falls alive: a raw pointer is enough.
+                    grid* before = m_list.get(x, y);
                     if (onOne(x, y, portalFlag)) {
                         moved = true;
                         before->errorRecAction();
@@ -192,6 +204,25 @@ public:
         }
         const bool placed = place();
         return movedAny || placed;
+    }
+
+    bool anyLandingCell() {
+        for (int x = 1; x <= m_list.width(); ++x)
+            for (int y = 1; y <= m_list.height(); ++y)
+                if (emptyBoardCell(m_list.get(x, y)) && canAfter(x, y)) return true;
+        return false;
+    }
+
+    void noteMotionOnly() {
+        for (int x = 1; x <= m_list.width(); ++x)
+            for (int y = m_list.height(); y >= 1; --y) {
+                grid* c = m_list.get(x, y);
+                if (!c) continue;
+                c->_onNilSpace.reset();
+                const int state = c->getState();
+                if (state != elmeState::reMoved && state != elmeState::moving) continue;
+                if (droppableHere(c)) noteMotion(*c);
+            }
     }
 
     void refill(int x, int y, bool portalFlag) {
@@ -227,8 +258,8 @@ public:
         bool result = false;
         for (int x = 1; x <= m_list.width(); ++x)
             for (int y = m_list.height(); y >= 1; --y) {
-                GridPtr E = m_list.ptr(x, y);
-                if (!holdsElem(E.get())) continue;
+                grid* E = m_list.get(x, y);
+                if (!holdsElem(E)) continue;
                 if (E->_isSpOnMove) {
                     if (m_obj) m_obj->setGid(x - 1, y - 1, E->getGid());
                     E->_nodePos = E->curMovePos;

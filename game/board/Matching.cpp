@@ -204,17 +204,23 @@ ClearSet judgeObjIsEliminate(const GridPtr& e, const CellGrid& list, bool mark, 
     return set;
 }
 
+namespace {
+
+/// Whether e can start a group at all: every shape needs a matching neighbour, and most cells
+/// of a settled board have none.
+bool mayGroup(const grid* e, const CellGrid& list, const eliminateData& data) {
+    if (!e || e->empty() || e->isClear() || e->getChecked()) return false;
+    const int x = e->getX(), y = e->getY();
+    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+        if (grid* n = list.get(x + dx, y + dy); n && canMatch(e, n, &data)) return true;
+    return false;
+}
+
+} // namespace
+
 ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) {
     ClearSet set;
-    if (!e || e->empty() || e->isClear() || e->getChecked()) return set;
-    {
-        // Every shape needs a matching neighbour; most cells of a settled board have none.
-        const int x = e->getX(), y = e->getY();
-        bool any = false;
-        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-            if (grid* n = list.get(x + dx, y + dy); n && canMatch(e.get(), n, &data)) any = true;
-        if (!any) return set;
-    }
+    if (!mayGroup(e.get(), list, data)) return set;
     // Most candidates make no line of three: measure both first and build them only if one does.
     const bool rowBig = lineLength(e, list, &data, 1, 0) >= 3, colBig = lineLength(e, list, &data, 0, 1) >= 3;
     std::vector<GridPtr> R, C;
@@ -336,6 +342,7 @@ ClearSet eliminate(CellGrid& list, eliminateData& data) {
     ClearSet result;
     for (int x = 1; x <= list.width(); ++x)
         for (int y = list.height(); y >= 1; --y) {
+            if (!mayGroup(list.get(x, y), list, data)) continue;
             ClearSet g = checkBlockGroup(list.ptr(x, y), list, data);
             for (auto& [k, c] : g) result[k] = c;
         }

@@ -63,7 +63,6 @@ void grid::changPosUpdate(int x, int y, double px, double py) {
     updateNumNodeName();
 }
 
-bool grid::isClearing() const { return _state == elmeState::clearing; }
 
 void grid::clearEnd(TileLayer* tileLayer) {
     setGid(0, tileLayer);
@@ -192,10 +191,6 @@ bool grid::isCanMove(const eliminateData* data, bool ignoreState) const {
 bool grid::isCanMoveOnMoveIng(const eliminateData& data) const {
     grid* s = data.getGridByXYAndLayer(_x, _y, tileLayerName::surface);
     return !s || s->empty() || s->isClear() || s->getMapId() == 0;
-}
-
-bool grid::isOnMove() const {
-    return _state == elmeState::moving || _state == elmeState::reMoved || _state == elmeState::onAction || isOnMOve_;
 }
 
 bool grid::isCanPass() {

@@ -98,7 +98,7 @@ public:
     void changPosUpdate(int x, int y, double px, double py);
     void setState(int s) { _state = s; }
     int getState() const { return _state; }
-    bool isClearing() const;
+    bool isClearing() const { return _state == elmeState::clearing; }
     void setChecked(bool b) { _isChecked = b; }
     bool getChecked() const { return _isChecked; }
     void setMoved(bool b) { _isMove = b; }
@@ -135,7 +135,9 @@ public:
     bool canClear() const;
     bool isCanMove(const eliminateData* data, bool ignoreState = false) const;
     bool isCanMoveOnMoveIng(const eliminateData& data) const;
-    bool isOnMove() const;
+    bool isOnMove() const {
+        return _state == elmeState::moving || _state == elmeState::reMoved || _state == elmeState::onAction || isOnMOve_;
+    }
     bool isCanPass();
     bool isCanDropOut(const eliminateData* data);
     bool isNotMaskCollect() const { return _collectType && *_collectType == 2; }

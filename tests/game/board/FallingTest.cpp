@@ -141,6 +141,20 @@ TEST(Refill, ASpawnPointsOwnTableRunsOutAfterItsTurns) {
     EXPECT_FALSE(b.data().judgeIsHaveUpdatePos(1, 0)) << "with notDown the spawn point goes with its table";
 }
 
+TEST(Fall, APassOnAFullBoardStillTakesOverTheTilesOnTheirWay) {
+    BoardPlan s;
+    s.elems = {"R", "Y"};
+    Board b(s);
+    grid& falling = b.at(1, 2);
+    falling.setState(elmeState::moving);
+    falling.setPosition(falling.getPositionX(), falling.getPositionY() + 17);
+    auto r = eliminateLogic::elemAi(b.data());
+    ASSERT_TRUE(r && *r) << "nothing can move, yet a tile is still on its way";
+    ASSERT_TRUE(falling._nodePos);
+    EXPECT_EQ(falling._nodePos->second, falling.getPositionY()) << "it goes on from where it is shown";
+    EXPECT_EQ(b.draw(), (std::vector<std::string>{"R", "Y"}));
+}
+
 TEST(Fall, DuringASwapThePassIsDeferredNotLost) {
     BoardPlan s;
     s.elems = {"R", "."};

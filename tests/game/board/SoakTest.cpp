@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "game/board/testing/HeadlessGame.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,16 @@
 
 namespace board::test {
 namespace {
+
+// Long play logs a great deal nobody reads; the sink the other tests capture with comes back
+// when the test ends.
+struct QuietLogs {
+    QuietLogs() : previous(platform::setLogSink([](platform::LogLevel, std::string_view) {})) {}
+    ~QuietLogs() { platform::setLogSink(std::move(previous)); }
+    QuietLogs(const QuietLogs&) = delete;
+    QuietLogs& operator=(const QuietLogs&) = delete;
+    platform::LogSink previous;
+};
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kDefaultSeeds = 3;  // the sanitizer build runs about ten times slower
@@ -39,7 +50,7 @@ std::vector<StageRef> authoredStages(const JsonTables& tables) {
 }
 
 TEST(Soak, EveryStagePlaysToItsEndOrBudgetWithItsInvariants) {
-    platform::setLogSink([](platform::LogLevel, std::string_view) {});
+    const QuietLogs quiet;
     platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
     const JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
     const int moves = envOr("LUMBROOK_SOAK_MOVES", 200), seeds = envOr("LUMBROOK_SOAK_SEEDS", kDefaultSeeds);
@@ -69,7 +80,7 @@ TEST(Soak, EveryStagePlaysToItsEndOrBudgetWithItsInvariants) {
 }
 
 TEST(Soak, TheSameSeedAndMovesGiveTheSameBoardAfterEveryMove) {
-    platform::setLogSink([](platform::LogLevel, std::string_view) {});
+    const QuietLogs quiet;
     platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
     const JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
     for (int stage : {1, 6, 15}) {
@@ -92,7 +103,7 @@ namespace board::test {
 namespace {
 
 TEST(Soak, TheShippedCreaturesActInPlay) {
-    platform::setLogSink([](platform::LogLevel, std::string_view) {});
+    const QuietLogs quiet;
     platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
     const JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
     {
