@@ -1,14 +1,9 @@
 #include "game/scenes/KeptManagers.h"
 
-#include "game/events/TurntableData.h"
+#include "game/events/DataManagers.h"
 #include "game/events/activityMgr.h"
 #include "game/events/guideFunMgr.h"
 #include "game/events/guideMgr.h"
-#include "game/events/mailData.h"
-#include "game/events/rankData.h"
-#include "game/events/signInData.h"
-#include "game/events/taskData.h"
-#include "game/events/videoData.h"
 #include "game/link/PushHandlers.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/link/adView.h"
@@ -36,12 +31,7 @@ void clearKeptManagers()
     heroData::clearInstance();
     guideMgr::clearInstance();
     guideFunMgr::clearInstance();
-    TurntableData::clearInstance();
-    signInData::clearInstance();
-    taskData::clearInstance();
-    mailData::clearInstance();
-    rankData::clearInstance();
-    videoData::clearInstance();
+    clearDataManagers();
     stageData::resetForTest();
 }
 

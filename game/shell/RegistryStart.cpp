@@ -1,5 +1,6 @@
 #include "game/shell/Registry.h"
 
+#include "game/events/DataManagers.h"
 #include "game/events/TurntableData.h"
 #include "game/events/activityMgr.h"
 #include "game/events/guideFunMgr.h"
@@ -51,12 +52,7 @@ void Registry::initGameObj()
     guideFunMgr::clearInstance();
     G_guideFunc = guideFunMgr::getInstance();
     // The data managers outside the registry start fresh with it.
-    TurntableData::clearInstance();
-    signInData::clearInstance();
-    taskData::clearInstance();
-    mailData::clearInstance();
-    rankData::clearInstance();
-    videoData::clearInstance();
+    clearDataManagers();
 }
 
 // Each data manager only sends its requests; the replies come back in any order. The
