@@ -8,9 +8,10 @@
 #include "platform/services/FakeSocialLogin.h"
 #include "platform/storage/SecureStorage.h"
 #include "platform/storage/Storage.h"
+#include "platform/testing/TempDataDir.h"
 #include "platform/ui/Panel.h"
 
-#include <filesystem>
+#include <memory>
 
 namespace game::linktest {
 namespace {
@@ -25,12 +26,7 @@ protected:
         log().expectError("connect error_103_SD");
         log().expectError("重连失败");
         log().expectError("connect time out");
-        m_dataDir = std::filesystem::temp_directory_path()
-            / ("lumbrook-link-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(m_dataDir);
-        platform::Files::setDataDir(m_dataDir);
-        platform::Storage::resetInstance();
-        platform::SecureStorage::resetInstance();
+        m_data = std::make_unique<platform::testing::TempDataDir>("link");
         LinkHooks hooks;
         hooks.reconnection = [this](ReplyCallback cb) {
             ++relogins;
@@ -43,10 +39,8 @@ protected:
     void TearDown() override
     {
         LinkTest::TearDown();
-        platform::Storage::resetInstance();
-        platform::SecureStorage::resetInstance();
+        m_data.reset();
         platform::Files::reset();
-        std::filesystem::remove_all(m_dataDir);
     }
 
     void storeGuest(const std::string& account, const std::string& password)
@@ -74,7 +68,7 @@ protected:
     std::vector<std::string> toasts;
 
 private:
-    std::filesystem::path m_dataDir;
+    std::unique_ptr<platform::testing::TempDataDir> m_data;
 };
 
 TEST_F(ReconnectTest, AGuestIsLoggedInAgainAndPendingRequestsGoOutWithTheirNumbers)

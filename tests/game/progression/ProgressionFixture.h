@@ -24,6 +24,7 @@
 #include "platform/files/Files.h"
 #include "platform/storage/Storage.h"
 #include "platform/testing/Harness.h"
+#include "platform/testing/TempDataDir.h"
 
 namespace game::progtest {
 
@@ -41,11 +42,8 @@ protected:
         HeadlessTest::SetUp();
         log().expectError("stack traceback");
         scene = startScene();
-        dataDir = std::filesystem::temp_directory_path()
-            / ("lumbrook-progression-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        platform::Files::setDataDir(dataDir);
-        platform::Storage::resetInstance();
+        m_data = std::make_unique<platform::testing::TempDataDir>("progression");
+        dataDir = m_data->root();
         qz.resetForTest();
         eventMgr::clearInstance();
         G_event = eventMgr::getInstance();
@@ -82,9 +80,8 @@ protected:
         G_event.reset();
         eventMgr::clearInstance();
         cfg.clear();
-        platform::Storage::resetInstance();
+        m_data.reset();
         platform::Files::reset();
-        std::filesystem::remove_all(dataDir);
         HeadlessTest::TearDown();
     }
 
@@ -166,11 +163,15 @@ protected:
     static platform::Storage& store() { return platform::Storage::getInstance(); }
 
     std::shared_ptr<platform::Scene> scene;
+    /// The data directory; tests also keep files of their own in it.
     std::filesystem::path dataDir;
     std::vector<Sent> sent;
     std::map<std::string, int> calls;
     std::optional<double> infiniteSeconds;
     std::vector<std::string> guideEvents;
+
+private:
+    std::unique_ptr<platform::testing::TempDataDir> m_data;
 };
 
 } // namespace game::progtest

@@ -3,11 +3,8 @@
 // and back-key stack, and the game clock feeding the shell's time helpers.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "game/scenes/KeptManagers.h"
 #include "game/scenes/SceneAndLayerMgr.h"
@@ -26,6 +23,7 @@
 #include "platform/storage/Storage.h"
 #include "platform/services/Services.h"
 #include "platform/testing/Harness.h"
+#include "platform/testing/TempDataDir.h"
 
 namespace game::testing {
 
@@ -65,13 +63,7 @@ protected:
     /// their replies with reply().
     void startManagers()
     {
-        static std::atomic<int> counter{0};
-        m_dir = std::filesystem::temp_directory_path()
-            / ("lumbrook-scenes-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_dir);
-        platform::Files::setDataDir(m_dir);
-        platform::Storage::resetInstance();
-        platform::SecureStorage::resetInstance();
+        m_data = std::make_unique<platform::testing::TempDataDir>("scenes");
         loadNetModule();
         qz.initGameObj();
     }
@@ -97,17 +89,11 @@ protected:
         useGameClock(nullptr);
         platform::services::Services::reset();
         HeadlessTest::TearDown();
-        if (!m_dir.empty()) {
-            platform::Storage::resetInstance();
-            platform::SecureStorage::resetInstance();
-            platform::Files::setDataDir({});
-            std::error_code ignored;
-            std::filesystem::remove_all(m_dir, ignored);
-        }
+        m_data.reset();
     }
 
 private:
-    std::filesystem::path m_dir;
+    std::unique_ptr<platform::testing::TempDataDir> m_data;
 };
 
 } // namespace game::testing

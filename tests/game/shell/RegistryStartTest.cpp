@@ -1,6 +1,6 @@
 #include "game/shell/Registry.h"
 
-#include <filesystem>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "game/scenes/CountdownMgr.h"
 #include "game/shell/ui/MusicMgr.h"
 #include "platform/files/Files.h"
-#include "platform/storage/Storage.h"
+#include "platform/testing/TempDataDir.h"
 
 namespace game {
 namespace {
@@ -23,10 +23,7 @@ class RegistryStart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() / "lumbrook-registry-start";
-        std::filesystem::remove_all(m_dir);
-        platform::Files::setDataDir(m_dir);
-        platform::Storage::resetInstance();
+        m_data = std::make_unique<platform::testing::TempDataDir>("registry-start");
         loadNetModule();
         qz.resetForTest();
     }
@@ -36,13 +33,12 @@ protected:
         // The updatable managers go before the shell's statics do.
         CountdownMgr::clearInstance();
         knapsackData::clearInstance();
-        platform::Storage::resetInstance();
+        m_data.reset();
         platform::Files::reset();
-        std::filesystem::remove_all(m_dir);
     }
 
     testing::LogCapture log;
-    std::filesystem::path m_dir;
+    std::unique_ptr<platform::testing::TempDataDir> m_data;
 };
 
 TEST_F(RegistryStart, InitGameObjMakesEveryManagerAnew)

@@ -5,7 +5,6 @@
 // can read the message ids in the order they left.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +33,7 @@
 #include "platform/storage/SecureStorage.h"
 #include "platform/storage/Storage.h"
 #include "platform/testing/Harness.h"
+#include "platform/testing/TempDataDir.h"
 #include "server/Server.h"
 
 namespace game::testing {
@@ -159,15 +159,10 @@ protected:
     void SetUp() override
     {
         HeadlessTest::SetUp();
-        static std::atomic<int> counter{0};
-        m_dir = std::filesystem::temp_directory_path()
-            / ("lumbrook-integration-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        // The server's database sits beside the game's data directory.
+        m_data = std::make_unique<platform::testing::TempDataDir>("integration", "data");
+        m_dir = m_data->root();
         platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
-        platform::Files::setDataDir(m_dir / "data");
-        platform::Storage::resetInstance();
-        platform::SecureStorage::resetInstance();
         platform::services::Services::reset();
         log().expectError("no sheet frame or file of that name");
         log().expectError("no armature file");
@@ -194,11 +189,7 @@ protected:
         clearKeptManagers();
         G_slmgr.reset();
         useGameClock(nullptr);
-        platform::Storage::resetInstance();
-        platform::SecureStorage::resetInstance();
-        platform::Files::setDataDir({});
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
+        m_data.reset();
     }
 
     void startServer()
@@ -270,6 +261,7 @@ protected:
     std::uint16_t port = 0;
 
 private:
+    std::unique_ptr<platform::testing::TempDataDir> m_data;
     std::filesystem::path m_dir;
     std::unique_ptr<server::Server> m_server;
     std::thread m_thread;

@@ -5,11 +5,8 @@
 // holding "missing".
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "game/shell/DesignTables.h"
 #include "game/shell/Registry.h"
@@ -22,6 +19,7 @@
 #include "platform/services/Services.h"
 #include "platform/storage/Storage.h"
 #include "platform/testing/Harness.h"
+#include "platform/testing/TempDataDir.h"
 
 namespace game::testing {
 
@@ -36,33 +34,6 @@ inline void loadTablesOnce()
     (void)loaded;
 }
 
-/// A fresh data directory per test, so storage starts empty.
-class TempDataDir {
-public:
-    TempDataDir()
-    {
-        static std::atomic<int> counter{0};
-        m_dir = std::filesystem::temp_directory_path() /
-                ("lumbrook-shellui-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        platform::Files::setDataDir(m_dir);
-        platform::Storage::resetInstance();
-    }
-    ~TempDataDir()
-    {
-        platform::Storage::resetInstance();
-        platform::Files::setDataDir({});
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    TempDataDir(const TempDataDir&) = delete;
-    TempDataDir& operator=(const TempDataDir&) = delete;
-
-private:
-    std::filesystem::path m_dir;
-};
-
 class ShellUiTest : public platform::testing::HeadlessTest {
 protected:
     explicit ShellUiTest(platform::testing::HarnessOptions options = {}) : HeadlessTest(options) {}
@@ -71,7 +42,7 @@ protected:
     {
         HeadlessTest::SetUp();
         loadTablesOnce();
-        m_data = std::make_unique<TempDataDir>();
+        m_data = std::make_unique<platform::testing::TempDataDir>("shellui");  // storage starts empty
         audio = std::make_shared<platform::services::RecordingAudio>();
         platform::services::Services::reset();
         platform::services::Services::setAudio(audio);
@@ -106,7 +77,7 @@ protected:
     std::shared_ptr<platform::services::RecordingAudio> audio;
 
 private:
-    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<platform::testing::TempDataDir> m_data;
     platform::Files::HookHandle m_soundFiles;
 };
 
