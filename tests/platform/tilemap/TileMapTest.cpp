@@ -4,6 +4,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/testing/LogCapture.h"
+#include "tests/platform/tilemap/FixtureEncodings.h"
 
 namespace platform {
 namespace {
@@ -73,15 +74,7 @@ TEST_P(FixtureMap, TileSpritesSitAtTheirLowerLeftCorner)
     EXPECT_EQ(sprite->convertToWorldSpace({0, 0}), Vec2(240, 80)) << "map origin is its lower-left corner";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEncodings, FixtureMap,
-    ::testing::Values("two-tilesets-csv.tmx", "two-tilesets-base64.tmx", "two-tilesets-base64-zlib.tmx",
-        "two-tilesets-base64-gzip.tmx"),
-    [](const auto& info) {
-        std::string name = info.param;
-        name = name.substr(0, name.find('.'));
-        std::erase(name, '-');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(AllEncodings, FixtureMap, ::testing::ValuesIn(test::kFixtureEncodings), test::fixtureEncodingName);
 
 constexpr const char* kSmallMap = R"(<?xml version="1.0"?>
 <map version="1.10" orientation="orthogonal" width="3" height="2" tilewidth="10" tileheight="20">

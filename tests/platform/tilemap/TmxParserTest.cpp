@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
+#include "tests/platform/tilemap/FixtureEncodings.h"
+
 namespace platform::detail {
 namespace {
 
@@ -92,15 +94,7 @@ TEST_P(FixtureEncodings, MatchesExpected)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, FixtureEncodings,
-    ::testing::Values("two-tilesets-csv.tmx", "two-tilesets-base64.tmx", "two-tilesets-base64-zlib.tmx",
-        "two-tilesets-base64-gzip.tmx"),
-    [](const auto& info) {
-        std::string name = info.param;
-        name = name.substr(0, name.find('.'));
-        std::erase(name, '-');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(All, FixtureEncodings, ::testing::ValuesIn(test::kFixtureEncodings), test::fixtureEncodingName);
 
 TEST(TmxParser, FlipBitsAreStrippedButKept)
 {
