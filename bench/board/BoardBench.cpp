@@ -8,7 +8,7 @@
 #include "game/board/BoardConstants.h"
 #include "game/board/MapLoader.h"
 #include "game/board/eliminateLogic.h"
-#include "game/board/testing/HeadlessBattle.h"
+#include "game/board/testing/ModelGame.h"
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
 
@@ -16,52 +16,26 @@ namespace {
 
 using namespace board;
 
-struct Stage {
-    Stage(int stageId, uint64_t seed) : random(seed) {
+const JsonTables& shippedTables() {
+    static const JsonTables tables = [] {
         platform::setLogSink([](platform::LogLevel, std::string_view) {});
         platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
-        tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
-        data = std::make_unique<eliminateData>(stageId, std::nullopt, BoardEnv{tables, scene, random, 30, LUMBROOK_RES_DIR});
-        map = loadLevelMap(data->getMapFile());
-        scene.attach(data.get());
-        data->initElmeData(*map);
-        data->addSetp(1 << 30);
-        scene.checkSpace(std::nullopt, std::nullopt);
-        scene.runUntilIdle();
-    }
+        return JsonTables::loadFrom(LUMBROOK_RES_DIR);
+    }();
+    return tables;
+}
 
-    /// The hinted move, or a reshuffle when the board is dead; then frames until it has settled.
-    void move() {
-        if (!eliminateLogic::judgeIsDeathMap(data->getElemList(), *data)) {
-            IdleHint h = data->getIdleInfo();
-            if (!h.dir) {
-                data->triggerSpecEff(h.x, h.y, true);
-            } else {
-                const int dx = (*h.dir == elmeChange::right) - (*h.dir == elmeChange::left);
-                const int dy = (*h.dir == elmeChange::down) - (*h.dir == elmeChange::up);
-                scene.swap(h.x, h.y, h.x + dx, h.y + dy);
-            }
-        } else {
-            data->globals.CUR_UPDATE_MAP = 0;
-            scene.updateAllMap();
-        }
-        scene.runUntilIdle();
-    }
-
-    JsonTables tables;
-    HeadlessBattle scene;
-    SeededRandom random;
-    std::unique_ptr<eliminateData> data;
-    std::unique_ptr<BoardTiles> map;
+struct Stage : ModelGame {
+    Stage(int stageId, uint64_t seed) : ModelGame(shippedTables(), stageId, seed, LUMBROOK_RES_DIR) {}
 };
 
 void BM_FullMove9x9(benchmark::State& state) {
     Stage stage(1, 42);
     long frames = 0;
     for (auto _ : state) {
-        const long before = stage.scene.frame();
+        const long before = stage.scene().frame();
         stage.move();
-        frames += stage.scene.frame() - before;
+        frames += stage.scene().frame() - before;
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["frames/move"] = benchmark::Counter(double(frames) / double(state.iterations()));
@@ -70,7 +44,7 @@ BENCHMARK(BM_FullMove9x9);
 
 void BM_DeadBoardTestLive9x9(benchmark::State& state) {
     Stage stage(1, 42);
-    for (auto _ : state) benchmark::DoNotOptimize(eliminateLogic::judgeIsDeathMap(stage.data->getElemList(), *stage.data));
+    for (auto _ : state) benchmark::DoNotOptimize(eliminateLogic::judgeIsDeathMap(stage.data().getElemList(), stage.data()));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DeadBoardTestLive9x9);
@@ -78,18 +52,18 @@ BENCHMARK(BM_DeadBoardTestLive9x9);
 void BM_DeadBoardTestDead9x9(benchmark::State& state) {
     Stage stage(1, 42);
     // Recolour the board into diagonal stripes of four colours: no swap lines up three.
-    CellGrid& list = stage.data->getElemList();
-    const int first = stage.data->elemLayerFirsId.value_or(1);
+    CellGrid& list = stage.data().getElemList();
+    const int first = stage.data().elemLayerFirsId.value_or(1);
     for (int x = 1; x <= list.width(); ++x)
         for (int y = 1; y <= list.height(); ++y) {
             grid* c = list.get(x, y);
             const int colour = ((x + 2 * y) % 4 + 4) % 4;
             c->setGid(first + colour);
             c->initType(first, first + colour);
-            c->setCfg(stage.data.get());
+            c->setCfg(&stage.data());
         }
-    if (!eliminateLogic::judgeIsDeathMap(list, *stage.data)) state.SkipWithError("the striped board has a move");
-    for (auto _ : state) benchmark::DoNotOptimize(eliminateLogic::judgeIsDeathMap(list, *stage.data));
+    if (!eliminateLogic::judgeIsDeathMap(list, stage.data())) state.SkipWithError("the striped board has a move");
+    for (auto _ : state) benchmark::DoNotOptimize(eliminateLogic::judgeIsDeathMap(list, stage.data()));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DeadBoardTestDead9x9);

@@ -3,21 +3,9 @@
 #include "game/board/BoardValidate.h"
 #include "game/board/MapLoader.h"
 #include "game/board/eliminateLogic.h"
+#include "game/board/testing/BoardHash.h"
 
 namespace board {
-
-namespace {
-
-constexpr std::uint64_t kFnvBasis = 1469598103934665603ull, kFnvPrime = 1099511628211ull;
-
-void mix(std::uint64_t& h, std::int64_t v) {
-    for (int i = 0; i < 8; ++i) {
-        h ^= std::uint64_t(v >> (i * 8)) & 0xff;
-        h *= kFnvPrime;
-    }
-}
-
-} // namespace
 
 HeadlessGame::HeadlessGame(const BoardTables& tables, int stageId, std::uint64_t seed, std::optional<int> subType,
                            const std::string& resRoot)
@@ -119,26 +107,21 @@ bool HeadlessGame::over() const {
     return m_scene.exitCount > 0 || m_data->judgeIsWin() || m_data->judgeIsDie();
 }
 
-std::uint64_t HeadlessGame::boardHash() const {
-    std::uint64_t h = kFnvBasis;
-    for (const CellGrid* l : {&m_data->elemList, &m_data->topList, &m_data->surfaceList, &m_data->bgList}) {
-        for (int x = 1; x <= l->width(); ++x)
-            for (int y = 1; y <= l->height(); ++y) {
-                const grid* c = l->get(x, y);
-                mix(h, c ? c->getGid() : -1);
-                mix(h, c ? c->getNum() : 0);
-            }
-    }
-    mix(h, m_data->getStep());
-    mix(h, std::int64_t(m_scene.score));
-    return h;
-}
+std::uint64_t HeadlessGame::boardHash() const { return board::boardHash(*m_data, m_scene.score); }
 
 std::vector<std::string> HeadlessGame::problems() const {
     std::vector<std::string> out = validateBoard(*m_data);
     if (m_scene.bracket != 0) out.push_back("animation brackets left open: " + std::to_string(m_scene.bracket));
     if (m_scene.hideActionNum > 0) out.push_back("animations still counted: " + std::to_string(m_scene.hideActionNum));
     if (m_scene.endDuringApply) out.push_back("an animation ended inside the apply pass");
+    return out;
+}
+
+std::vector<StageRef> authoredStages(const BoardTables& tables) {
+    std::vector<StageRef> out;
+    for (const Value& st : *tables.getAllData(tablePath::level_all)) out.push_back({st["CheckpointId"].get<int>(), std::nullopt});
+    for (const Value& st : *tables.getAllData(tablePath::level_all_activity))
+        out.push_back({st["CheckpointId"].get<int>(), levelType::worldBoss});
     return out;
 }
 

@@ -22,6 +22,15 @@ struct BotMove {
 
 enum class BotMode { Hint, Random, Best };
 
+/// A stage as the battle opens it: its layout id, and subType 7 for a world-boss layout.
+struct StageRef {
+    int id;
+    std::optional<int> subType;
+};
+
+/// Every stage of the stage table, then every world-boss stage, in table order.
+std::vector<StageRef> authoredStages(const BoardTables& tables);
+
 class HeadlessGame {
 public:
     /// Builds the stage (layout id; subType 7 for a world-boss layout) and runs to the first

@@ -9,21 +9,11 @@
 #include <utility>
 
 #include "game/board/testing/HeadlessGame.h"
-#include "platform/core/Log.h"
 #include "platform/files/Files.h"
+#include "tests/game/board/QuietLogs.h"
 
 namespace board::test {
 namespace {
-
-// Long play logs a great deal nobody reads; the sink the other tests capture with comes back
-// when the test ends.
-struct QuietLogs {
-    QuietLogs() : previous(platform::setLogSink([](platform::LogLevel, std::string_view) {})) {}
-    ~QuietLogs() { platform::setLogSink(std::move(previous)); }
-    QuietLogs(const QuietLogs&) = delete;
-    QuietLogs& operator=(const QuietLogs&) = delete;
-    platform::LogSink previous;
-};
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kDefaultSeeds = 3;  // the sanitizer build runs about ten times slower
@@ -34,19 +24,6 @@ constexpr int kDefaultSeeds = 20;
 int envOr(const char* name, int fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::atoi(v) : fallback;
-}
-
-struct StageRef {
-    int id;
-    std::optional<int> subType;
-};
-
-std::vector<StageRef> authoredStages(const JsonTables& tables) {
-    std::vector<StageRef> out;
-    for (const Value& st : *tables.getAllData(tablePath::level_all)) out.push_back({st["CheckpointId"].get<int>(), std::nullopt});
-    for (const Value& st : *tables.getAllData(tablePath::level_all_activity))
-        out.push_back({st["CheckpointId"].get<int>(), levelType::worldBoss});
-    return out;
 }
 
 TEST(Soak, EveryStagePlaysToItsEndOrBudgetWithItsInvariants) {
