@@ -1,93 +1,136 @@
 #include "game/app/AppOptions.h"
 
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 #include "game/shell/Log.h"
+#include "game/shell/ServerConfig.h"
 #include "game/shell/Value.h"
+#include "platform/core/CommandLine.h"
 
 namespace game::run {
 
 namespace {
-std::optional<double> readSeconds(const std::string& text)
+
+// Whether a text ends in ".png", in any case.
+bool isPngName(const std::string& path)
 {
-    const auto n = readNumber(std::string_view(text));
-    if (!n || *n < 0.0)
-        return std::nullopt;
-    return *n;
+    const auto slash = path.find_last_of('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.size() <= 4)
+        return false;
+    std::string ext = base.substr(base.size() - 4);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
 }
+
+/// Declares every option of the game into `line`, reading into `o`.
+void declare(platform::CommandLine& line, AppOptions& o)
+{
+    using platform::CommandLine;
+    line.flag("--headless", "run without a window, frames paced to real time, the log on standard output",
+              o.headless);
+    line.option("--run-for", "SECONDS",
+                "with --headless or --screenshot: run this much game time as fast as frames compute, then stop",
+                CommandLine::seconds(o.runFor));
+    line.option(
+        "--tap", "NAME@SECONDS", "tap the widget NAME at a game time (repeatable)",
+        [&o](const std::string& v) -> std::string {
+            const auto at = v.rfind('@');
+            const auto seconds = at == std::string::npos ? std::nullopt : platform::readDecimal(v.substr(at + 1));
+            if (at == std::string::npos || !seconds)
+                return "'" + v + "' is not NAME@SECONDS";
+            if (at == 0)
+                return "'" + v + "' names no widget before '@'";
+            if (*seconds < 0.0)
+                return "'" + v + "' taps at a negative time";
+            o.taps.push_back({v.substr(0, at), *seconds});
+            return {};
+        },
+        true);
+    line.option("--server", "HOST:PORT", "the game server (default: the settings file, LUMBROOK_SERVER, 127.0.0.1:8100)",
+                [&o](const std::string& v) {
+                    std::string host;
+                    int port = 8100;
+                    auto why = readServerAddress(v, host, port);
+                    if (why.empty())
+                        o.server = v;
+                    return why;
+                });
+    line.option("--seed", "N", "the root seed of the run's random streams (default: the launch time)",
+                [&o](const std::string& v) {
+                    std::optional<std::int64_t> n;
+                    auto why = CommandLine::whole(n, 0, INT64_MAX)(v);
+                    if (n)
+                        o.seed = static_cast<std::uint64_t>(*n);
+                    return why;
+                });
+    line.option("--screenshot", "PATH.png", "run offscreen (no display needed) and write the last frame as a PNG",
+                [&o](const std::string& v) -> std::string {
+                    if (v.empty())
+                        return "is empty";
+                    if (!isPngName(v))
+                        return "'" + v + "' does not end in .png";
+                    o.screenshot = v;
+                    return {};
+                });
+    line.option("--size", "WIDTHxHEIGHT", "with --screenshot: the frame in pixels, 16 to 8192 each (default 1136x640)",
+                [&o](const std::string& v) -> std::string {
+                    const auto x = v.find('x');
+                    const auto w = x == std::string::npos ? std::nullopt : platform::readWhole(v.substr(0, x));
+                    const auto h = x == std::string::npos ? std::nullopt : platform::readWhole(v.substr(x + 1));
+                    if (!w || !h)
+                        return "'" + v + "' is not WIDTHxHEIGHT";
+                    if (*w < 16 || *w > 8192 || *h < 16 || *h > 8192)
+                        return "'" + v + "' is outside 16 to 8192 pixels a side";
+                    o.width = static_cast<int>(*w);
+                    o.height = static_cast<int>(*h);
+                    return {};
+                });
+    line.option("--log-level", "LEVEL", "error, warn, info (default) or debug", [&o](const std::string& v) {
+        std::optional<int> level;
+        auto why = CommandLine::choice(level, {"error", "warn", "info", "debug"})(v);
+        if (level)
+            o.logLevel = static_cast<LogLevel>(*level);
+        return why;
+    });
+    line.flag("--help", "print this text and exit", o.help);
+}
+
+platform::CommandLine makeLine(AppOptions& o)
+{
+    platform::CommandLine line("lumbrook",
+                               "The game in a window; --headless or --screenshot run it without a display.\n"
+                               "Options take their value as --name VALUE or --name=VALUE.");
+    declare(line, o);
+    return line;
+}
+
 } // namespace
 
-const char* usageText()
+std::string usageText()
 {
-    return "usage: lumbrook [--headless] [--run-for SECONDS] [--tap NAME@SECONDS]... [--server HOST:PORT]\n"
-           "                [--seed N] [--screenshot PATH]\n";
+    AppOptions o;
+    return makeLine(o).usage();
 }
 
 AppOptions parseAppOptions(const std::vector<std::string>& args)
 {
     AppOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const char* flag) -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                o.error = std::string(flag) + " needs a value";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--run-for") {
-            auto v = value("--run-for");
-            if (!v)
-                return o;
-            o.runFor = readSeconds(*v);
-            if (!o.runFor) {
-                o.error = "--run-for takes seconds, not '" + *v + "'";
-                return o;
-            }
-        } else if (a == "--tap") {
-            auto v = value("--tap");
-            if (!v)
-                return o;
-            const auto at = v->rfind('@');
-            const auto seconds = at == std::string::npos ? std::nullopt : readSeconds(v->substr(at + 1));
-            if (at == 0 || !seconds) {
-                o.error = "--tap takes NAME@SECONDS, not '" + *v + "'";
-                return o;
-            }
-            o.taps.push_back({v->substr(0, at), *seconds});
-        } else if (a == "--server") {
-            auto v = value("--server");
-            if (!v)
-                return o;
-            o.server = *v;
-        } else if (a == "--seed") {
-            auto v = value("--seed");
-            if (!v)
-                return o;
-            const auto n = readNumber(std::string_view(*v));
-            if (!n || *n < 0 || *n != static_cast<double>(static_cast<std::uint64_t>(*n))) {
-                o.error = "--seed takes a whole number, not '" + *v + "'";
-                return o;
-            }
-            o.seed = static_cast<std::uint64_t>(*n);
-        } else if (a == "--screenshot") {
-            auto v = value("--screenshot");
-            if (!v)
-                return o;
-            o.screenshot = *v;
-        } else if (a == "--size") {
-            // The host's own option; its value is read by the host.
-            if (!value("--size"))
-                return o;
-        } else {
-            o.error = "unknown argument '" + a + "'";
-            return o;
-        }
-    }
+    auto line = makeLine(o);
+    std::vector<std::string> named = args;
+    for (auto& a : named)
+        if (a == "-h")
+            a = "--help";
+    o.problems = line.parse(named);
+    if (line.given("--run-for") && !o.headless && !o.screenshot)
+        o.problems.push_back("--run-for: goes with --headless or --screenshot");
+    if (line.given("--size") && !o.screenshot)
+        o.problems.push_back("--size: goes with --screenshot");
+    if (o.headless && o.screenshot)
+        o.problems.push_back("--screenshot: goes without --headless (it draws offscreen by itself)");
     return o;
 }
 

@@ -1,13 +1,11 @@
 #pragma once
-// The game's command line and its one setting file.
+// The game's command line and its one setting file. Every option is declared once, in the
+// table parseAppOptions builds; `lumbrook --help` prints that table.
 //
-//   lumbrook [--headless] [--run-for SECONDS] [--tap NAME@SECONDS]... [--server HOST:PORT]
-//            [--seed N] [--screenshot PATH]
-//
-// Headless, frames run at 1/60 s as fast as they compute, for --run-for seconds of game time (or
-// until the game quits), with the log on standard output; --tap taps a widget by name at a game
-// time. The server address comes from the settings file ($XDG_CONFIG_HOME/lumbrook/settings.json, else
-// ~/.config/lumbrook/settings.json: {"server": "host:port"}), overridden by --server.
+// Headless, frames run at 1/60 s paced to real time (or, with --run-for, as fast as they compute
+// for that much game time), with the log on standard output; --tap taps a widget by name at a
+// game time. The server address comes from the settings file ($XDG_CONFIG_HOME/lumbrook/settings.json,
+// else ~/.config/lumbrook/settings.json: {"server": "host:port"}), overridden by --server.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +18,8 @@ struct Tap {
     double seconds = 0.0;
 };
 
+enum class LogLevel { Error, Warn, Info, Debug };
+
 struct AppOptions {
     bool headless = false;
     std::optional<double> runFor;
@@ -27,13 +27,18 @@ struct AppOptions {
     std::optional<std::string> server;
     std::optional<std::uint64_t> seed;
     std::optional<std::string> screenshot;
+    /// The screenshot's size in pixels.
+    int width = 1136;
+    int height = 640;
+    LogLevel logLevel = LogLevel::Info;
     bool help = false;
-    /// Not empty when the arguments are malformed.
-    std::string error;
+    /// One line per malformed argument ("--server: port 99999 is outside 1 to 65535").
+    std::vector<std::string> problems;
 };
 
 AppOptions parseAppOptions(const std::vector<std::string>& args);
-const char* usageText();
+/// The usage line and every option with its help.
+std::string usageText();
 
 /// The settings file's path, from the environment; empty when neither variable is set.
 std::string settingsPath();

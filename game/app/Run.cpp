@@ -39,9 +39,9 @@ void applyServerSettings(const AppOptions& options)
                 serverConfig.applySetting(*server);
         }
     }
-    if (options.server && !serverConfig.applySetting(*options.server))
-        Log::e("--server %s is not HOST:PORT; the game uses %s:%d", *options.server, serverConfig.data.server_ip,
-               serverConfig.data.server_post);
+    // The command line has checked the address already.
+    if (options.server)
+        serverConfig.applySetting(*options.server);
 }
 
 bool awaitingReply()

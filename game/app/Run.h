@@ -12,8 +12,8 @@ void startGame(const AppOptions& options);
 /// Exit code 0 once the game time has run (or the game asked to quit).
 int runHeadless(const AppOptions& options);
 
-/// The window, or the screenshot `--screenshot PATH --run-for SECONDS [--size WxH]` asks for
-/// (the host reads those from the command line); 1 when this build has no window host.
-int runWindowed(const AppOptions& options, int argc, const char* const* argv);
+/// The window, or the offscreen screenshot --screenshot asks for; 1 when this build has no
+/// window host.
+int runWindowed(const AppOptions& options);
 
 } // namespace game::run

@@ -4,9 +4,21 @@
 
 namespace game::run {
 
-int runWindowed(const AppOptions& options, int argc, const char* const* argv)
+int runWindowed(const AppOptions& options)
 {
-    return platform::host::run(argc, argv, [options] { startGame(options); });
+    auto start = [options] { startGame(options); };
+    if (options.screenshot) {
+        platform::host::ScreenshotOptions shot;
+        shot.output = *options.screenshot;
+        shot.runForSeconds = options.runFor.value_or(0.0);
+        shot.width = options.width;
+        shot.height = options.height;
+        shot.start = start;
+        return platform::host::runScreenshot(shot);
+    }
+    platform::host::WindowOptions window;
+    window.start = start;
+    return platform::host::runWindow(window);
 }
 
 } // namespace game::run

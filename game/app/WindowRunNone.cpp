@@ -5,7 +5,7 @@
 namespace game::run {
 
 // Built when the platform has no window host: only the headless game runs.
-int runWindowed(const AppOptions&, int, const char* const*)
+int runWindowed(const AppOptions&)
 {
     std::fputs("lumbrook: this build has no window; run with --headless\n", stderr);
     return 1;

@@ -9,15 +9,16 @@
 int main(int argc, char** argv)
 {
     const auto options = game::run::parseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "lumbrook: %s\n%s", options.error.c_str(), game::run::usageText());
+    if (!options.problems.empty()) {
+        for (const auto& line : options.problems)
+            std::fprintf(stderr, "lumbrook: %s\n", line.c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(game::run::usageText(), stdout);
+        std::fputs(game::run::usageText().c_str(), stdout);
         return 0;
     }
     if (options.headless)
         return game::run::runHeadless(options);
-    return game::run::runWindowed(options, argc, argv);
+    return game::run::runWindowed(options);
 }

@@ -11,30 +11,68 @@ ServerConfig serverConfig;
 
 namespace {
 
-bool parsePort(std::string_view text, int& port)
+std::string portProblem(std::string_view text, int& port)
 {
     int v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < 1 || v > 65535)
-        return false;
+    if (text.empty())
+        return "the port after ':' is missing";
+    if (ec == std::errc::result_out_of_range || (ec == std::errc() && end == text.data() + text.size()
+                                                 && (v < 1 || v > 65535)))
+        return "port " + std::string(text) + " is outside 1 to 65535";
+    if (ec != std::errc() || end != text.data() + text.size())
+        return "port '" + std::string(text) + "' is not a number";
     port = v;
-    return true;
+    return {};
 }
 
-bool plainHost(std::string_view host)
+std::string hostProblem(std::string_view host)
 {
-    if (host.empty() || host.size() > 253)
-        return false;
+    if (host.empty())
+        return "the host is missing";
+    if (host.size() > 253)
+        return "the host is longer than 253 characters";
     for (const char c : host) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
             || c == '-' || c == ':';
         if (!ok)
-            return false;
+            return "host '" + std::string(host) + "' holds a character outside letters, digits, '.', '-' and ':'";
     }
-    return true;
+    return {};
 }
 
 } // namespace
+
+std::string readServerAddress(std::string_view setting, std::string& host, int& port)
+{
+    if (setting.empty())
+        return "is empty (expected host, host:port or [v6]:port)";
+    std::string_view name = setting;
+    int p = port;
+    if (setting.front() == '[') {
+        const auto close = setting.find(']');
+        if (close == std::string_view::npos)
+            return "'" + std::string(setting) + "' opens '[' without closing it";
+        name = setting.substr(1, close - 1);
+        const auto rest = setting.substr(close + 1);
+        if (!rest.empty() && rest.front() != ':')
+            return "'" + std::string(setting) + "' has text after ']' that is not ':port'";
+        if (!rest.empty())
+            if (auto why = portProblem(rest.substr(1), p); !why.empty())
+                return why;
+    } else if (const auto colon = setting.find(':'); colon != std::string_view::npos
+               && setting.find(':', colon + 1) == std::string_view::npos) {
+        // More than one ':' is a bare IPv6 address without a port.
+        name = setting.substr(0, colon);
+        if (auto why = portProblem(setting.substr(colon + 1), p); !why.empty())
+            return why;
+    }
+    if (auto why = hostProblem(name); !why.empty())
+        return why;
+    host = std::string(name);
+    port = p;
+    return {};
+}
 
 void ServerConfig::init()
 {
@@ -44,31 +82,10 @@ void ServerConfig::init()
 
 bool ServerConfig::applySetting(std::string_view setting)
 {
-    std::string_view host = setting;
-    int port = data.server_post;
-    if (!setting.empty() && setting.front() == '[') {
-        const auto close = setting.find(']');
-        if (close == std::string_view::npos)
-            host = {};
-        else {
-            host = setting.substr(1, close - 1);
-            const auto rest = setting.substr(close + 1);
-            if (!rest.empty() && (rest.front() != ':' || !parsePort(rest.substr(1), port)))
-                host = {};
-        }
-    } else if (const auto colon = setting.find(':'); colon != std::string_view::npos
-               && setting.find(':', colon + 1) == std::string_view::npos) {
-        host = setting.substr(0, colon);
-        if (!parsePort(setting.substr(colon + 1), port))
-            host = {};
-    }
-    if (!plainHost(host)) {
-        Log::e("server setting %s is not host, host:port or [v6]:port; keeping %s:%d", setting, data.server_ip,
-               data.server_post);
+    if (auto why = readServerAddress(setting, data.server_ip, data.server_post); !why.empty()) {
+        Log::e("server setting %s: %s; keeping %s:%d", setting, why, data.server_ip, data.server_post);
         return false;
     }
-    data.server_ip = std::string(host);
-    data.server_post = port;
     return true;
 }
 

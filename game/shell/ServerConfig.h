@@ -28,4 +28,8 @@ public:
 
 extern ServerConfig serverConfig;
 
+/// Reads "host", "host:port" or "[v6]:port" into host and port (port kept when the text has
+/// none): what is wrong with the text, or an empty text when it was read.
+std::string readServerAddress(std::string_view setting, std::string& host, int& port);
+
 } // namespace game

@@ -37,23 +37,8 @@ struct ScreenshotOptions {
     std::function<void()> start;
 };
 
-/// What the command line asks of the host.
-struct CommandLine {
-    /// Set by `--screenshot PATH --run-for SECONDS [--size WxH]`.
-    std::optional<ScreenshotOptions> screenshot;
-    /// Not empty when the arguments are malformed: the message to print.
-    std::string error;
-};
-
-/// Arguments the host does not know are left for the game. `start` is left empty.
-CommandLine parseCommandLine(int argc, const char* const* argv);
-
 /// Process exit codes: 0 on a normal close, 1 when SDL, the window or the PNG fails (logged).
 int runWindow(const WindowOptions& options);
 int runScreenshot(const ScreenshotOptions& options);
-
-/// What a main does: reads the command line, then runs the screenshot it asks for or the
-/// window, with `start` as the game's start. Malformed arguments log the reason and return 2.
-int run(int argc, const char* const* argv, std::function<void()> start);
 
 } // namespace platform::host

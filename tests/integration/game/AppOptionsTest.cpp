@@ -12,9 +12,9 @@ namespace {
 
 TEST(AppOptions, ReadsEveryFlag)
 {
-    const auto o = parseAppOptions({"--headless", "--run-for", "20", "--tap", "login_btn@3.5", "--tap",
-                                    "a@b@6", "--server", "[::1]:9000", "--seed", "42", "--screenshot", "/tmp/x.png"});
-    ASSERT_EQ(o.error, "");
+    const auto o = parseAppOptions({"--headless", "--run-for", "20", "--tap", "login_btn@3.5", "--tap", "a@b@6",
+                                    "--server", "[::1]:9000", "--seed", "42", "--log-level=debug"});
+    ASSERT_EQ(o.problems, std::vector<std::string>{});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.runFor, 20.0);
     ASSERT_EQ(o.taps.size(), 2u);
@@ -23,17 +23,65 @@ TEST(AppOptions, ReadsEveryFlag)
     EXPECT_EQ(o.taps[1].name, "a@b") << "the time follows the last @";
     EXPECT_EQ(o.server, "[::1]:9000");
     EXPECT_EQ(o.seed, 42u);
-    EXPECT_EQ(o.screenshot, "/tmp/x.png");
+    EXPECT_EQ(o.logLevel, LogLevel::Debug);
+
+    const auto shot = parseAppOptions({"--screenshot=out/x.PNG", "--run-for=1.5", "--size=800x600"});
+    ASSERT_EQ(shot.problems, std::vector<std::string>{});
+    EXPECT_EQ(shot.screenshot, "out/x.PNG");
+    EXPECT_EQ(shot.width, 800);
+    EXPECT_EQ(shot.height, 600);
 }
 
-TEST(AppOptions, RefusesMalformedArguments)
+TEST(AppOptions, JoinedAndSeparateServerGiveTheSameRun)
 {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--run-for"}, {"--run-for", "soon"}, {"--run-for", "-1"}, {"--tap", "login_btn"}, {"--tap", "@3"},
-        {"--tap", "x@later"}, {"--seed", "1.5"}, {"--seed", "-3"}, {"--bogus"},
+    const auto joined = parseAppOptions({"--headless", "--server=game.example.org:9100"});
+    const auto separate = parseAppOptions({"--headless", "--server", "game.example.org:9100"});
+    EXPECT_TRUE(joined.problems.empty());
+    EXPECT_EQ(joined.server, separate.server);
+    EXPECT_EQ(joined.server, "game.example.org:9100");
+}
+
+TEST(AppOptions, EachBadValueIsOneLineNamingTheFlag)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string problem;
     };
-    for (const auto& args : bad)
-        EXPECT_NE(parseAppOptions(args).error, "") << args[0] << (args.size() > 1 ? " " + args[1] : "");
+    const Case cases[] = {
+        {{"--server", "host:80x"}, "--server: port '80x' is not a number"},
+        {{"--server", "host:99999"}, "--server: port 99999 is outside 1 to 65535"},
+        {{"--server", "host:0"}, "--server: port 0 is outside 1 to 65535"},
+        {{"--server", "host:"}, "--server: the port after ':' is missing"},
+        {{"--server="}, "--server: is empty (expected host, host:port or [v6]:port)"},
+        {{"--server", ":8100"}, "--server: the host is missing"},
+        {{"--server", "a;b:1"}, "--server: host 'a;b' holds a character outside letters, digits, '.', '-' and ':'"},
+        {{"--server"}, "--server: needs HOST:PORT"},
+        {{"--headless", "--run-for", "soon"}, "--run-for: 'soon' is not a number of seconds"},
+        {{"--run-for", "3"}, "--run-for: goes with --headless or --screenshot"},
+        {{"--tap", "login_btn"}, "--tap: 'login_btn' is not NAME@SECONDS"},
+        {{"--tap", "@3"}, "--tap: '@3' names no widget before '@'"},
+        {{"--seed", "1.5"}, "--seed: '1.5' is not a whole number"},
+        {{"--screenshot", "shot.jpg"}, "--screenshot: 'shot.jpg' does not end in .png"},
+        {{"--screenshot", "a.png", "--size", "0x0"}, "--size: '0x0' is outside 16 to 8192 pixels a side"},
+        {{"--size", "800x600"}, "--size: goes with --screenshot"},
+        {{"--log-level", "loud"}, "--log-level: 'loud' is not one of error, warn, info, debug"},
+        {{"--headless=1"}, "--headless: takes no value"},
+        {{"--bogus"}, "--bogus: no such option"},
+    };
+    for (const auto& c : cases) {
+        const auto o = parseAppOptions(c.args);
+        ASSERT_EQ(o.problems.size(), 1u) << c.args[0];
+        EXPECT_EQ(o.problems[0], c.problem);
+    }
+}
+
+TEST(AppOptions, TheUsageListsEveryFlag)
+{
+    const std::string usage = usageText();
+    for (const char* flag : {"--headless", "--run-for", "--tap", "--server", "--seed", "--screenshot", "--size",
+                             "--log-level", "--help"})
+        EXPECT_NE(usage.find(std::string("  ") + flag + " "), std::string::npos) << flag;
+    EXPECT_TRUE(parseAppOptions({"-h"}).help);
 }
 
 TEST(AppOptions, TheSettingsFileGivesTheServer)

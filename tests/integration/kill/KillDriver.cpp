@@ -141,8 +141,8 @@ int main(int argc, char** argv)
     args.erase(args.begin());
     args.insert(args.begin(), "--headless");
     auto options = game::run::parseAppOptions(args);
-    if (!options.error.empty() || !options.server) {
-        std::fprintf(stderr, "kill_driver: %s\n", options.error.empty() ? "--server is required" : options.error.c_str());
+    if (!options.problems.empty() || !options.server) {
+        std::fprintf(stderr, "kill_driver: %s\n", options.problems.empty() ? "--server is required" : options.problems[0].c_str());
         return 2;
     }
     if (!options.runFor)

@@ -18,45 +18,6 @@
 namespace platform::host {
 namespace {
 
-struct ArgsCase {
-    const char* name;
-    std::vector<const char*> args;
-    bool shot;
-    double seconds;
-    bool error;
-};
-
-void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
-
-class CommandLines : public ::testing::TestWithParam<ArgsCase> {};
-
-TEST_P(CommandLines, ReadsTheScreenshotOptionsOrSaysWhatIsWrong)
-{
-    const ArgsCase& c = GetParam();
-    std::vector<const char*> argv{"lumbrook"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const CommandLine line = parseCommandLine(int(argv.size()), argv.data());
-    EXPECT_EQ(!line.error.empty(), c.error) << line.error;
-    ASSERT_EQ(line.screenshot.has_value(), c.shot);
-    if (c.shot) {
-        EXPECT_DOUBLE_EQ(line.screenshot->runForSeconds, c.seconds);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Args, CommandLines,
-    ::testing::Values(ArgsCase{"none", {}, false, 0, false},
-                      ArgsCase{"gameArgsLeftAlone", {"--server", "x"}, false, 0, false},
-                      ArgsCase{"shot", {"--screenshot", "a.png", "--run-for", "2.5"}, true, 2.5, false},
-                      ArgsCase{"shotAtStart", {"--screenshot", "a.png"}, true, 0, false},
-                      ArgsCase{"pathMissing", {"--screenshot"}, false, 0, true},
-                      ArgsCase{"secondsNotANumber", {"--screenshot", "a.png", "--run-for", "soon"}, false, 0, true},
-                      ArgsCase{"secondsNegative", {"--screenshot", "a.png", "--run-for", "-1"}, false, 0, true},
-                      ArgsCase{"secondsNotFinite", {"--screenshot", "a.png", "--run-for", "inf"}, false, 0, true},
-                      ArgsCase{"runForAlone", {"--run-for", "3"}, false, 0, true},
-                      ArgsCase{"badSize", {"--screenshot", "a.png", "--size", "0x0"}, false, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 class Input : public platform::testing::HeadlessTest {
 protected:
     void SetUp() override
@@ -246,24 +207,6 @@ TEST_F(Screenshot, WritesThePngAtTheGameTimeAskedWithNamedWidgetsDrawn)
     EXPECT_TRUE(platform::sdl::testing::near(at(shot, {300, 300}), box)) << at(shot, {300, 300});
     EXPECT_TRUE(platform::sdl::testing::near(at(shot, {800, 300}), box)) << at(shot, {800, 300});
     SDL_FreeSurface(shot);
-}
-
-TEST_F(Screenshot, RunTakesTheScreenshotTheCommandLineAsksFor)
-{
-    director().setRenderer(nullptr);
-    const std::string png = (root() / "run.png").string();
-    const char* argv[] = {"lumbrook", "--screenshot", png.c_str(), "--run-for", "0.1"};
-    bool started = false;
-    EXPECT_EQ(run(5, argv, [&] {
-        started = true;
-        director().runWithScene(Scene::create());
-    }), 0);
-    EXPECT_TRUE(started);
-    EXPECT_TRUE(std::filesystem::exists(png));
-
-    log().expectError("command line");
-    const char* bad[] = {"lumbrook", "--run-for", "1"};
-    EXPECT_EQ(run(3, bad, [] {}), 2);
 }
 
 TEST_F(Screenshot, UnwritablePathFailsWithALogLine)
