@@ -8,6 +8,7 @@
 #include "game/shell/ServerConfig.h"
 #include "game/shell/Value.h"
 #include "platform/core/CommandLine.h"
+#include "platform/files/Files.h"
 
 namespace game::run {
 
@@ -141,6 +142,14 @@ std::string settingsPath()
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.config/lumbrook/settings.json";
     return {};
+}
+
+std::optional<std::string> readSettingsFile(const std::string& path)
+{
+    auto text = platform::Files::readUserFile(path);
+    if (!text)
+        Log::e("settings: %s not read; the default server is used", path);
+    return text;
 }
 
 std::optional<std::string> serverSetting(const std::string& fileText)

@@ -42,6 +42,9 @@ std::string usageText();
 
 /// The settings file's path, from the environment; empty when neither variable is set.
 std::string settingsPath();
+/// The settings file's text: only a regular file under 64 KiB is read; empty (logged, so the
+/// defaults are used) for anything else.
+std::optional<std::string> readSettingsFile(const std::string& path);
 /// The "server" setting of a settings file's text; absent when missing or malformed (logged).
 std::optional<std::string> serverSetting(const std::string& fileText);
 

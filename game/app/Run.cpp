@@ -1,8 +1,7 @@
 #include "game/app/Run.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <memory>
 #include <vector>
 #include <unistd.h>
@@ -31,12 +30,12 @@ void applyServerSettings(const AppOptions& options)
     serverConfig.init();
     // The settings file lies outside the resource root, so it is read directly.
     if (const auto path = settingsPath(); !path.empty()) {
-        std::ifstream file(path);
-        if (file) {
-            std::stringstream text;
-            text << file.rdbuf();
-            if (auto server = serverSetting(text.str()))
-                serverConfig.applySetting(*server);
+        // A missing file is the common case and says nothing; anything else there is judged.
+        std::error_code ec;
+        if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+            if (const auto text = readSettingsFile(path))
+                if (auto server = serverSetting(*text))
+                    serverConfig.applySetting(*server);
         }
     }
     // The command line has checked the address already.

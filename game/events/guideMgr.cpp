@@ -6,6 +6,7 @@
 #include "game/shell/DesignTables.h"
 #include "game/shell/EventMgr.h"
 #include "game/shell/Log.h"
+#include "game/shell/WireNumber.h"
 
 namespace game {
 
@@ -46,7 +47,7 @@ void guideMgr::initServerData()
 void guideMgr::applyProgress(const Value& reply)
 {
     const Value& r = events::result(reply);
-    const auto val = events::isSuccess(reply) && r.is_object() ? readInteger(r.value("val", Value())) : std::nullopt;
+    const auto val = events::isSuccess(reply) && r.is_object() ? wire::field<int>(r, "val") : std::nullopt;
     if (!val || *val == kGuideDone) {
         endGuide(false);
         return;

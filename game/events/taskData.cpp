@@ -4,6 +4,7 @@
 #include "game/link/Proto.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/EventMgr.h"
+#include "game/shell/WireNumber.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ long long numberOr(const Value& v, const char* field, long long fallback)
     auto it = v.find(field);
     if (it == v.end())
         return fallback;
-    if (auto n = readInteger(*it))
+    if (auto n = wire::number<long long>(*it, field))
         return *n;
     return fallback;
 }

@@ -1,7 +1,10 @@
 #include "game/events/videoData.h"
 
+#include <limits>
+
 #include "game/events/Reply.h"
 #include "game/link/Proto.h"
+#include "game/shell/WireNumber.h"
 
 namespace game {
 
@@ -12,7 +15,8 @@ std::optional<int> readVideoFre(const Value& reply)
     const Value& r = events::result(reply);
     if (!r.is_object())
         return std::nullopt;
-    const auto main = readInteger(r.value("main", Value()));
+    // A count: one below the int range has no count before it.
+    const auto main = wire::integerField(r, "main", std::numeric_limits<int>::min() + 1LL, std::numeric_limits<int>::max());
     if (!main)
         return std::nullopt;
     return *main == 0 ? 0 : static_cast<int>(*main - 1);

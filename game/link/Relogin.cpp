@@ -4,13 +4,13 @@
 #include <memory>
 #include <utility>
 
+#include "game/link/GuestAccount.h"
 #include "game/link/LinkLog.h"
 #include "game/link/LinkTimer.h"
 #include "game/link/LoginBody.h"
 #include "game/link/Proto.h"
 #include "game/link/SDK.h"
 #include "game/link/ServerDataMgr.h"
-#include "platform/storage/SecureStorage.h"
 #include "platform/storage/Storage.h"
 
 namespace game {
@@ -24,10 +24,8 @@ void sendRelogin(ReplyCallback callback)
         net->send(Proto::login::facebook, socialLoginBody(), std::move(callback), true, false);
         return;
     }
-    const auto account = platform::Storage::getInstance().getString("youkeAcc");
-    const auto password = platform::SecureStorage::getInstance().getString("youkePass");
-    if (!account.empty() && !password.empty()) {
-        net->send(Proto::login::login, guestLoginBody(account, password), std::move(callback), true, false);
+    if (const auto stored = guest::load()) {
+        net->send(Proto::login::login, guestLoginBody(stored->account, stored->password), std::move(callback), true, false);
         return;
     }
     // Nothing to log in with: fail on a later frame, as a refused login would.

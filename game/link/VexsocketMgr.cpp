@@ -37,6 +37,7 @@ VexsocketMgr::~VexsocketMgr()
     m_connectTimer.stop();
     m_receiveTimer.stop();
     m_countTimer.stop();
+    m_retryTimer.stop();
     if (socketTcp)
         socketTcp->close();
 }
@@ -68,6 +69,7 @@ void VexsocketMgr::connectServer(bool reconnect)
     linklog::i("connect " + ip + ":" + std::to_string(port) + (v6 ? " ipv6" : " ipv4"));
 
     m_connectTimer.stop();
+    m_retryTimer.stop();
     if (socketTcp)
         socketTcp->close();
     socketTcp = ServerDataMgr::socketFactory().create(v6 ? platform::net::AddressFamily::IPv6
@@ -105,6 +107,22 @@ void VexsocketMgr::connectPoll()
     sendBusEvent("connectServerFail");
     disconnectionState();
     IsInRecTion = false;
+    if (m_reconnecting)
+        scheduleRetry();
+}
+
+void VexsocketMgr::scheduleRetry()
+{
+    if (!ServerDataMgr::hooks().reconnection)
+        return;
+    m_retryPause = m_retryPause <= 0 ? kRetryFirstPause : std::min(m_retryPause * 2, kRetryMaxPause);
+    linklog::i("reconnect in " + std::to_string(static_cast<int>(m_retryPause)) + " s");
+    m_retryTimer.startOnce(m_retryPause, [this] {
+        if (IsConnect || IsInRecTion)
+            return;
+        IsInRecTion = true;
+        connectServer(true);
+    });
 }
 
 void VexsocketMgr::connectMag()
@@ -157,6 +175,7 @@ void VexsocketMgr::reconnectionSucceed()
 {
     linklog::i("重连成功");
     IsWaitRec = false;
+    m_retryPause = 0;
     m_owner.regHeartbeatEvent();
     startCountTime();
     disconnectionEnd();
@@ -253,6 +272,12 @@ void VexsocketMgr::receivePoll()
         close(true);
         return;
     }
+    m_decodedThisStep = 0;
+    // Frames left from an earlier step go first, in order, before anything new is read.
+    if (CurCacheBag.buffered() > 0 && (!decodeBuffered(false) || m_decodedThisStep >= kDecodeBudgetBytes))
+        return;
+    if (CurCacheBag.buffered() >= codec::kMaxFrameLength + codec::kHeaderBytes)
+        return;
     auto read = socketTcp->readAvailable();
     switch (read.status) {
     case platform::net::ReadStatus::NothingYet:
@@ -263,10 +288,10 @@ void VexsocketMgr::receivePoll()
     case platform::net::ReadStatus::PeerClosed:
     case platform::net::ReadStatus::Error: {
         const auto generation = m_generation;
-        // Whole replies that came in before the close are still answers: deliver them.
-        if (!read.bytes.empty())
-            unpackDataTwo(read.bytes);
-        if (generation != m_generation)
+        // Whole replies that came in before the close are still answers: deliver them all now,
+        // as no later step will read this link.
+        CurCacheBag.feed(read.bytes);
+        if (!decodeBuffered(true) || generation != m_generation)
             return;
         m_receiveTimer.stop();
         linklog::e(std::string("消息异常 或 服务器关闭 ")
@@ -280,19 +305,27 @@ void VexsocketMgr::receivePoll()
 
 void VexsocketMgr::unpackDataTwo(std::span<const std::uint8_t> bytes)
 {
-    const auto generation = m_generation;
     CurCacheBag.feed(bytes);
-    while (generation == m_generation) {
+    decodeBuffered(false);
+}
+
+bool VexsocketMgr::decodeBuffered(bool unbounded)
+{
+    const auto generation = m_generation;
+    while (generation == m_generation && (unbounded || m_decodedThisStep < kDecodeBudgetBytes)) {
+        const std::size_t before = CurCacheBag.buffered();
         codec::Frame frame;
         const auto status = CurCacheBag.next(frame);
         if (status == codec::FrameReader::Status::NeedMore)
-            return;
+            return true;
         if (status == codec::FrameReader::Status::Error) {
             protocolError(CurCacheBag.error());
-            return;
+            return false;
         }
+        m_decodedThisStep += before - CurCacheBag.buffered();
         handleFrame(frame);
     }
+    return generation == m_generation;
 }
 
 void VexsocketMgr::handleFrame(codec::Frame& frame)
@@ -322,6 +355,8 @@ void VexsocketMgr::closeConnect()
     linklog::i("外部断开");
     disconnectionState();
     IsInRecTion = false;
+    m_retryTimer.stop();
+    m_retryPause = 0;
 }
 
 void VexsocketMgr::close(bool)
@@ -333,9 +368,11 @@ void VexsocketMgr::close(bool)
     const bool awaitingRelogin = IsWaitRec;
     disconnectionState();
     if (awaitingRelogin) {
-        // Lost before the re-login was answered: stay down; the next request reconnects.
+        // Lost before the re-login was answered: no tight loop of logins, but a paced retry (or
+        // the next request, whichever comes first) reconnects.
         WaitInfoBag.clear();
         stopCountTime();
+        scheduleRetry();
         return;
     }
     IsInRecTion = true;

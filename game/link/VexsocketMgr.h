@@ -2,7 +2,9 @@
 // The one TCP link to the game server, kept by the request layer. It connects without blocking
 // (polled every 0.1 s, given up after 7 s), reads once per frame and cuts the stream into
 // frames, and on a lost link reconnects, has the hub log in again and then resends what is
-// pending. A stream that breaks the frame rules is treated as a lost link.
+// pending. A stream that breaks the frame rules is treated as a lost link. Past the login (a hub
+// exists), a reconnection that times out or a link lost before the re-login is answered is tried
+// again after a pause of 1 s that doubles up to 30 s, so an outage of any length ends in a login.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,6 +36,13 @@ public:
     /// Seventy 0.1 s steps add up to just under 7 in floating point, so an attempt is given up
     /// on the poll after the seventieth; counted in whole polls to stay exact.
     static constexpr int kConnectPollLimit = 70;
+    /// Seconds before the first retry after a failed reconnection, and the most a pause grows to.
+    static constexpr float kRetryFirstPause = 1.0f;
+    static constexpr float kRetryMaxPause = 30.0f;
+    /// Frame bytes decoded per frame step (at least one frame): a peer flooding the link with
+    /// large frames slows its own replies, never the game. Whole frames past the budget wait in
+    /// the receive cache, and the socket is not read while the cache holds a largest frame.
+    static constexpr std::size_t kDecodeBudgetBytes = 256 * 1024;
 
     explicit VexsocketMgr(ServerDataMgr& owner);
     ~VexsocketMgr();
@@ -62,6 +71,8 @@ public:
     void startCountTime();
     void stopCountTime();
     bool isCountTimeRunning() const { return m_countTimer.isRunning(); }
+    /// True while a retry after a failed reconnection waits out its pause.
+    bool isRetryWaiting() const { return m_retryTimer.isRunning(); }
 
     std::string ip;
     int port = 0;
@@ -86,6 +97,9 @@ private:
     void connectMag();
     void receivePoll();
     void unpackDataTwo(std::span<const std::uint8_t> bytes);
+    /// Delivers buffered frames until the step's budget is spent; false when the link went
+    /// down or was replaced under a callback.
+    bool decodeBuffered(bool unbounded);
     void handleFrame(codec::Frame& frame);
     void protocolError(const std::string& reason);
     void disconnectionState();
@@ -95,6 +109,9 @@ private:
     void countTimeTick();
     /// The frame could not be written: a mask shown for it must not outlive it.
     void dropMasked(bool mask);
+    /// Past the login, connects again after the next pause; before it, the player's own next
+    /// step (the login button) connects.
+    void scheduleRetry();
 
     ServerDataMgr& m_owner;
     bool m_reconnecting = false;
@@ -104,6 +121,9 @@ private:
     LinkTimer m_connectTimer;
     LinkTimer m_receiveTimer;
     LinkTimer m_countTimer;
+    LinkTimer m_retryTimer;
+    float m_retryPause = 0; // 0: the next retry waits kRetryFirstPause
+    std::size_t m_decodedThisStep = 0;
 };
 
 } // namespace game

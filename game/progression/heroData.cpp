@@ -16,6 +16,7 @@
 #include "game/shell/ui/Popups.h"
 #include "game/shell/ui/Schedule.h"
 #include "game/shell/ui/UiKit.h"
+#include "game/shell/WireNumber.h"
 #include "platform/scene/ActionComposites.h"
 #include "platform/scene/Actions.h"
 #include "platform/scene/ActionManager.h"
@@ -113,14 +114,14 @@ void heroData::onHaveHero(const Value& reply)
     for (const Value& entry : *list) {
         if (!entry.is_object())
             continue;
-        const auto id = readInteger(entry.value("pcCardId", Value()));
+        const auto id = wire::field<long long>(entry, "pcCardId");
         if (!id)
             continue;
         auto card = makeCard(*id, true);
         if (!card)
             continue;
         // One battle card: a second status 2 in the list is taken as a plain owned card.
-        if (readNumber(entry.value("pcStatus", Value())) == 2.0) {
+        if (wire::field<double>(entry, "pcStatus") == 2.0) {
             if (haveBattleCard)
                 Log::e("card %d is a second battle card; kept as owned only", *id);
             card->isUp = !haveBattleCard;
@@ -158,7 +159,7 @@ void heroData::onCardTrigger(const Value& reply)
     if (!progression::isSuccess(reply))
         return;
     const Value& r = progression::resultOf(reply);
-    triggerNum = static_cast<int>(readInteger(r.is_object() ? r.value("times", Value()) : Value()).value_or(0));
+    triggerNum = wire::field<int>(r, "times").value_or(0);
 }
 
 const HeroCard* heroData::getBattleHero() const

@@ -12,6 +12,7 @@
 #include "game/shell/Texts.h"
 #include "game/shell/Utils.h"
 #include "game/shell/ui/Popups.h"
+#include "game/shell/WireNumber.h"
 #include "platform/scene/Director.h"
 #include "platform/ui/Text.h"
 
@@ -84,13 +85,13 @@ void knapsackData::onItemInfo(const Value& reply)
     for (const Value& entry : *list) {
         if (!entry.is_object())
             continue;
-        const auto id = readInteger(entry.value("pbItemId", Value()));
-        const auto num = readInteger(entry.value("pbItemNum", Value()));
+        const auto id = wire::field<long long>(entry, "pbItemId");
+        const auto num = wire::field<long long>(entry, "pbItemNum");
         if (!id || !num) {
             Log::e("bag entry without a numeric id or count skipped");
             continue;
         }
-        const auto valid = readNumber(entry.value("validTime", Value()));
+        const auto valid = wire::field<double>(entry, "validTime");
         if (!valid) {
             addItem(*id, *num);
             continue;

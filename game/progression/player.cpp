@@ -1,6 +1,8 @@
 #include "game/progression/player.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "game/link/Proto.h"
 #include "game/progression/ProgressionHooks.h"
@@ -8,6 +10,7 @@
 #include "game/shell/DesignTables.h"
 #include "game/shell/EventMgr.h"
 #include "game/shell/Log.h"
+#include "game/shell/WireNumber.h"
 
 namespace game {
 namespace {
@@ -27,10 +30,22 @@ void redrawPower()
 // A whole amount from a reply or a caller; fractions are cut, as counts are whole.
 std::optional<long long> amountOf(const Value& v)
 {
-    const auto d = readNumber(v);
+    if (v.is_null())
+        return std::nullopt;
+    const auto d = wire::number<double>(v, "amount");
     if (!d)
         return std::nullopt;
-    return static_cast<long long>(*d);
+    return wire::integer(Value(std::trunc(*d)), "amount", std::numeric_limits<long long>::min(),
+                         std::numeric_limits<long long>::max());
+}
+
+// Amounts come from the server; a sum past the range stops at its end instead of wrapping.
+long long addCapped(long long a, long long b)
+{
+    long long sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
 }
 
 } // namespace
@@ -74,7 +89,7 @@ void player::addResById(const Value& resId, const Value& amount)
     long long* field = resField(*rid);
     if (!field)
         return;
-    *field += *delta;
+    *field = addCapped(*field, *delta);
     if (*field < 0) {
         Log::i("resource %d would drop below 0; set to 0", *rid);
         *field = 0;
@@ -90,7 +105,7 @@ void player::setPower(const Value& change)
         return;
     const bool wasFull = power >= maxPower;
     // Power never goes below 0: a take larger than the store empties it.
-    power = std::max<long long>(0, power + *delta);
+    power = std::max<long long>(0, addCapped(power, *delta));
     if (power >= maxPower) {
         power = maxPower;
         powerRecTime = 0;
@@ -149,7 +164,7 @@ void player::onPlayerRes(const Value& reply)
     for (const Value& entry : *list) {
         if (!entry.is_object())
             continue;
-        const auto resId = readInteger(entry.value("psiUniqueNo", Value()));
+        const auto resId = wire::field<long long>(entry, "psiUniqueNo");
         const Value value = entry.value("psiVal", Value());
         if (!resId)
             continue;

@@ -11,6 +11,7 @@
 #include "game/shell/Log.h"
 #include "game/shell/Utils.h"
 #include "game/shell/ui/Popups.h"
+#include "game/shell/WireNumber.h"
 #include "platform/storage/Storage.h"
 
 namespace game {
@@ -115,10 +116,10 @@ void stageData::onStageInfo(const Value& reply)
 {
     if (progression::isSuccess(reply)) {
         const Value& r = progression::resultOf(reply);
-        if (const auto max = readInteger(r.is_object() ? r.value("maxstage", Value()) : Value()); max && *max >= 1) {
+        if (const auto max = wire::field<long long>(r, "maxstage"); max && *max >= 1) {
             curStage = *max;
             const Value first = r.value("isfirstpass", Value());
-            isFirstIn = first.is_boolean() ? first.get<bool>() : readNumber(first).value_or(0) != 0;
+            isFirstIn = first.is_boolean() ? first.get<bool>() : wire::field<double>(r, "isfirstpass").value_or(0) != 0;
             reloadRow();
             onUnlockInfo();
             refreshHub();

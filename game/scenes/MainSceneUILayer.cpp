@@ -15,6 +15,7 @@
 #include "game/shell/Utils.h"
 #include "game/shell/ui/LayoutUt.h"
 #include "game/shell/ui/UiKit.h"
+#include "game/shell/WireNumber.h"
 #include "platform/armature/Armature.h"
 #include "platform/scene/ActionComposites.h"
 #include "platform/scene/ActionManager.h"
@@ -486,7 +487,7 @@ void MainSceneUILayer::updateActivityShow(const Value& activities)
         y -= kActivityGap;
         m_activityColumn->addChild(entry);
         auto* oldButton = entry->getChildByName("activity_bt");
-        const int type = static_cast<int>(readInteger(record.value("type", Value())).value_or(0));
+        const int type = wire::field<int>(record, "type").value_or(0);
         const bool boss = type == C_::activityType::worldBoss;
         auto button = ui::button(boss ? "tex/common/activity_icon/worldBoss.png" : "tex/common/activity_icon/carnival.png");
         if (!button)
@@ -527,7 +528,7 @@ void MainSceneUILayer::updateActivityShow(const Value& activities)
             entry->addChild(timeBg, 1.0f, "time_bg");
             auto label = platform::ui::Text::create("", platform::ui::Text::kDefaultFont, 16);
             timeBg->addChild(label);
-            const auto end = readInteger(record["time"]);
+            const auto end = wire::number<long long>(record["time"], "time");
             const std::string countKey = "activity_bt_time" + activityKey;
             qz.G_countDMgr->add(label, end, countKey, false, [activityKey, boss] {
                 if (qz.G_activity)

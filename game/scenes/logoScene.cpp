@@ -1,5 +1,6 @@
 #include "game/scenes/logoScene.h"
 
+#include "game/link/GuestAccount.h"
 #include "game/link/LoginBody.h"
 #include "game/link/NetModule.h"
 #include "game/link/MaskLoadMgr.h"
@@ -25,7 +26,6 @@
 #include "platform/scene/ActionManager.h"
 #include "platform/scene/Actions.h"
 #include "platform/scene/Director.h"
-#include "platform/storage/SecureStorage.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutLoader.h"
@@ -42,6 +42,7 @@ constexpr const char* kTipsName = "tipsTx";
 constexpr const char* kBackMarker = "back_eve_label";
 constexpr double kOfflineDelay = 1.5;
 constexpr const char* kLoginFailed = "登陆失败,尝试登出后重试";
+constexpr const char* kNotKept = "本设备无法保存数据,游戏进度将不会保留";
 
 std::string text(std::string_view key) { return getUITx(key).value_or(""); }
 
@@ -259,16 +260,17 @@ void logoScene::setLook(bool account)
 
 void logoScene::getAccInfo()
 {
-    const std::string acc = platform::Storage::getInstance().getString("youkeAcc");
-    const std::string pass = platform::SecureStorage::getInstance().getString("youkePass");
+    // Either copy of the guest logs in; only when none can be read is a new guest registered, so
+    // a damaged store never costs the account.
+    const auto stored = guest::load();
     curType_ = C_::LoginType::tourist;
-    if (acc.empty() || pass.empty()) {
+    if (!stored) {
         isNeedRes = true;
         fbIsShow = false;
         return;
     }
-    curAcc_ = acc;
-    curPass_ = pass;
+    curAcc_ = stored->account;
+    curPass_ = stored->password;
     fbIsShow = true;
     isNeedRes = false;
     setLook(true);
@@ -317,8 +319,8 @@ void logoScene::registerTourist()
         self->curAcc_ = issued.get<std::string>();
         self->curPass_ = self->curAcc_;
         self->curType_ = C_::LoginType::tourist;
-        platform::Storage::getInstance().setString("youkeAcc", self->curAcc_);
-        platform::SecureStorage::getInstance().setString("youkePass", self->curPass_);
+        if (!guest::store(self->curAcc_))
+            ui::tipsBan(kNotKept);
         setCaption(self->node("login_btn"), "startGame");
         self->isNeedRes = false;
         if (auto* fb = self->node("fb_panel"))

@@ -253,6 +253,33 @@ std::optional<std::vector<std::uint8_t>> Files::readBytes(std::string_view path)
     return bytes;
 }
 
+std::optional<std::string> Files::readUserFile(const std::filesystem::path& file, std::size_t maxBytes)
+{
+    const std::string shown = "'" + file.string() + "'";
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (ec || !fs::is_regular_file(status)) {
+        logError("files: " + shown + " is not a regular file; not read");
+        return std::nullopt;
+    }
+    const auto size = fs::file_size(file, ec);
+    if (ec || size >= maxBytes) {
+        logError("files: " + shown + " is not under " + std::to_string(maxBytes) + " bytes; not read");
+        return std::nullopt;
+    }
+    // The file may grow between the check and the read: read one byte past the limit to see it.
+    auto bytes = readFile(file, maxBytes);
+    if (!bytes) {
+        logError("files: cannot read " + shown);
+        return std::nullopt;
+    }
+    if (bytes->size() >= maxBytes) {
+        logError("files: " + shown + " grew past " + std::to_string(maxBytes) + " bytes; not read");
+        return std::nullopt;
+    }
+    return std::string(bytes->begin(), bytes->end());
+}
+
 std::optional<std::string> Files::readText(std::string_view path)
 {
     auto bytes = readBytes(path);

@@ -71,6 +71,13 @@ public:
     static std::optional<std::string> readText(std::string_view path);
     static std::optional<std::vector<std::uint8_t>> readBytes(std::string_view path);
 
+    /// A file of the user's own folders (a setting), read only when it is a regular file (after
+    /// links) of at most maxBytes: a link to a device or an oversized file would otherwise grow the
+    /// game without bound. Empty and one log line naming the file otherwise.
+    static constexpr std::size_t kMaxUserFileBytes = 64 * 1024;
+    static std::optional<std::string> readUserFile(const std::filesystem::path& file,
+                                                   std::size_t maxBytes = kMaxUserFileBytes);
+
     /// Width and height read from a PNG or JPEG header; empty and a log line when the file is
     /// missing, of another kind or truncated.
     static std::optional<ImageSize> imageSize(std::string_view path);

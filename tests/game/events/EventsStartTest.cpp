@@ -1,4 +1,5 @@
 // The data managers' start requests, their replies and the hub badges they drive.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,31 @@ TEST_F(EventsStart, TheVideoCountIsMainLessOne)
     videoData::getInstance()->initServerData();
     reply(245, ok(Value{{"main", 3}}));
     EXPECT_EQ(videoData::getInstance()->watched, 2);
+}
+
+TEST_F(EventsStart, ANumberOutsideItsFieldsRangeFailsTheReply)
+{
+    log().expectError("refused");
+    const Value bad[] = {
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<long long>::min(),
+        18446744073709551616.0, std::numeric_limits<unsigned long long>::max(), 1.5,
+    };
+    for (const Value& v : bad) {
+        // Each value goes over the wire form, as a peer would send it.
+        const Value reply = *codec::decode(codec::encode(ok(Value{{"main", v}})));
+        EXPECT_FALSE(readVideoFre(reply)) << v.dump();
+        videoData::clearInstance();
+        videoData::getInstance()->watched = 4;
+        videoData::getInstance()->initServerData();
+        EventsStart::reply(245, reply);
+        EXPECT_EQ(videoData::getInstance()->watched, 4) << v.dump();
+
+        qz.isGuide = true;
+        qz.G_guide->initServerData();
+        EventsStart::reply(242, ok(Value{{"val", v}}));
+        EXPECT_FALSE(qz.isGuide) << "a refused step ends the tutorial as a failed reply does: " << v.dump();
+    }
 }
 
 class RecordingGuideHost : public GuideHost {

@@ -164,7 +164,7 @@ TEST_F(ReconnectTest, AFailedReloginIsToldAndRetriedOnTheNextReconnection)
     EXPECT_TRUE(net->isHeartbeatRunning());
 }
 
-TEST_F(ReconnectTest, ALinkLostWhileAwaitingTheReloginStaysDownUntilTheNextRequest)
+TEST_F(ReconnectTest, ALinkLostWhileAwaitingTheReloginIsTriedAgainAfterAPause)
 {
     storeGuest("guest-7", "pw");
     auto peer = connectUp();
@@ -173,11 +173,11 @@ TEST_F(ReconnectTest, ALinkLostWhileAwaitingTheReloginStaysDownUntilTheNextReque
     runFrames(1);
     EXPECT_FALSE(link().IsConnect);
     const auto peers = sockets->getPeers().size();
-    runFor(10.0);
-    EXPECT_EQ(sockets->getPeers().size(), peers) << "no reconnection loop";
+    runFor(0.9);
+    EXPECT_EQ(sockets->getPeers().size(), peers) << "no tight loop of logins";
+    runFor(0.2);
+    ASSERT_EQ(sockets->getPeers().size(), peers + 1) << "tried again after a pause of 1 s";
 
-    net->send(Proto::stage::info);
-    ASSERT_EQ(sockets->getPeers().size(), peers + 1);
     auto third = sockets->getLastPeer();
     third->accept();
     runFrames(kFramesPerPoll);
@@ -188,9 +188,51 @@ TEST_F(ReconnectTest, ALinkLostWhileAwaitingTheReloginStaysDownUntilTheNextReque
     runFrames(1);
     EXPECT_FALSE(link().IsWaitRec) << "the answer completes the re-login";
     EXPECT_TRUE(net->isHeartbeatRunning());
-    auto resent = written(*third);
-    ASSERT_EQ(resent.size(), 1u) << "only the pending request, no stale login";
+}
+
+TEST_F(ReconnectTest, AfterALongOutageTheLinkComesBackLogsInAndAnswersThePendingRequest)
+{
+    storeGuest("guest-7", "pw");
+    auto peer = connectUp();
+    std::vector<Got> got;
+    net->send(Proto::stage::info, std::nullopt, record(got));
+    written(*peer);
+
+    // The server is gone for 60 s: every connection attempt hangs until its 7 s window ends.
+    const auto before = sockets->getPeers().size();
+    peer->closeFromPeer();
+    runFor(60.0);
+    const auto attempts = sockets->getPeers().size() - before;
+    // Attempts at 0, 8, 17, 28 and 43 s: each pause doubles (1, 2, 4, 8, 16 s).
+    EXPECT_EQ(attempts, 5u);
+    EXPECT_FALSE(link().IsConnect);
+    EXPECT_TRUE(got.empty()) << "the request waits through the outage";
+
+    sockets->setAutoAccept(true);
+    runFor(10.0); // the next attempt, at 66 s
+    EXPECT_TRUE(link().IsConnect);
+    auto back = sockets->getLastPeer();
+    auto login = written(*back);
+    ASSERT_EQ(login.size(), 1u);
+    EXPECT_EQ(login[0].id, "120");
+    back->deliver(reply(Proto::login::login, 1, login[0].sequenceNumber()));
+    runFrames(1);
+    auto resent = written(*back);
+    ASSERT_FALSE(resent.empty());
     EXPECT_EQ(resent[0].id, "151");
+    back->deliver(frameOf(Proto::stage::info, resent[0].sequenceNumber(), Value{{"retStatus", 1}, {"retResult", {{"maxstage", 3}}}}));
+    runFrames(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].id, "151");
+    EXPECT_EQ(got[0].body["retStatus"], 1);
+
+    // The pause starts from 1 s again after a completed login.
+    back->closeFromPeer();
+    sockets->setAutoAccept(false);
+    runFor(7.5);
+    const auto afterLoss = sockets->getPeers().size();
+    runFor(1.0);
+    EXPECT_EQ(sockets->getPeers().size(), afterLoss + 1);
 }
 
 TEST_F(ReconnectTest, TheWaitingMaskLivesExactlyAsLongAsItsRequests)

@@ -160,6 +160,37 @@ TEST_F(StreamTest, RepliesNobodyWaitsForGoToThePushTableOrAreLogged)
     EXPECT_TRUE(log().contains("派送强推消息事件 930"));
 }
 
+TEST_F(StreamTest, AFloodOfLargeFramesIsDecodedAFewAtATimeAndTheGameGoesOn)
+{
+    auto peer = connectUp();
+    auto mvc = net::eventMgr::getInstance();
+    std::vector<int> pushed;
+    mvc->EventReceiveList["930"] = [&](const std::string&, const Value& body) { pushed.push_back(body["n"].get<int>()); };
+
+    // Twelve frames of about 200 KiB in one read, more than one step's budget many times over.
+    const std::string filler(200 * 1024, 'x');
+    codec::Bytes flood;
+    for (int n = 0; n < 12; ++n) {
+        const auto frame = frameOf(930, n, Value{{"n", n}, {"pad", filler}});
+        flood.insert(flood.end(), frame.begin(), frame.end());
+    }
+    peer->deliver(flood);
+    runFrames(1);
+    EXPECT_GE(pushed.size(), 1u);
+    EXPECT_LE(pushed.size(), 2u) << "one step decodes about VexsocketMgr::kDecodeBudgetBytes";
+
+    // A reply behind the flood still arrives, after the frames before it, in order.
+    std::vector<Got> got;
+    net->send(Proto::stage::info, std::nullopt, record(got));
+    peer->deliver(frameOf(151, 1, Value{{"retStatus", 1}}));
+    runFrames(12);
+    ASSERT_EQ(pushed.size(), 12u);
+    for (int n = 0; n < 12; ++n)
+        EXPECT_EQ(pushed[static_cast<std::size_t>(n)], n);
+    EXPECT_EQ(got.size(), 1u);
+    EXPECT_TRUE(link().IsConnect);
+}
+
 TEST_F(StreamTest, ShortWritesNeverSplitOrReorderFrames)
 {
     auto peer = connectUp();

@@ -1,7 +1,10 @@
 // The game's command line and its settings file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "game/app/AppOptions.h"
@@ -93,6 +96,29 @@ TEST(AppOptions, TheSettingsFileGivesTheServer)
     EXPECT_FALSE(serverSetting("not json"));
     EXPECT_FALSE(serverSetting(R"({"server": 8100})"));
     EXPECT_EQ(log.count(platform::LogLevel::Error, "settings"), 2u);
+}
+
+TEST(AppOptions, OnlyASmallRegularSettingsFileIsRead)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lumbrook-settings-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const auto write = [](const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; };
+    write(dir / "good.json", R"({"server": "10.0.0.2:8100"})");
+    write(dir / "big.json", std::string(1 << 20, ' ') + R"({"server": "10.0.0.9:1"})");
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    fs::create_directory(dir / "dir.json");
+
+    platform::testing::LogCapture log;
+    EXPECT_EQ(readSettingsFile((dir / "good.json").string()), R"({"server": "10.0.0.2:8100"})");
+    log.expectError("settings");
+    log.expectError("files");
+    for (const char* name : {"big.json", "zero.json", "dir.json"}) {
+        EXPECT_FALSE(readSettingsFile((dir / name).string())) << name;
+        EXPECT_TRUE(log.contains(std::string(name) + "' is not")) << name;
+    }
+    EXPECT_EQ(log.count(platform::LogLevel::Error, "the default server is used"), 3u);
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -67,10 +67,11 @@ TEST_F(Startup, AGuestRegistersOnTheFirstPressAndLogsInOnTheNext)
     EXPECT_EQ(sent->count(121), 1);
     EXPECT_FALSE(inHub()) << "registration does not log in";
 
-    const std::string account = platform::Storage::getInstance().getString("youkeAcc");
+    const std::string account = platform::SecureStorage::getInstance().getString("youkeAcc");
     ASSERT_FALSE(account.empty());
     EXPECT_EQ(platform::SecureStorage::getInstance().getString("youkePass"), account);
     EXPECT_FALSE(platform::Storage::getInstance().contains("youkePass")) << "the password is never in the plain store";
+    EXPECT_FALSE(platform::Storage::getInstance().contains("youkeAcc")) << "the account text is the password too";
     EXPECT_EQ(platform::Storage::getInstance().getString("curScore"), "0");
 
     doubleTap(button->getWorldCenter()); // the second press finds the login awaited
@@ -110,7 +111,7 @@ TEST_F(Startup, LogoutThenLoginRegistersANewGuestThatReplacesTheStoredOne)
     play(3.1);
     ASSERT_TRUE(tap("login_btn"));
     ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 10.0));
-    const std::string first = platform::Storage::getInstance().getString("youkeAcc");
+    const std::string first = platform::SecureStorage::getInstance().getString("youkeAcc");
     ASSERT_FALSE(first.empty());
     platform::Storage::getInstance().setString("curStage", "5");
     platform::Storage::getInstance().setString("curScore", "900");
@@ -119,7 +120,7 @@ TEST_F(Startup, LogoutThenLoginRegistersANewGuestThatReplacesTheStoredOne)
     EXPECT_TRUE(login->isNeedRes);
     ASSERT_TRUE(tap("login_btn"));
     ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 10.0));
-    const std::string second = platform::Storage::getInstance().getString("youkeAcc");
+    const std::string second = platform::SecureStorage::getInstance().getString("youkeAcc");
     EXPECT_FALSE(second.empty());
     EXPECT_NE(second, first);
     EXPECT_EQ(platform::SecureStorage::getInstance().getString("youkePass"), second);
