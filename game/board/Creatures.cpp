@@ -273,6 +273,8 @@ void eliminateData::bossAttack() {
             if (a.type == "elem") {
                 const int gid = elemLayerFirsId.value_or(0) + a.id;
                 e->stopIdleAction(*this);
+                // The obstacle takes an emptied cell: no count, badge or mark of the colour survives.
+                e->clearEnd(obj);
                 e->setGid(gid, obj);
                 e->initType(elemLayerFirsId, gid);
                 e->setCfg(this);

@@ -251,6 +251,30 @@ TEST(Boss, AttacksOnItsCountdownsLayingCoversOnPlainColours) {
     EXPECT_EQ(ice, 2 + 1 + 1) << "group one, then the last group for every later attack";
 }
 
+TEST(Boss, AnElementAttackLeavesNoCountOrBadgeOfTheColourItReplaced) {
+    BoardPlan s = bossPlan();
+    s.typeFields["Atk"] = "301056_7";
+    s.typeFields["CdStart"] = 0;
+    Board b(s);
+    const std::pair<int, int> kPlain[] = {{4, 1}, {4, 2}, {4, 3}, {1, 4}, {2, 4}, {3, 4}, {4, 4}};
+    for (auto [x, y] : kPlain) {
+        b.at(x, y).setNum(3);
+        b.at(x, y).bindNumNode(std::make_shared<NumBadge>());
+    }
+    ASSERT_EQ(b.data().trigger_boss(), true);
+    frames(b, 5);
+    int boxes = 0;
+    for (auto [x, y] : kPlain) {
+        const grid& c = b.at(x, y);
+        if (c.getMapId() != 56) continue;
+        ++boxes;
+        EXPECT_EQ(c.getNum(), 1) << cellKey(x, y);
+        EXPECT_EQ(c.getNumNode(), nullptr) << cellKey(x, y);
+        EXPECT_EQ(c.getCfgId(), 301056) << cellKey(x, y);
+    }
+    EXPECT_EQ(boxes, 7);
+}
+
 TEST(Boss, IsHitAndItsDeathIsWaitedForBeforeTheMoveSettles) {
     Board b(bossPlan());
     b.data().trigger_hitBoss(1);
