@@ -170,8 +170,9 @@ void eliminateData::walkStep(int nx, int ny, int steps) {
         if (goal) {
             m_env.scene.claerElem(nx, ny);
             there->stopIdleAction(*this);
-            there->setGid(0, objLayer());
-            there->setType(elmeType::NONE);
+            // The goal goes whole, its armature with it: the emptied cell is swapped behind the
+            // walker and must not carry the goal's picture there.
+            there->clearEnd(objLayer());
         } else {
             there->_nodePos = std::make_pair(there->getPositionX(), there->getPositionY());
             there->runAction(*this, kWalkSeconds, {walker->getPositionX(), walker->getPositionY()});

@@ -103,7 +103,7 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
     m_tables.set(tablePath::elemCfg, fixtureElementRows());
     // The objects that act through an armature have one.
     Value resources = Value::array();
-    for (int id : {303019, 303044, 303029, 303071, 303072, 303049})
+    for (int id : {303019, 303044, 303029, 303071, 303072, 303049, 303048})
         resources.push_back(Value{{"IdNumber", id}, {"Animation1", "fixture/" + std::to_string(id)}, {"Animation1Num", "a"}});
     m_tables.set(tablePath::elemResCfg, resources);
     auto join = [](const auto& v, const char* sep) {

@@ -214,6 +214,17 @@ TEST(Walker, TheStageStopsTakingMovesOnlyWhenTheWalkerArrives) {
     EXPECT_EQ(b.scene().triggerCompleteCount, 1);
 }
 
+TEST(Walker, ReachingTheGoalTakesTheGoalsArmatureWithIt) {
+    Board b(towerPlan());
+    ASSERT_TRUE(b.at(4, 1).judgeIsHaveAction()) << "the goal stands as an armature";
+    b.data().collectList[301001] = 6;
+    b.data().triggerStageAttri();
+    frames(b, 120);
+    ASSERT_EQ(b.at(4, 1).getMapId(), 47);
+    for (int x = 1; x <= 3; ++x)
+        for (int y = 1; y <= 3; ++y) EXPECT_FALSE(b.at(x, y).judgeIsHaveAction()) << cellKey(x, y);
+}
+
 TEST(Walker, ABlockingCoverStopsTheWalkAndTheBracketStillCloses) {
     BoardPlan s = towerPlan();
     s.covers = {"..i.", "....", "...."};
