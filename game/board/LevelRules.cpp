@@ -317,7 +317,12 @@ std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger() {
     std::weak_ptr<grid> weak = target;
     auto end = [this, weak] {
         GridPtr t = weak.lock();
-        if (!t) return;
+        if (!t) {
+            // The flight was counted when it took off; its end is owed even with nothing to hit.
+            platform::logInfo("paper plane target gone before landing");
+            m_env.scene.gameActionEvent(actionEvent::hide, -1);
+            return;
+        }
         const int x = t->getX(), y = t->getY();
         grid* e = elemList.get(x, y);
         if (e && !e->empty() && e->isClear()) {

@@ -199,3 +199,29 @@ TEST(Score, ComboCounterSoundsEachGroupOfTheTurn) {
 
 } // namespace
 } // namespace board::test
+
+namespace board::test {
+namespace {
+
+TEST(Specials, APlaneWhoseTargetIsGoneStillEndsItsFlightAndTheTurn) {
+    BoardPlan s = filler(5, 5);
+    put(s, 3, 3, 'p');
+    Board b(s);
+    b.data().triggerSpecEff(3, 3, true);
+    grid* target = nullptr;
+    for (int f = 0; f < 10 && !target; ++f) {
+        b.scene().runFrame();
+        for (int x = 1; x <= 5; ++x)
+            for (int y = 1; y <= 5; ++y)
+                if (b.at(x, y)._onStateTrigger) target = &b.at(x, y);
+    }
+    ASSERT_NE(target, nullptr) << "the plane took off";
+    // The cell is replaced on the board before the plane lands: nothing holds the target now.
+    const int tx = target->getX(), ty = target->getY();
+    b.data().elemList.set(tx, ty, b.data().cerateSpace(tx, ty, target->getPositionX(), target->getPositionY(), "object"));
+    EXPECT_TRUE(b.scene().runUntilIdle(600)) << b.scene().busyReason();
+    EXPECT_LE(b.scene().hideActionNum, 0);
+}
+
+} // namespace
+} // namespace board::test
