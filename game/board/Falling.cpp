@@ -37,7 +37,7 @@ public:
 
     bool fedFromAbove(int tx, int ty, int fx, int fy, Mode mode, int depth = 0) {
         if (mode == Mode::Slide && !emptyBoardCell(m_list.get(tx, ty))) return true;
-        const int start = mode == Mode::Neighbour ? ty : ty - 1;
+        const int start = mode == Mode::Slide ? ty - 1 : ty;
         for (int row = start; row >= 1; --row) {
             grid* c = m_list.get(tx, row);
             if (!c || c->empty() || !canDropAt(tx, row) || fixed(c)) {
@@ -55,7 +55,7 @@ public:
                 if (depth >= kMaxPortalDepth) return false;
                 auto in = m_d.getPortalInPos(tx, row);
                 if (!in) return false;
-                return fedFromAbove(in->first, in->second, fx, fy, Mode::Neighbour, depth + 1);
+                return fedFromAbove(in->first, in->second, fx, fy, Mode::Portal, depth + 1);
             }
         }
         return false;

@@ -94,6 +94,17 @@ TEST(Fall, APortalWithItsExitTakenHoldsTheElementButLetsItSlide) {
         << "R may not fall straight from the entry while the exit is taken, but slides";
 }
 
+TEST(Fall, LookAheadThroughAPortalSkipsAnElementStillOwedItsPassage) {
+    BoardPlan s;
+    s.elems = {"..", "R."};
+    s.portals = {{"in", 1, 1, 2, 2, 1}};
+    Board b(s);
+    EXPECT_TRUE(eliminateLogic::isCanDrop_point(2, 1, b.data())) << "the exit is fed through the portal";
+    // R's tile has yet to pass the entry it stands on: it does not feed the exit again.
+    b.at(1, 2)._needAfterPortal = {{1, 2}};
+    EXPECT_FALSE(eliminateLogic::isCanDrop_point(2, 1, b.data()));
+}
+
 TEST(Refill, SpawnPointsFillTheirColumnOneNewElementAfterAnother) {
     BoardPlan s;
     s.elems = {"...", "...", "..."};
