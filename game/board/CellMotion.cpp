@@ -2,9 +2,12 @@
 // squash, the idle wobble and the pulse of a new special. The model keeps only where the tile
 // stands and which marks are set; each timed animation ends through the battle's delayed calls,
 // so its end always arrives on a later frame. A pending end checks the cell is still alive and
-// its animation still playing, so a stopped animation never ends twice.
+// its animation still playing, so a stopped animation never ends twice; the end of a cell that
+// died first is still delivered to whoever counts on it.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "game/board/BoardConstants.h"
 #include "game/board/eliminateData.h"
@@ -20,15 +23,15 @@ constexpr double kPortalDownSeconds = 0.055 + 0.055;
 constexpr double kPortalSideSeconds = 0.1 + 0.34;
 constexpr double kPulseSeconds = 0.2 + 0.1;
 
-/// Runs fn on the cell after `seconds`, unless the cell is gone by then.
+/// Runs fn on the cell after `seconds`; when the cell is gone by then (or was never held by a
+/// board), runs gone instead, so an end the battle counts on is still delivered. Only a weak
+/// reference is kept: a timer never keeps a cell alive nor touches one that died.
 template <class Fn>
-void later(grid& self, eliminateData& data, double seconds, Fn fn) {
+void later(grid& self, eliminateData& data, double seconds, Fn fn, std::function<void()> gone = nullptr) {
     std::weak_ptr<grid> weak = self.weak_from_this();
-    grid* raw = weak.expired() ? &self : nullptr;  // a cell not held by a grid (tests) has no owner
-    data.env().scene.delay(seconds, [weak, raw, fn = std::move(fn)]() mutable {
-        std::shared_ptr<grid> keep = weak.lock();
-        grid* g = keep ? keep.get() : raw;
-        if (g) fn(*g);
+    data.env().scene.delay(seconds, [weak, fn = std::move(fn), gone = std::move(gone)]() mutable {
+        if (std::shared_ptr<grid> keep = weak.lock()) fn(*keep);
+        else if (gone) gone();
     });
 }
 
@@ -105,7 +108,8 @@ void grid::dropEndAction(eliminateData& data, std::function<void()> onDone, EndP
     _state = elmeState::onAction;
     _onPlayDropEndAction = true;
     const unsigned epoch = _motionEpoch;
-    later(*this, data, kSquashSeconds, [onDone = std::move(onDone), endPosList, epoch](grid& g) {
+    auto done = std::make_shared<std::function<void()>>(std::move(onDone));
+    later(*this, data, kSquashSeconds, [done, endPosList, epoch](grid& g) {
         // A fall pass that moved the element again took its tile: the squash never ends.
         if (!g._onPlayDropEndAction || g._motionEpoch != epoch) return;
         g._onPlayDropEndAction = false;
@@ -117,7 +121,9 @@ void grid::dropEndAction(eliminateData& data, std::function<void()> onDone, EndP
         g._curMoveDis = 0;
         g._onX.reset();
         g._onY.reset();
-        if (onDone) onDone();
+        if (*done) (*done)();
+    }, [done] {
+        if (*done) (*done)();
     });
 }
 
@@ -146,6 +152,7 @@ void grid::stopIdleAction(eliminateData& data) {
     }
     if (_onPlayMainSynAction) {
         _onPlayMainSynAction = false;
+        if (_pulseOpen) *_pulseOpen = false;
         data.env().scene.gameActionEvent(actionEvent::hide, -1);
     }
 }
@@ -153,12 +160,18 @@ void grid::stopIdleAction(eliminateData& data) {
 void grid::playMainSynAction(eliminateData& data) {
     data.env().scene.playEffById("10021");
     _onPlayMainSynAction = true;
-    later(*this, data, kPulseSeconds, [&data](grid& g) {
+    auto open = std::make_shared<bool>(true);
+    _pulseOpen = open;
+    auto end = [&data, open] {
         // Cut short by stopIdleAction, which has already sent the end.
-        if (!g._onPlayMainSynAction) return;
-        g._onPlayMainSynAction = false;
+        if (!*open) return;
+        *open = false;
         data.env().scene.gameActionEvent(actionEvent::hide, -1);
-    });
+    };
+    later(*this, data, kPulseSeconds, [end, open](grid& g) {
+        if (*open) g._onPlayMainSynAction = false;
+        end();
+    }, end);
 }
 
 void grid::runAction(eliminateData& data, double duration, std::pair<double, double> pos, std::function<void()> onDone) {
@@ -169,15 +182,18 @@ void grid::runAction(eliminateData& data, double duration, std::pair<double, dou
         _actionNode->playing = _run_db_name;
         _run_end_db_name = "wait";
     }
-    later(*this, data, duration, [pos, onDone = std::move(onDone)](grid& g) {
+    auto done = std::make_shared<std::function<void()>>(std::move(onDone));
+    later(*this, data, duration, [pos, done](grid& g) {
         g._nodePos = pos;
         if (g._actionNode && !g._run_end_db_name.empty()) g._actionNode->playing = g._run_end_db_name;
         if (g._numNode) {
             g._numNode->x = pos.first + g._width - 20;
             g._numNode->y = pos.second + 20;
         }
-        if (onDone) onDone();
+        if (*done) (*done)();
         else g._state = elmeState::nor;
+    }, [done] {
+        if (*done) (*done)();
     });
 }
 

@@ -334,6 +334,8 @@ public:
     bool _nodeBound = false;
     std::optional<double> _curNodePosX, _curNodePosY;
     std::optional<std::pair<double, double>> _onbackIdelPos;
+    /// Shared with the pending end of the pulse: false once the pulse has ended or been cut short.
+    std::shared_ptr<bool> _pulseOpen;
     /// Bumped when the landing squash is stopped, so its pending end is dropped.
     unsigned _motionEpoch = 0;
     std::string _run_db_name, _run_end_db_name, _btAtkName;

@@ -147,6 +147,30 @@ TEST(Motion, StoppingTheWobbleOfAPulsingSpecialEndsThePulseOnce) {
     EXPECT_EQ(ends, 1);
 }
 
+TEST(Motion, ACellThatDiesBeforeItsTimerIsNeverTouchedAndItsEndsAreStillDelivered) {
+    BoardPlan s;
+    s.elems = {"p."};
+    Board b(s);
+    b.scene().actionEvents.clear();
+    int landed = 0, walked = 0;
+    {
+        // One cell off every board (held by nobody), one taken off the board while it animates.
+        grid loose(1);
+        loose.playMainSynAction(b.data());
+        GridPtr onBoard = b.data().elemList.ptr(1, 1);
+        onBoard->playMainSynAction(b.data());
+        onBoard->dropEndAction(b.data(), [&] { ++landed; }, nullptr);
+        onBoard->runAction(b.data(), 0.1, {64, 0}, [&] { ++walked; });
+        b.data().elemList.set(1, 1, b.data().cerateSpace(1, 1, 0, 0, "object"));
+    }
+    framesUntil(b, [] { return false; }, 30);
+    int ends = 0;
+    for (auto [ev, n] : b.scene().actionEvents) ends += ev == actionEvent::hide && n == -1;
+    EXPECT_EQ(ends, 2) << "each pulse ends once";
+    EXPECT_EQ(landed, 1);
+    EXPECT_EQ(walked, 1);
+}
+
 TEST(Motion, AStepHasStartedOnlyOnceTheTileLeftItsStart) {
     BoardPlan s;
     s.elems = {".", "R"};
