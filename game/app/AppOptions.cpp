@@ -156,14 +156,14 @@ std::optional<std::string> serverSetting(const std::string& fileText)
 {
     const Value settings = Value::parse(fileText, nullptr, false);
     if (settings.is_discarded() || !settings.is_object()) {
-        Log::e("settings: not a JSON object; the default server is used");
+        Log::w("settings: not a JSON object; the default server is used");
         return std::nullopt;
     }
     auto it = settings.find("server");
     if (it == settings.end())
         return std::nullopt;
     if (!it->is_string()) {
-        Log::e("settings: \"server\" must be a text \"host:port\"");
+        Log::w("settings: \"server\" must be a text \"host:port\"");
         return std::nullopt;
     }
     return it->get<std::string>();

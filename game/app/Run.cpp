@@ -1,5 +1,6 @@
 #include "game/app/Run.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include "game/link/ServerDataMgr.h"
+#include "game/progression/stageData.h"
+#include "game/progression/player.h"
 #include "game/scenes/KeptManagers.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/logoScene.h"
@@ -24,6 +27,14 @@ namespace game::run {
 
 namespace {
 constexpr useconds_t kAwaitMicros = 5000;
+constexpr double kMaxLagSeconds = 0.25;
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int)
+{
+    g_stopSignal = 1;
+}
 
 void applyServerSettings(const AppOptions& options)
 {
@@ -65,7 +76,7 @@ void scheduleTaps(const std::vector<Tap>& taps)
             auto* scene = director.getRunningScene();
             auto* node = scene ? scene->findByName(tap.name) : nullptr;
             if (!node || !node->isVisible()) {
-                Log::e("--tap %s: no such widget on screen at %f s", tap.name, director.getGameTime());
+                Log::w("--tap %s: no such widget on screen at %f s", tap.name, director.getGameTime());
                 return;
             }
             const auto at = node->getWorldCenter();
@@ -78,8 +89,6 @@ void scheduleTaps(const std::vector<Tap>& taps)
 
 void startGame(const AppOptions& options)
 {
-    if (platform::Files::getResourceRoot().empty())
-        platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
     installTopLevelErrorHandler();
     // The shell's time helpers and the log read the director's clock (the window's wall clock,
     // or the headless game's frame clock).
@@ -102,13 +111,43 @@ void startGame(const AppOptions& options)
     director.runWithScene(logoScene::create());
 }
 
-int runHeadless(const AppOptions& options)
+void useRunLog(LogLevel level)
 {
-    platform::setLogSink([](platform::LogLevel, std::string_view line) {
+    // The game's own filter for its lines; the sink filters the platform's the same way.
+    DEBUG = level == LogLevel::Debug ? 2 : level == LogLevel::Info ? 1 : level == LogLevel::Warn ? 0 : -1;
+    const auto least = level == LogLevel::Debug ? platform::LogLevel::Debug
+        : level == LogLevel::Info               ? platform::LogLevel::Info
+        : level == LogLevel::Warn               ? platform::LogLevel::Warn
+                                                : platform::LogLevel::Error;
+    platform::setLogSink([least](platform::LogLevel lineLevel, std::string_view text) {
+        if (lineLevel < least)
+            return;
+        const std::string line = Log::isWritingLine() ? std::string(text) : Log::platformLine(lineLevel, text);
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     });
+}
+
+void logClosingLine()
+{
+    auto* scene = platform::Director::getInstance().getRunningScene();
+    std::string where = "no scene";
+    if (dynamic_cast<MainScene*>(scene))
+        where = "the hub";
+    else if (dynamic_cast<logoScene*>(scene))
+        where = "the login";
+    else if (scene)
+        where = scene->getName().empty() ? "an unnamed scene" : scene->getName();
+    const bool hasPlayer = qz.G_player && qz.G_player->getId() != Value(0);
+    const std::string who = hasPlayer ? "player " + qz.G_player->getId().dump() : "no player";
+    const std::string link = qz.onNotNetState == true ? ", offline" : "";
+    Log::i("run ended in %s, %s, stage %d%s", where, who, stageData::getInstance()->getCurStage(), link);
+}
+
+int runHeadless(const AppOptions& options)
+{
+    useRunLog(options.logLevel);
     auto& director = platform::Director::getInstance();
     // Game time starts at the wall clock's now and moves 1/60 s a frame.
     const double start = platform::WallClock().now();
@@ -119,10 +158,31 @@ int runHeadless(const AppOptions& options)
     headless.headless = true;
     startGame(headless);
 
-    // Without --run-for the game runs until it asks to quit (the back key's confirm).
+    // With --run-for, that much game time as fast as frames compute. Without, the game runs
+    // paced to real time, as in the window, until it asks to quit (the back key's confirm): a
+    // free-running loop would send the server heartbeats hundreds of times a second.
     const auto frames = options.runFor ? static_cast<long long>(*options.runFor * 60.0 + 0.5) : -1;
-    for (long long frame = 0; (frames < 0 || frame < frames) && !director.isQuitRequested(); ++frame)
+    const platform::WallClock wall;
+    double due = wall.now();
+    // Ctrl-C or a TERM ends the run after its frame, with the closing line, as a quit would.
+    g_stopSignal = 0;
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    for (long long frame = 0; (frames < 0 || frame < frames) && !director.isQuitRequested() && !g_stopSignal;
+         ++frame) {
         director.mainLoop();
+        if (options.runFor)
+            continue;
+        due += platform::Director::kFrameSeconds;
+        const double ahead = due - wall.now();
+        if (ahead > 0.0)
+            ::usleep(static_cast<useconds_t>(ahead * 1e6));
+        else if (ahead < -kMaxLagSeconds)
+            due = wall.now(); // a stall is not made up in a burst of frames
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    logClosingLine();
     // Scenes and managers go while the shell's own statics still live.
     runTimers().clear();
     app.reset();

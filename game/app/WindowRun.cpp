@@ -6,6 +6,7 @@ namespace game::run {
 
 int runWindowed(const AppOptions& options)
 {
+    useRunLog(options.logLevel);
     auto start = [options] { startGame(options); };
     if (options.screenshot) {
         platform::host::ScreenshotOptions shot;
@@ -14,11 +15,15 @@ int runWindowed(const AppOptions& options)
         shot.width = options.width;
         shot.height = options.height;
         shot.start = start;
-        return platform::host::runScreenshot(shot);
+        const int status = platform::host::runScreenshot(shot);
+        logClosingLine();
+        return status;
     }
     platform::host::WindowOptions window;
     window.start = start;
-    return platform::host::runWindow(window);
+    const int status = platform::host::runWindow(window);
+    logClosingLine();
+    return status;
 }
 
 } // namespace game::run

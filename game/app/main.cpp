@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "game/app/AppOptions.h"
+#include "game/app/Resources.h"
 #include "game/app/Run.h"
+#include "platform/files/Files.h"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +20,12 @@ int main(int argc, char** argv)
         std::fputs(game::run::usageText().c_str(), stdout);
         return 0;
     }
+    const auto resources = game::run::findGameResources();
+    if (resources.root.empty()) {
+        std::fprintf(stderr, "lumbrook: %s\n", resources.problem.c_str());
+        return 1;
+    }
+    platform::Files::setResourceRoot(resources.root);
     if (options.headless)
         return game::run::runHeadless(options);
     return game::run::runWindowed(options);

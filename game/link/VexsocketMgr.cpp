@@ -337,6 +337,10 @@ void VexsocketMgr::handleFrame(codec::Frame& frame)
         linklog::e("unpack data error ID:" + frame.id + " Len:0");
         body = Value{{"retStatus", 0}};
     }
+    // The status only: a body may carry credentials.
+    const auto status = body.is_object() ? body.find("retStatus") : body.end();
+    linklog::d("reply " + frame.id + " seq " + frame.sequence + " status "
+               + (status != body.end() && status->is_number() ? status->dump() : std::string("none")));
     delBagBuffer(frame.id);
     if (IsConnect)
         pauseAction();

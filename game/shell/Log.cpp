@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include <cxxabi.h>
 #include <execinfo.h>
 
 #include "platform/core/Guard.h"
@@ -112,6 +113,7 @@ const char* levelName(Log::Level level)
     switch (level) {
     case Log::Level::Debug: return "DEBUG";
     case Log::Level::Info: return "INFO";
+    case Log::Level::Warn: return "WARN";
     case Log::Level::Error: return "ERR";
     case Log::Level::Dump: return "DUMP";
     }
@@ -123,10 +125,33 @@ platform::LogLevel platformLevel(Log::Level level)
     switch (level) {
     case Log::Level::Debug: return platform::LogLevel::Debug;
     case Log::Level::Error: return platform::LogLevel::Error;
+    case Log::Level::Warn: return platform::LogLevel::Warn;
     case Log::Level::Info:
     case Log::Level::Dump: return platform::LogLevel::Info;
     }
     return platform::LogLevel::Info;
+}
+
+/// "prog(_ZN4game3fooEv+0x12) [0x55...]" as "game::foo() +0x12 (prog)"; a frame without a
+/// symbol keeps its address.
+std::string readableFrame(const char* frame)
+{
+    const std::string_view f(frame);
+    const auto open = f.find('(');
+    const auto plus = f.find('+', open == std::string_view::npos ? 0 : open);
+    const auto close = f.find(')', open == std::string_view::npos ? 0 : open);
+    if (open == std::string_view::npos || plus == std::string_view::npos || close == std::string_view::npos
+        || plus == open + 1 || plus > close)
+        return std::string(f);
+    const std::string mangled(f.substr(open + 1, plus - open - 1));
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    const auto slash = f.substr(0, open).find_last_of('/');
+    const std::string_view module = f.substr(slash == std::string_view::npos ? 0 : slash + 1,
+                                             open - (slash == std::string_view::npos ? 0 : slash + 1));
+    return name + " " + std::string(f.substr(plus, close - plus)) + " (" + std::string(module) + ")";
 }
 
 std::string fileNameOf(const char* path)
@@ -264,11 +289,42 @@ std::string buildLine(Level level, std::string_view message, const std::source_l
     return line;
 }
 
+namespace {
+
+bool& writingLine()
+{
+    static thread_local bool writing = false;
+    return writing;
+}
+
+void writeFinished(platform::LogLevel level, const std::string& line)
+{
+    writingLine() = true;
+    platform::logLine(level, line);
+    writingLine() = false;
+}
+
+} // namespace
+
 void write(Level level, std::string_view message, const std::source_location& loc)
 {
-    platform::logLine(platformLevel(level), buildLine(level, message, loc));
+    writeFinished(platformLevel(level), buildLine(level, message, loc));
     if (level == Level::Error)
-        platform::logLine(platform::LogLevel::Error, stackTrace(2));
+        writeFinished(platform::LogLevel::Error, stackTrace(2));
+}
+
+bool isWritingLine()
+{
+    return writingLine();
+}
+
+std::string platformLine(platform::LogLevel level, std::string_view message)
+{
+    const Level mine = level == platform::LogLevel::Debug ? Level::Debug
+        : level == platform::LogLevel::Warn               ? Level::Warn
+        : level == platform::LogLevel::Error              ? Level::Error
+                                                          : Level::Info;
+    return buildLine(mine, message, std::source_location::current());
 }
 
 std::string stackTrace(int skip)
@@ -279,7 +335,7 @@ std::string stackTrace(int skip)
     std::string out = "stack traceback:";
     for (int i = 1 + std::max(skip, 0); i < n; ++i) {
         out += "\n\t";
-        out += names ? names[i] : "?";
+        out += names ? readableFrame(names[i]) : "?";
     }
     std::free(names);
     return out;

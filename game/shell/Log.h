@@ -1,7 +1,8 @@
 #pragma once
-// The game's log: Log::d, Log::i and Log::e write one line "[HH:MM:SS][LEVEL] message" to the
-// platform log, filtered by the debug level (debug lines at 2 or more, info at 1 or more,
-// errors always, followed by a stack trace). Log::dump writes a value as indented lines.
+// The game's log: Log::d, Log::i, Log::w and Log::e write one line "[HH:MM:SS][LEVEL] message"
+// to the platform log, filtered by the debug level (debug lines at 2 or more, info at 1 or more,
+// warnings at 0 or more, errors always, followed by a stack trace). Log::w is for what a user
+// or an outside file got wrong, which needs no trace. Log::dump writes a value as indented lines.
 //
 // Formats are printf-like but type-safe: the format must be a string literal, checked at compile
 // time against the number of values, and a value is only ever inserted, never read as a format.
@@ -21,10 +22,12 @@
 
 #include "game/shell/Value.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 
 namespace game {
 
-/// The debug level: debug lines need 2 or more, info lines and dumps 1 or more.
+/// The debug level: debug lines need 2 or more, info lines and dumps 1 or more, warnings 0 or
+/// more; below 0 only errors are written.
 inline int DEBUG = 2;
 /// Put the local time of day into each line.
 inline bool SHOW_TIME = true;
@@ -104,7 +107,7 @@ struct LogFormat {
 
 namespace Log {
 
-enum class Level { Debug, Info, Error, Dump };
+enum class Level { Debug, Info, Warn, Error, Dump };
 
 /// The clock's local time of day; an empty function falls back to 00:00:00.
 void setTimeSource(std::function<TimeOfDay()> source);
@@ -114,8 +117,14 @@ void setClock(const platform::Clock* clock);
 /// One finished line as printed, without the trace Log::e adds. Exposed for the start-up code.
 std::string buildLine(Level level, std::string_view message, const std::source_location& loc);
 void write(Level level, std::string_view message, const std::source_location& loc);
-/// A stack trace of the caller, one frame per line, skipping `skip` frames of its own.
+/// A stack trace of the caller, one frame per line with its function's name where the
+/// executable exports it, skipping `skip` frames of its own.
 std::string stackTrace(int skip = 0);
+/// True while write() hands a finished line to the platform log: a log sink tells the game's
+/// lines, which carry their prefix, from the platform's, which do not.
+bool isWritingLine();
+/// A platform line in the game's form, "[HH:MM:SS][LEVEL] message".
+std::string platformLine(platform::LogLevel level, std::string_view message);
 
 template <class... Args>
 std::string format(LogFormat<std::type_identity_t<Args>...> fmt, Args&&... args)
@@ -140,6 +149,16 @@ void i(LogFormat<std::type_identity_t<Args>...> fmt, Args&&... args)
         return;
     const Value values[] = {Value(), logdetail::toLogValue(std::forward<Args>(args))...};
     write(Level::Info, logdetail::format(fmt.fmt, values + 1, sizeof...(Args)), fmt.loc);
+}
+
+/// A user's or a file's mistake: printed at debug level 0 or more, without a stack trace.
+template <class... Args>
+void w(LogFormat<std::type_identity_t<Args>...> fmt, Args&&... args)
+{
+    if (DEBUG < 0)
+        return;
+    const Value values[] = {Value(), logdetail::toLogValue(std::forward<Args>(args))...};
+    write(Level::Warn, logdetail::format(fmt.fmt, values + 1, sizeof...(Args)), fmt.loc);
 }
 
 /// Always printed; the line is followed by a stack trace of the caller.

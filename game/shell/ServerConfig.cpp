@@ -83,7 +83,7 @@ void ServerConfig::init()
 bool ServerConfig::applySetting(std::string_view setting)
 {
     if (auto why = readServerAddress(setting, data.server_ip, data.server_post); !why.empty()) {
-        Log::e("server setting %s: %s; keeping %s:%d", setting, why, data.server_ip, data.server_post);
+        Log::w("server setting %s: %s; keeping %s:%d", setting, why, data.server_ip, data.server_post);
         return false;
     }
     return true;

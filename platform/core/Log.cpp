@@ -33,6 +33,7 @@ const char* logLevelName(LogLevel level)
     switch (level) {
     case LogLevel::Debug: return "DEBUG";
     case LogLevel::Info: return "INFO";
+    case LogLevel::Warn: return "WARN";
     case LogLevel::Error: return "ERR";
     }
     return "?";

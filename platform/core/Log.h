@@ -8,7 +8,7 @@
 
 namespace platform {
 
-enum class LogLevel { Debug, Info, Error };
+enum class LogLevel { Debug, Info, Warn, Error };
 
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 
@@ -19,6 +19,7 @@ void logLine(LogLevel level, std::string_view message);
 
 inline void logDebug(std::string_view message) { logLine(LogLevel::Debug, message); }
 inline void logInfo(std::string_view message) { logLine(LogLevel::Info, message); }
+inline void logWarn(std::string_view message) { logLine(LogLevel::Warn, message); }
 inline void logError(std::string_view message) { logLine(LogLevel::Error, message); }
 
 const char* logLevelName(LogLevel level);

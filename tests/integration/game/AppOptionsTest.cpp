@@ -92,10 +92,10 @@ TEST(AppOptions, TheSettingsFileGivesTheServer)
     platform::testing::LogCapture log;
     EXPECT_EQ(serverSetting(R"({"server": "10.0.0.2:8100"})"), "10.0.0.2:8100");
     EXPECT_FALSE(serverSetting(R"({"other": 1})"));
-    log.expectError("settings");
     EXPECT_FALSE(serverSetting("not json"));
     EXPECT_FALSE(serverSetting(R"({"server": 8100})"));
-    EXPECT_EQ(log.count(platform::LogLevel::Error, "settings"), 2u);
+    EXPECT_EQ(log.count(platform::LogLevel::Warn, "settings"), 2u) << "a user's mistake, without a stack trace";
+    EXPECT_FALSE(log.hasError());
 }
 
 TEST(AppOptions, OnlyASmallRegularSettingsFileIsRead)
