@@ -117,7 +117,9 @@ void stageData::onStageInfo(const Value& reply)
     if (progression::isSuccess(reply)) {
         const Value& r = progression::resultOf(reply);
         if (const auto max = wire::field<long long>(r, "maxstage"); max && *max >= 1) {
-            curStage = *max;
+            // The server may not have this account's stored win yet: its resend follows.
+            m_serverStage = *max;
+            curStage = std::max(*max, ownStoredStage().value_or(1));
             const Value first = r.value("isfirstpass", Value());
             isFirstIn = first.is_boolean() ? first.get<bool>() : wire::field<double>(r, "isfirstpass").value_or(0) != 0;
             reloadRow();
@@ -130,7 +132,20 @@ void stageData::onStageInfo(const Value& reply)
     if (G_event)
         G_event->send("initServerEnd");
     // The player-info reply came before this one on the same link, so the account is known.
+    if (const Value id = player::getInstance()->getId(); readNumber(id) != 0.0)
+        store().setString(kLastAccountKey, toText(id));
     resendStoredWin();
+}
+
+std::optional<long long> stageData::ownStoredStage()
+{
+    const auto stored = storedInteger(kCurStageKey);
+    if (!stored)
+        return std::nullopt;
+    // A record without an owner was won before any account logged in here: the first login takes it.
+    if (const auto owner = store().find(kOwnerKey); owner && *owner != toText(player::getInstance()->getId()))
+        return std::nullopt;
+    return stored;
 }
 
 void stageData::resendStoredWin()
@@ -139,8 +154,8 @@ void stageData::resendStoredWin()
     const std::string score = store().getString(kCurScoreKey);
     if (!stored || score.empty() || score == "0" || readNumber(std::string_view(score)) == 0.0)
         return;
-    // A win belongs to the account that made it; a record without an owner predates owners.
-    if (const auto owner = store().find(kOwnerKey); owner && *owner != toText(player::getInstance()->getId())) {
+    // A win belongs to the account that made it.
+    if (!ownStoredStage()) {
         Log::i("stored win belongs to another account; not reported");
         return;
     }
@@ -149,8 +164,23 @@ void stageData::resendStoredWin()
     Value body = {{"istrigger", false}, {"type", 3}, {"stageOrderId", won},
                   {"score", scoreNum ? Value(static_cast<long long>(*scoreNum)) : Value(score)}};
     progression::sendRequest(Proto::stage::pass, body, [won](const Value& r, const std::string&) {
-        if (!progression::isSuccess(r))
+        if (!progression::isSuccess(r)) {
+            // Sending it again at every login would be refused again: it is given up for good.
+            Log::e("stored win of stage %s refused by the server; dropped", std::to_string(won));
+            if (storedInteger(kCurStageKey) != won + 1)
+                return;
+            store().setString(kCurScoreKey, "0");
+            auto s = instance();
+            if (!s || !s->m_serverStage || s->curStage <= *s->m_serverStage)
+                return;
+            // Only the dropped win stood the player above the server's stage.
+            s->curStage = *s->m_serverStage;
+            store().setString(kCurStageKey, std::to_string(s->curStage));
+            s->reloadRow();
+            s->onUnlockInfo();
+            s->refreshHub();
             return;
+        }
         acknowledge(won);
         auto s = instance();
         if (!s)
@@ -349,11 +379,13 @@ void stageData::onUnlockInfo()
 void stageData::storeWin(long long wonStage, const Value& score)
 {
     const Value id = player::getInstance()->getId();
-    // Offline the account is unknown (id 0): the record is left without an owner.
-    if (readNumber(id) == 0.0)
-        store().remove(kOwnerKey);
-    else
+    // Offline the account is unknown (id 0): the win is the last account's to log in here.
+    if (readNumber(id) != 0.0)
         store().setString(kOwnerKey, toText(id));
+    else if (const auto last = store().find(kLastAccountKey))
+        store().setString(kOwnerKey, *last);
+    else
+        store().remove(kOwnerKey);
     store().setString(kCurStageKey, std::to_string(wonStage + 1));
     store().setString(kCurScoreKey, toText(score));
 }

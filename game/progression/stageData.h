@@ -3,7 +3,8 @@
 // Checkpoint row, the four pre-battle item slots, the entry power, and the reports of an entry,
 // a win and a loss. A win not yet acknowledged survives a restart in local storage ("curStage",
 // "curScore" and the account it belongs to, "curStageOwner") and is reported again at the
-// next login of that account. Made on first use and kept for the whole run.
+// next login of that account; a login never leaves that account below it, and a resend the
+// server refuses is dropped. Made on first use and kept for the whole run.
 #include <array>
 #include <memory>
 #include <optional>
@@ -27,6 +28,8 @@ public:
     static constexpr const char* kCurStageKey = "curStage";
     static constexpr const char* kCurScoreKey = "curScore";
     static constexpr const char* kOwnerKey = "curStageOwner";
+    /// The account of the last login on this device: the owner of a win stored offline.
+    static constexpr const char* kLastAccountKey = "lastAccount";
 
     static std::shared_ptr<stageData> getInstance();
     /// Test-only: the next getInstance makes a new record (and listener).
@@ -60,7 +63,8 @@ public:
     void onUnlockInfo();
 
     /// Stores a won stage for the resend: "curStage" = wonStage + 1, its score, and the account
-    /// of the player record (none offline). The battle calls it before reporting the win.
+    /// of the player record (offline: the last account logged in here; none when no account
+    /// ever logged in, and the first login takes it). The battle calls it before reporting.
     static void storeWin(long long wonStage, const Value& score);
     /// Forgets a stored win (a new guest account).
     static void clearStoredWin();
@@ -76,12 +80,17 @@ public:
     bool isWin = false;
 
 private:
+    /// The stored "curStage" when the stored record belongs to the logged-in account.
+    static std::optional<long long> ownStoredStage();
     void reloadRow();
     void refreshHub() const;
     void onStageInfo(const Value& reply);
     void resendStoredWin();
     /// Zeroes "curScore" when the acknowledged stage is the one stored; a newer stored win stays.
     static void acknowledge(long long stage);
+
+    /// The stage the server last gave at login; absent before (or without) a login.
+    std::optional<long long> m_serverStage;
 };
 
 } // namespace game

@@ -229,10 +229,65 @@ TEST_F(StageDataTest, ResendAcknowledgedNeverMovesThePlayerBack)
     stageData::storeWin(9, 300);
     s->initServerData();
     answer(*sentOf(Proto::stage::info)[0], 1, {{"maxstage", 9}});
-    EXPECT_EQ(s->getCurStage(), 9);
+    EXPECT_EQ(s->getCurStage(), 10) << "the login never leaves the player below its stored win";
     answer(*sentOf(Proto::stage::pass)[0], 1);
     EXPECT_EQ(s->getCurStage(), 10);
 }
+
+TEST_F(StageDataTest, AResendTheServerRefusesIsDroppedNotSentAgain)
+{
+    log().expectError("refused by the server");
+    player::getInstance()->id = 42;
+    stageData::storeWin(5, 1500); // curStage "6"
+    auto s = stageData::getInstance();
+    s->initServerData();
+    answer(*sentOf(Proto::stage::info)[0], 1, {{"maxstage", 5}});
+    EXPECT_EQ(s->getCurStage(), 6);
+    answer(*sentOf(Proto::stage::pass)[0], 0);
+    EXPECT_TRUE(log().contains("stored win of stage 5 refused by the server; dropped"));
+    EXPECT_EQ(s->getCurStage(), 5) << "only the refused win stood the player above the server";
+    EXPECT_EQ(store().getString(stageData::kCurStageKey), "5");
+
+    sent.clear();
+    s->initServerData();
+    answer(*sentOf(Proto::stage::info)[0], 1, {{"maxstage", 5}});
+    EXPECT_TRUE(sentOf(Proto::stage::pass).empty()) << "the next login sends nothing again";
+    EXPECT_EQ(s->getCurStage(), 5);
+}
+
+struct OfflineWin {
+    const char* name;
+    std::optional<long long> lastLogin; // the account that logged in before the offline win
+    long long nextLogin;
+    bool wantResend;
+};
+
+class OfflineWinOwner : public ProgressionTest, public ::testing::WithParamInterface<OfflineWin> {};
+
+TEST_P(OfflineWinOwner, BelongsToTheLastAccountLoggedInHereOrWaitsForTheFirstLogin)
+{
+    const OfflineWin& c = GetParam();
+    auto s = stageData::getInstance();
+    if (c.lastLogin) {
+        player::getInstance()->id = *c.lastLogin;
+        s->initServerData();
+        answer(*sentOf(Proto::stage::info)[0], 1, {{"maxstage", 5}});
+        sent.clear();
+    }
+    player::getInstance()->id = 0; // offline
+    stageData::storeWin(5, 1500);
+    player::getInstance()->id = c.nextLogin;
+    s->initServerData();
+    answer(*sentOf(Proto::stage::info)[0], 1, {{"maxstage", 5}});
+    EXPECT_EQ(sentOf(Proto::stage::pass).size(), c.wantResend ? 1u : 0u);
+    EXPECT_EQ(s->getCurStage(), c.wantResend ? 6 : 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, OfflineWinOwner,
+    ::testing::Values(OfflineWin{"SameAccountAgain", 42, 42, true},
+                      OfflineWin{"AnotherAccount", 42, 7, false},
+                      OfflineWin{"NoAccountEverLoggedIn", std::nullopt, 7, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StageDataTest, FailedStageInfoKeepsTheStoredStageAndStillEnds)
 {
