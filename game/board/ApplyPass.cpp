@@ -11,35 +11,46 @@ namespace board::eliminateLogic {
 
 namespace {
 
-double specialBonus(int mapId) {
+double specialBonus(int mapId)
+{
     switch (mapId) {
     case elmeChangeGid::paperPlane:
-    case elmeChangeGid::threeAThree: return gameParameter::vertiElemAdd;
-    case elmeChangeGid::fiveAFive: return gameParameter::bombAdd;
-    case elmeChangeGid::sevenASeven: return gameParameter::paperPlaneAdd;
-    case elmeChangeGid::alikeColor: return gameParameter::alikeColorAdd;
-    default: return 0;
+    case elmeChangeGid::threeAThree:
+        return gameParameter::vertiElemAdd;
+    case elmeChangeGid::fiveAFive:
+        return gameParameter::bombAdd;
+    case elmeChangeGid::sevenASeven:
+        return gameParameter::paperPlaneAdd;
+    case elmeChangeGid::alikeColor:
+        return gameParameter::alikeColorAdd;
+    default:
+        return 0;
     }
 }
 
 class ApplyPass {
 public:
     explicit ApplyPass(eliminateData& data)
-        : m_data(data), m_scene(data.env().scene), m_map(data.getTileMap()),
-          m_obj(layer(tileLayerName::object)), m_top(layer(tileLayerName::top)),
-          m_coll(layer(tileLayerName::surColl)), m_surf(layer(tileLayerName::surface)),
-          m_dogs(layer(tileLayerName::topObj)) {}
+        : m_data(data), m_scene(data.env().scene), m_map(data.getTileMap()), m_obj(layer(tileLayerName::object)),
+          m_top(layer(tileLayerName::top)), m_coll(layer(tileLayerName::surColl)),
+          m_surf(layer(tileLayerName::surface)), m_dogs(layer(tileLayerName::topObj))
+    {
+    }
 
-    void run() {
+    void run()
+    {
         CellGrid& list = m_data.getElemList();
         for (int x = 1; x <= list.width(); ++x)
-            for (int y = 1; y <= list.height(); ++y) cell(x, y);
+            for (int y = 1; y <= list.height(); ++y)
+                cell(x, y);
         m_scene.updateScore(m_base * m_mult);
         m_data.trigger_hideLayer();
         m_data.trigger_hitBoss(m_bossHits);
         m_scene.gameActionEvent(actionEvent::hide, m_count);
-        for (const std::string& id : m_sounds) m_scene.playEffById(id);
-        for (const TriggerRecord& t : m_triggers) m_scene.triggerSpEff(t);
+        for (const std::string& id : m_sounds)
+            m_scene.playEffById(id);
+        for (const TriggerRecord& t : m_triggers)
+            m_scene.triggerSpEff(t);
     }
 
 private:
@@ -48,14 +59,17 @@ private:
     void hideSound(const grid& c) { m_sounds.insert(std::to_string(c.getCfgId()) + "-hide"); }
 
     /// One counted animation that ends by taking the running count down, on a later frame.
-    void counted(double seconds) {
+    void counted(double seconds)
+    {
         ++m_count;
         BattleServices& scene = m_scene;
         scene.delay(seconds, [&scene] { scene.gameActionEvent(actionEvent::hide, -1); });
     }
 
-    void hideAnim(grid& c) {
-        if (!c.judgeIsHideAnimation()) return;
+    void hideAnim(grid& c)
+    {
+        if (!c.judgeIsHideAnimation())
+            return;
         ++m_count;
         BattleServices& scene = m_scene;
         c.playHideAction(m_data, [&scene] { scene.gameActionEvent(actionEvent::hide, -1); });
@@ -63,11 +77,14 @@ private:
 
     int tileGid(int x, int y) const { return m_obj ? m_obj->getGid(x - 1, y - 1) : 0; }
 
-    void target(grid& c) {
-        if (m_data.updatetarget(c)) m_sounds.insert("10024");
+    void target(grid& c)
+    {
+        if (m_data.updatetarget(c))
+            m_sounds.insert("10024");
     }
 
-    void hitCover(grid& c) {
+    void hitCover(grid& c)
+    {
         if (c.hasNextShape()) {
             m_base += c.getSocre();
             hideAnim(c);
@@ -85,14 +102,17 @@ private:
         }
     }
 
-    bool coverLeft(int x, int y) const {
+    bool coverLeft(int x, int y) const
+    {
         grid* c = m_data.topList.get(x, y);
         return c && !c->empty() && c->getGid() != 0 && !c->isClear();
     }
 
-    void dogStepsDown(int x, int y) {
+    void dogStepsDown(int x, int y)
+    {
         GridPtr dog = m_data.topObjList.ptr(x, y);
-        if (!dog || dog->empty() || dog->isClear() || dog->getGid() == 0 || dog->getMapId() != elmeGid::dog) return;
+        if (!dog || dog->empty() || dog->isClear() || dog->getGid() == 0 || dog->getMapId() != elmeGid::dog)
+            return;
         const int first = m_data.elemLayerFirsId.value_or(0);
         dog->setFirstId(first);
         dog->_layerName = "elem";
@@ -103,24 +123,33 @@ private:
         dog->createActionNode("wait", m_data);
         hideSound(*dog);
         m_data.getElemList().set(x, y, dog);
-        if (m_obj) m_obj->setGid(x - 1, y - 1, dog->getGid());
-        if (m_dogs) m_dogs->removeTile(x - 1, y - 1);
-        m_data.topObjList.set(x, y, m_data.cerateSpace(x, y, dog->getPositionX(), dog->getPositionY(), tileLayerName::object));
-        auto it = std::find_if(m_data.dogList.begin(), m_data.dogList.end(), [&](const GridPtr& d) { return d == dog; });
-        if (it != m_data.dogList.end()) m_data.dogList.erase(it);
+        if (m_obj)
+            m_obj->setGid(x - 1, y - 1, dog->getGid());
+        if (m_dogs)
+            m_dogs->removeTile(x - 1, y - 1);
+        m_data.topObjList.set(
+            x, y, m_data.cerateSpace(x, y, dog->getPositionX(), dog->getPositionY(), tileLayerName::object));
+        auto it
+            = std::find_if(m_data.dogList.begin(), m_data.dogList.end(), [&](const GridPtr& d) { return d == dog; });
+        if (it != m_data.dogList.end())
+            m_data.dogList.erase(it);
     }
 
-    void dogHit(int x, int y) {
+    void dogHit(int x, int y)
+    {
         grid* dog = m_data.topObjList.get(x, y);
-        if (dog && !dog->empty() && !dog->isClear() && dog->getMapId() == elmeGid::dog) dog->isHit = true;
+        if (dog && !dog->empty() && !dog->isClear() && dog->getMapId() == elmeGid::dog)
+            dog->isHit = true;
     }
 
-    void floors(int x, int y, bool sounds) {
+    void floors(int x, int y, bool sounds)
+    {
         grid* coll = m_data.surfCollList.get(x, y);
         auto take = [&](grid& f, TileLayer* l) {
             target(f);
             m_base += f.getSocre();
-            if (sounds) hideSound(f);
+            if (sounds)
+                hideSound(f);
             hideAnim(f);
             f.clearEnd(l);
         };
@@ -128,11 +157,13 @@ private:
             take(*coll, m_coll);
         } else if (!coll || coll->isClear()) {
             grid* floor = m_data.surfaceList.get(x, y);
-            if (floor && !floor->empty() && !floor->isClear() && floor->canClear()) take(*floor, m_surf);
+            if (floor && !floor->empty() && !floor->isClear() && floor->canClear())
+                take(*floor, m_surf);
         }
     }
 
-    void floorsMarked(int x, int y) {
+    void floorsMarked(int x, int y)
+    {
         grid* coll = m_data.surfCollList.get(x, y);
         auto take = [&](grid& f, TileLayer* l) {
             target(f);
@@ -145,15 +176,18 @@ private:
             take(*coll, m_coll);
         } else if (!coll || coll->isClear()) {
             grid* floor = m_data.surfaceList.get(x, y);
-            if (floor && !floor->empty() && !floor->isClear() && floor->isClearing()) take(*floor, m_surf);
+            if (floor && !floor->empty() && !floor->isClear() && floor->isClearing())
+                take(*floor, m_surf);
         }
     }
 
-    void spill(grid& box, int mapId) {
+    void spill(grid& box, int mapId)
+    {
         const int n = mapId == 41 ? m_data.catCoinNum : m_data.cockieNum;
         const int as = mapId == 41 ? 301036 : 301026;
         hideSound(box);
-        if (n <= 0) return;
+        if (n <= 0)
+            return;
         eliminateData& data = m_data;
         const int x = box.getX(), y = box.getY();
         for (int i = 0; i < n; ++i) {
@@ -166,13 +200,16 @@ private:
         }
     }
 
-    void cell(int x, int y) {
+    void cell(int x, int y)
+    {
         CellGrid& list = m_data.getElemList();
         GridPtr e = list.ptr(x, y);
-        if (!e || e->empty()) return;
+        if (!e || e->empty())
+            return;
         const int g = e->getGid();
         int t = tileGid(x, y);
-        if (e->getMapId() == elmeGid::dog && e->_layerName == "boss") t = e->getFirstId().value_or(0) + elmeGid::dog;
+        if (e->getMapId() == elmeGid::dog && e->_layerName == "boss")
+            t = e->getFirstId().value_or(0) + elmeGid::dog;
         const int first = e->getFirstId().value_or(0);
         const int tMap = t - first;
         grid* cover = m_data.topList.get(x, y);
@@ -180,7 +217,8 @@ private:
         if (g == 0 && t != 0) {
             const bool hasCover = cover && !cover->empty() && cover->getGid() != 0;
             const bool honey = hasCover && cover->judgeIsHoney();
-            if (hasCover) hitCover(*cover);
+            if (hasCover)
+                hitCover(*cover);
             const bool goes = (!hasCover || honey || e->_endElem) && e->isClearing() && tMap != elmeGid::defObj;
             if (goes) {
                 const int trig = e->getSpcTrigger();
@@ -202,8 +240,10 @@ private:
                 } else if (trig == speTriggerType::onClear) {
                     m_base += e->getSocre();
                     hideSound(*e);
-                    const int to = e->_recordChgGid && *e->_recordChgGid != 0 ? *e->_recordChgGid : m_data.getRandomGid();
-                    if (hadHide) hideAnim(*e);
+                    const int to
+                        = e->_recordChgGid && *e->_recordChgGid != 0 ? *e->_recordChgGid : m_data.getRandomGid();
+                    if (hadHide)
+                        hideAnim(*e);
                     e->setGid(to, m_obj);
                     e->initType();
                     e->setCfg(&m_data);
@@ -219,7 +259,8 @@ private:
                         hideAnim(*e);
                         e->clearEnd(m_obj);
                     } else {
-                        if (e->isCanClick()) m_scene.onElimSpElem(1);
+                        if (e->isCanClick())
+                            m_scene.onElimSpElem(1);
                         if (e->isHaveSynAction()) {
                             counted(0.2);
                         } else {
@@ -256,22 +297,27 @@ private:
             } else {
                 e->setGid(t);
                 e->norRecState();
-                if (!coverLeft(x, y)) dogStepsDown(x, y);
-                else dogHit(x, y);
+                if (!coverLeft(x, y))
+                    dogStepsDown(x, y);
+                else
+                    dogHit(x, y);
             }
         } else if (g != t && g != 0 && e->getChangeObj()) {
             double score = e->getSocre();
-            if (const ElemCfgRow* was = m_data.getCfgById(e->_backUpsCfgId)) score = was->Fraction;
+            if (const ElemCfgRow* was = m_data.getCfgById(e->_backUpsCfgId))
+                score = was->Fraction;
             target(*e);
             e->_onBackNum.reset();
             m_base += score;
-            if (m_obj) m_obj->setGid(x - 1, y - 1, g);
+            if (m_obj)
+                m_obj->setGid(x - 1, y - 1, g);
             e->norRecState(true);
             counted(0.3);
             m_sounds.insert("10021");
             e->setCfg(&m_data);
             m_mult += specialBonus(e->getMapId().value_or(0));
-            if (cover && !cover->empty() && cover->getGid() != 0) hitCover(*cover);
+            if (cover && !cover->empty() && cover->getGid() != 0)
+                hitCover(*cover);
             floors(x, y, false);
         } else if (g == 0 && t == 0) {
             if (cover && !cover->empty() && cover->isClearing() && cover->getGid() != 0) {

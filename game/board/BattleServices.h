@@ -14,9 +14,9 @@ class grid;
 
 /// The payload of "triggerSpEff": a stage object's trigger.
 struct TriggerRecord {
-    int id = 0;          ///< config id of the cell
-    int x = 0, y = 0;    ///< its cell
-    std::string typeId;  ///< its TilemapName
+    int id = 0;         ///< config id of the cell
+    int x = 0, y = 0;   ///< its cell
+    std::string typeId; ///< its TilemapName
 };
 
 class BattleServices {
@@ -26,8 +26,9 @@ public:
     /// "checkSpace": the fall-and-refill pass (or, with speed and column, a column release).
     /// True when anything was set falling or moving; absent when the scene is busy or the pass
     /// was deferred for a swap.
-    virtual std::optional<bool> checkSpace(std::optional<double> speed = std::nullopt,
-                                           std::optional<int> column = std::nullopt) = 0;
+    virtual std::optional<bool> checkSpace(
+        std::optional<double> speed = std::nullopt, std::optional<int> column = std::nullopt)
+        = 0;
     /// "checkAllElemGid": runs the apply pass at once; it has finished when this returns.
     virtual void checkAllElemGid() = 0;
     virtual void updateStep(int step) = 0;
@@ -44,8 +45,8 @@ public:
     virtual void onElimSpElem(int n) = 0;
     virtual void triggerSpEff(const TriggerRecord& record) = 0;
     /// "shovelAction": a paper plane flies from obj to toObj; callFunc runs on arrival.
-    virtual void shovelAction(std::shared_ptr<grid> obj, std::shared_ptr<grid> toObj,
-                              std::function<void()> callFunc) = 0;
+    virtual void shovelAction(std::shared_ptr<grid> obj, std::shared_ptr<grid> toObj, std::function<void()> callFunc)
+        = 0;
     virtual void updateElemNumView() = 0;
     /// "bossAtkAction": the board view plays the boss's attack and calls done at its end. The
     /// default plays nothing and calls done on the next frame.

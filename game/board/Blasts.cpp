@@ -7,20 +7,23 @@ namespace board::eliminateLogic {
 
 namespace {
 
-bool openElem(const grid* e) {
+bool openElem(const grid* e)
+{
     return e && !e->empty() && !e->isClear() && !e->isClearing() && e->isCanEffClear() && !e->isOnMove();
 }
 
-bool openLayer(const grid* c) {
-    return c && !c->empty() && !c->isClear() && !c->isClearing() && c->isCanEffClear();
+bool openLayer(const grid* c) { return c && !c->empty() && !c->isClear() && !c->isClearing() && c->isCanEffClear(); }
+
+void put(ClearSet& set, const GridPtr& c)
+{
+    if (c)
+        set[cellKey(c->getX(), c->getY())] = c;
 }
 
-void put(ClearSet& set, const GridPtr& c) {
-    if (c) set[cellKey(c->getX(), c->getY())] = c;
-}
-
-void merge(ClearSet& into, const ClearSet& from) {
-    for (auto& [k, c] : from) into[k] = c;
+void merge(ClearSet& into, const ClearSet& from)
+{
+    for (auto& [k, c] : from)
+        into[k] = c;
 }
 
 /// One blast over a list of cells, in order; boss hits counted once per blast.
@@ -28,9 +31,11 @@ class Blast {
 public:
     Blast(const GridPtr& source, eliminateData& data) : m_src(source), m_data(data) {}
 
-    void cell(int cx, int cy) {
+    void cell(int cx, int cy)
+    {
         CellGrid& list = m_data.getElemList();
-        if (!list.contains(cx, cy)) return;
+        if (!list.contains(cx, cy))
+            return;
         GridPtr e = list.ptr(cx, cy);
         grid* top = m_data.getGridByXYAndLayer(cx, cy, tileLayerName::top);
         const bool topOpen = !top || top->empty() || top->isClear() || top->judgeIsHoney();
@@ -43,7 +48,8 @@ public:
             e->setState(elmeState::clearing);
             put(set, e);
             const bool ownCell = m_src && cx == m_src->getX() && cy == m_src->getY();
-            if (e->isCanClick() && !ownCell && topOpen) merge(set, m_data.triggerSpecEff(cx, cy, false));
+            if (e->isCanClick() && !ownCell && topOpen)
+                merge(set, m_data.triggerSpecEff(cx, cy, false));
         } else if (openLayer(top)) {
             top->setState(elmeState::clearing);
             put(set, e);
@@ -56,10 +62,12 @@ public:
         }
     }
 
-    ClearSet finish() {
+    ClearSet finish()
+    {
         if (m_hitBoss) {
             m_data.recordHitBossNum();
-            if (m_src) m_src->_isHitBoss = true;
+            if (m_src)
+                m_src->_isHitBoss = true;
         }
         return std::move(set);
     }
@@ -74,21 +82,26 @@ private:
 
 } // namespace
 
-ClearSet clearOnceVertical(const GridPtr& e, eliminateData& data) {
+ClearSet clearOnceVertical(const GridPtr& e, eliminateData& data)
+{
     Blast b(e, data);
-    for (int x = 1; x <= data.getElemList().width(); ++x) b.cell(x, e->getY());
+    for (int x = 1; x <= data.getElemList().width(); ++x)
+        b.cell(x, e->getY());
     return b.finish();
 }
 
-ClearSet clearOnceHorizontal(const GridPtr& e, eliminateData& data) {
+ClearSet clearOnceHorizontal(const GridPtr& e, eliminateData& data)
+{
     Blast b(e, data);
-    for (int y = 1; y <= data.getElemList().height(); ++y) b.cell(e->getX(), y);
+    for (int y = 1; y <= data.getElemList().height(); ++y)
+        b.cell(e->getX(), y);
     return b.finish();
 }
 
 ClearSet clearThreeAThree(const GridPtr& e, eliminateData& data) { return clearNAndN(e, data, 3, 3); }
 
-ClearSet tenAndDire(const GridPtr& e, eliminateData& data) {
+ClearSet tenAndDire(const GridPtr& e, eliminateData& data)
+{
     Blast b(e, data);
     e->setState(elmeState::clearing);
     put(b.set, e);
@@ -100,7 +113,8 @@ ClearSet tenAndDire(const GridPtr& e, eliminateData& data) {
     return b.finish();
 }
 
-ClearSet clearNAndN(const GridPtr& e, eliminateData& data, int n, int m) {
+ClearSet clearNAndN(const GridPtr& e, eliminateData& data, int n, int m)
+{
     auto span = [](int k, int& lo, int& hi) {
         if (k % 2 == 1) {
             lo = hi = (k - 1) / 2;
@@ -114,24 +128,29 @@ ClearSet clearNAndN(const GridPtr& e, eliminateData& data, int n, int m) {
     span(m, r, s);
     Blast b(e, data);
     for (int dx = -p; dx <= q; ++dx)
-        for (int dy = -r; dy <= s; ++dy) b.cell(e->getX() + dx, e->getY() + dy);
+        for (int dy = -r; dy <= s; ++dy)
+            b.cell(e->getX() + dx, e->getY() + dy);
     return b.finish();
 }
 
-ClearSet clearSixAndSix(const GridPtr& e, eliminateData& data) {
+ClearSet clearSixAndSix(const GridPtr& e, eliminateData& data)
+{
     Blast b(e, data);
     for (int dx = -3; dx <= 2; ++dx)
-        for (int dy = -2; dy <= 3; ++dy) b.cell(e->getX() + dx, e->getY() + dy);
+        for (int dy = -2; dy <= 3; ++dy)
+            b.cell(e->getX() + dx, e->getY() + dy);
     return b.finish();
 }
 
-ClearSet clearBigTen(const GridPtr& e, eliminateData& data) {
+ClearSet clearBigTen(const GridPtr& e, eliminateData& data)
+{
     ClearSet s = clearOnceVertical(e, data);
     merge(s, clearOnceHorizontal(e, data));
     return s;
 }
 
-ClearSet clearAlikeColor(const GridPtr& e, eliminateData& data) {
+ClearSet clearAlikeColor(const GridPtr& e, eliminateData& data)
+{
     ClearSet set;
     const int first = e->getFirstId().value_or(0);
     if (e->getType() == elmeType::ANY) {
@@ -147,7 +166,8 @@ ClearSet clearAlikeColor(const GridPtr& e, eliminateData& data) {
     for (int x = 1; x <= list.width(); ++x)
         for (int y = 1; y <= list.height(); ++y) {
             GridPtr c = list.ptr(x, y);
-            if (c == e || !openElem(c.get()) || !canMatch(e.get(), c.get(), &data, false)) continue;
+            if (c == e || !openElem(c.get()) || !canMatch(e.get(), c.get(), &data, false))
+                continue;
             c->setState(elmeState::clearing);
             put(set, c);
         }
@@ -157,7 +177,8 @@ ClearSet clearAlikeColor(const GridPtr& e, eliminateData& data) {
     return set;
 }
 
-ClearSet allObjElimin(eliminateData& data) {
+ClearSet allObjElimin(eliminateData& data)
+{
     ClearSet set;
     CellGrid& list = data.getElemList();
     for (int x = 1; x <= list.width(); ++x)

@@ -14,24 +14,31 @@ namespace board {
 namespace {
 
 /// Does text hold pattern, where "." in the pattern stands for any character.
-bool holdsPattern(const std::string& text, const std::string& pattern) {
-    if (pattern.size() > text.size()) return false;
+bool holdsPattern(const std::string& text, const std::string& pattern)
+{
+    if (pattern.size() > text.size())
+        return false;
     for (size_t i = 0; i + pattern.size() <= text.size(); ++i) {
         size_t j = 0;
-        while (j < pattern.size() && (pattern[j] == '.' || pattern[j] == text[i + j])) ++j;
-        if (j == pattern.size()) return true;
+        while (j < pattern.size() && (pattern[j] == '.' || pattern[j] == text[i + j]))
+            ++j;
+        if (j == pattern.size())
+            return true;
     }
     return false;
 }
 
-std::optional<int> firstGidOnLine(const std::string& line) {
+std::optional<int> firstGidOnLine(const std::string& line)
+{
     std::istringstream in(line);
     std::string piece;
     while (in >> piece) {
-        if (piece.find("firstgid") == std::string::npos) continue;
+        if (piece.find("firstgid") == std::string::npos)
+            continue;
         // firstgid="12": the characters from the eleventh to the second-to-last are the digits;
         // a piece that also closes the tag carries more and gives no number.
-        if (piece.size() < 11) return std::nullopt;
+        if (piece.size() < 11)
+            return std::nullopt;
         return detail::toInt(piece.substr(10, piece.size() - 11));
     }
     return std::nullopt;
@@ -41,8 +48,10 @@ int ceilDiv(double v, double by) { return int(std::ceil(v / by - 1e-9)); }
 
 } // namespace
 
-void eliminateData::getMapFirstId() {
-    if (m_env.resRoot.empty() || mapFile.empty()) return;
+void eliminateData::getMapFirstId()
+{
+    if (m_env.resRoot.empty() || mapFile.empty())
+        return;
     std::ifstream in(m_env.resRoot + "/" + getMapFile());
     if (!in) {
         platform::logError("eliminateData: level map not found " + getMapFile());
@@ -53,9 +62,14 @@ void eliminateData::getMapFirstId() {
     scanFirstIds(ss.str());
 }
 
-void eliminateData::scanFirstIds(const std::string& text) {
+void eliminateData::scanFirstIds(const std::string& text)
+{
     std::optional<int> markFirstId;
-    struct Field { std::optional<int>* field; const char* a; const char* b; };
+    struct Field {
+        std::optional<int>* field;
+        const char* a;
+        const char* b;
+    };
     const Field fields[] = {
         {&elemLayerFirsId, "name=\"elem\"", "source=\"elem.tsx\""},
         {&bgLayerFirstId, "source=\"bg.tsx\"", "name=\"bg\""},
@@ -66,16 +80,19 @@ void eliminateData::scanFirstIds(const std::string& text) {
     };
     for (const std::string& line : detail::split(text, '\n')) {
         for (const Field& f : fields) {
-            if (f.field->has_value()) continue;
-            if (!holdsPattern(line, f.a) && !holdsPattern(line, f.b)) continue;
+            if (f.field->has_value())
+                continue;
+            if (!holdsPattern(line, f.a) && !holdsPattern(line, f.b))
+                continue;
             *f.field = firstGidOnLine(line);
         }
     }
     topObjFirstId = elemLayerFirsId;
 }
 
-GridPtr eliminateData::makeBuildCell(int tx, int ty, int gid, int bgGid, std::optional<int> firstId,
-                                     const std::string& layerName) {
+GridPtr eliminateData::makeBuildCell(
+    int tx, int ty, int gid, int bgGid, std::optional<int> firstId, const std::string& layerName)
+{
     GridPtr cell = grid::make(bgGid != 0);
     cell->setGid(gid);
     cell->setXY(tx + 1, ty + 1);
@@ -95,7 +112,8 @@ GridPtr eliminateData::makeBuildCell(int tx, int ty, int gid, int bgGid, std::op
     return cell;
 }
 
-void eliminateData::initElmeData(BoardTiles& tileMap) {
+void eliminateData::initElmeData(BoardTiles& tileMap)
+{
     m_tileMap = &tileMap;
     TileLayer* object = tileMap.getLayer(tileLayerName::object);
     TileLayer* bg = tileMap.getLayer(tileLayerName::bg);
@@ -109,9 +127,11 @@ void eliminateData::initElmeData(BoardTiles& tileMap) {
     }
     // The text scan is the contract; a map given without its file (tests) names its tilesets.
     auto fromTileset = [&](std::optional<int>& f, const char* name) {
-        if (f) return;
+        if (f)
+            return;
         for (const Tileset& ts : tileMap.tilesets)
-            if (ts.name == name) f = ts.firstgid;
+            if (ts.name == name)
+                f = ts.firstgid;
     };
     fromTileset(elemLayerFirsId, "elem");
     fromTileset(bgLayerFirstId, "bg");
@@ -120,12 +140,20 @@ void eliminateData::initElmeData(BoardTiles& tileMap) {
     fromTileset(surfacecollectFirstId, "surfacecollect");
     topObjFirstId = elemLayerFirsId;
 
-    if (topObj) topObj->z = 21;
-    if (top) { top->z = 20; top->smooth = true; }
+    if (topObj)
+        topObj->z = 21;
+    if (top) {
+        top->z = 20;
+        top->smooth = true;
+    }
     object->z = 19;
     object->smooth = true;
-    if (surfColl) surfColl->z = 18;
-    if (surface) { surface->z = 17; surface->smooth = true; }
+    if (surfColl)
+        surfColl->z = 18;
+    if (surface) {
+        surface->z = 17;
+        surface->smooth = true;
+    }
 
     const int W = bg->getWidth(), H = bg->getHeight();
     m_cellW = tileMap.getContentWidth() / W;
@@ -144,7 +172,8 @@ void eliminateData::initElmeData(BoardTiles& tileMap) {
             const int g = bg->getGid(tx, ty);
             GridPtr elem = makeBuildCell(tx, ty, object->getGid(tx, ty), g, elemLayerFirsId, "elem");
             GridPtr bgCell = makeBuildCell(tx, ty, g, g, bgLayerFirstId, "bg");
-            if (g == 0 && !boardMet) elem->setIsTopSpace(true);
+            if (g == 0 && !boardMet)
+                elem->setIsTopSpace(true);
             if (g != 0) {
                 boardMet = true;
                 const auto m = elem->getGid() != 0 ? elem->getMapId() : std::nullopt;
@@ -175,8 +204,9 @@ void eliminateData::initElmeData(BoardTiles& tileMap) {
             GridPtr cover = top ? makeBuildCell(tx, ty, top->getGid(tx, ty), g, topLayerFirstId, "top")
                                 : makeBuildCell(tx, ty, 0, g, topLayerFirstId, "top");
             topList.set(x, y, cover);
-            GridPtr coll = surfColl ? makeBuildCell(tx, ty, surfColl->getGid(tx, ty), g, surfacecollectFirstId, "surfacecollect")
-                                    : makeBuildCell(tx, ty, 0, g, surfacecollectFirstId, "surfacecollect");
+            GridPtr coll = surfColl
+                ? makeBuildCell(tx, ty, surfColl->getGid(tx, ty), g, surfacecollectFirstId, "surfacecollect")
+                : makeBuildCell(tx, ty, 0, g, surfacecollectFirstId, "surfacecollect");
             surfCollList.set(x, y, coll);
             GridPtr dog = topObj ? makeBuildCell(tx, ty, topObj->getGid(tx, ty), g, elemLayerFirsId, "elem")
                                  : makeBuildCell(tx, ty, 0, g, elemLayerFirsId, "elem");
@@ -205,26 +235,27 @@ void eliminateData::initElmeData(BoardTiles& tileMap) {
                         portalBeltList.push_back(floor);
                         if (elem->getGid() != 0 || cover->getGid() != 0 || coll->getGid() != 0 || dog->getGid() != 0) {
                             MapPicture plate{"tileMap_m2/conveyorBelt.png", floor->getPositionX() + m_cellW / 2,
-                                             floor->getPositionY() + m_cellH / 2, 17.5f};
+                                floor->getPositionY() + m_cellH / 2, 17.5f};
                             tileMap.addNamedPicture("coveyImg" + cellKey(x, y), plate);
                         }
                     }
                 }
             }
             surfaceList.set(x, y, floor);
-            if (elem->getSpcTrigger() != 0) onsSpeTrigList[cellKey(x, y)] = elem;
+            if (elem->getSpcTrigger() != 0)
+                onsSpeTrigList[cellKey(x, y)] = elem;
         }
     }
 
     const double w = m_cellW, h = m_cellH;
-    auto cellOfPoint = [&](double px, double py) {
-        return std::make_pair(ceilDiv(px, w), H - ceilDiv(py, h) + 1);
-    };
+    auto cellOfPoint = [&](double px, double py) { return std::make_pair(ceilDiv(px, w), H - ceilDiv(py, h) + 1); };
 
     if (const ObjectGroup* hide = tileMap.getObjectGroup("hide")) {
         for (const MapObject& o : hide->objects) {
-            const char* prefix = o.name == "n" ? "tileMap_m2/hide/s_" : o.name == "b" ? "tileMap_m2/hide/b_"
-                               : o.name == "i" ? "tileMap_m2/hide/i_" : nullptr;
+            const char* prefix = o.name == "n" ? "tileMap_m2/hide/s_"
+                : o.name == "b"                ? "tileMap_m2/hide/b_"
+                : o.name == "i"                ? "tileMap_m2/hide/i_"
+                                               : nullptr;
             if (!prefix) {
                 platform::logError("hide error not img " + std::to_string(o.x) + " " + std::to_string(o.y));
                 continue;
@@ -236,7 +267,8 @@ void eliminateData::initElmeData(BoardTiles& tileMap) {
             rec.x0 = x0;
             rec.y0 = y0;
             for (int i = 0; i < rec.xNum; ++i)
-                for (int j = 0; j < rec.yNum; ++j) rec.posIn.emplace_back(x0 + i, y0 - j);
+                for (int j = 0; j < rec.yNum; ++j)
+                    rec.posIn.emplace_back(x0 + i, y0 - j);
             rec.info = o.properties;
             rec.info["name"] = o.name;
             rec.id = o.name == "n" ? 301501 : o.name == "b" ? 301506 : 301510;
@@ -248,31 +280,43 @@ void eliminateData::initElmeData(BoardTiles& tileMap) {
     }
 
     if (const ObjectGroup* mark = tileMap.getObjectGroup("mark")) {
-        struct Point { std::string kind; int x, y; };
+        struct Point {
+            std::string kind;
+            int x, y;
+        };
         std::map<std::string, std::vector<Point>> groups;
         std::vector<std::string> groupOrder;
         for (const MapObject& o : mark->objects) {
             auto parts = detail::split(o.name, '_');
             auto [cx, cy] = cellOfPoint(o.x, o.y);
             if (o.name.find("river") != std::string::npos) {
-                if (parts.size() < 2) continue;
+                if (parts.size() < 2)
+                    continue;
                 if (parts[1] == "in") {
-                    if (!river_in) river_in.emplace();
+                    if (!river_in)
+                        river_in.emplace();
                     river_in->emplace_back(cx, cy);
                 } else if (parts[1] == "out") {
-                    if (!river_out) river_out.emplace();
+                    if (!river_out)
+                        river_out.emplace();
                     river_out->emplace_back(cx, cy);
                 }
                 continue;
             }
-            if (parts.size() < 2 || !detail::toInt(parts[1])) continue;
+            if (parts.size() < 2 || !detail::toInt(parts[1]))
+                continue;
             const std::string& kind = parts[0];
             std::string key;
-            if (kind == "in" || kind == "out") key = parts[1];
-            else if (kind == "left" || kind == "leftout") key = "left_" + parts[1];
-            else if (kind == "right" || kind == "rightout") key = "right_" + parts[1];
-            else continue;
-            if (!groups.count(key)) groupOrder.push_back(key);
+            if (kind == "in" || kind == "out")
+                key = parts[1];
+            else if (kind == "left" || kind == "leftout")
+                key = "left_" + parts[1];
+            else if (kind == "right" || kind == "rightout")
+                key = "right_" + parts[1];
+            else
+                continue;
+            if (!groups.count(key))
+                groupOrder.push_back(key);
             groups[key].push_back(Point{kind, cx, cy});
         }
         for (const std::string& key : groupOrder) {
@@ -290,14 +334,17 @@ void eliminateData::initElmeData(BoardTiles& tileMap) {
             p.y = exit.y;
             p.ix = entry.x;
             p.iy = entry.y;
-            if (entry.kind == "left") p.dis = elmeChange::left;
-            if (entry.kind == "right") p.dis = elmeChange::right;
+            if (entry.kind == "left")
+                p.dis = elmeChange::left;
+            if (entry.kind == "right")
+                p.dis = elmeChange::right;
             portalList[cellKey(entry.x, entry.y)] = p;
             const int k = detail::toInt(detail::split(key, '_').back()).value_or(1);
             const int c = k <= 7 ? k : (k % 7) + 1;
             auto [ex, ey] = cellPosition(entry.x, entry.y);
             auto [ox, oy] = cellPosition(exit.x, exit.y);
-            const std::string pic = (p.isDrop ? "tex/common/elemImg/in_" : "tex/common/elemImg/side_") + std::to_string(c) + ".png";
+            const std::string pic
+                = (p.isDrop ? "tex/common/elemImg/in_" : "tex/common/elemImg/side_") + std::to_string(c) + ".png";
             const bool rightSide = entry.kind == "right";
             tileMap.addPicture(MapPicture{pic, ex, ey, 22.f, rightSide, false});
             tileMap.addPicture(MapPicture{pic, ox, oy, 22.f, !p.isDrop && !rightSide, p.isDrop});
@@ -310,7 +357,8 @@ void eliminateData::initElmeData(BoardTiles& tileMap) {
             const int span = std::max(1, ceilDiv(std::fmod(o.x, w) + o.width, w));
             auto prop = [&](const char* name) -> std::optional<std::string> {
                 auto it = o.properties.find(name);
-                if (it == o.properties.end()) return std::nullopt;
+                if (it == o.properties.end())
+                    return std::nullopt;
                 return it->second;
             };
             for (int i = x0; i < x0 + span; ++i) {
@@ -320,20 +368,25 @@ void eliminateData::initElmeData(BoardTiles& tileMap) {
                 if (auto e = prop("spElem")) {
                     std::vector<int> ids;
                     for (const std::string& s : detail::split(*e, '|'))
-                        if (auto n = detail::toInt(s)) ids.push_back(*n);
+                        if (auto n = detail::toInt(s))
+                            ids.push_back(*n);
                     sp.spElem = ids;
                     if (auto r = prop("spRate"))
                         for (const std::string& s : detail::split(*r, '|'))
-                            if (auto n = detail::toNumber(s)) sp.spRate.push_back(*n);
+                            if (auto n = detail::toNumber(s))
+                                sp.spRate.push_back(*n);
                     double sum = 0;
                     for (size_t k = 0; k < ids.size(); ++k) {
                         sum += 100.0 * (k < sp.spRate.size() ? sp.spRate[k] : 0.0);
                         sp.chance.push_back({ids[k], sum});
                     }
-                    if (!sp.chance.empty() && std::fabs(sp.chance.back().chan - 100.0) < 1e-6) sp.chance.back().chan = 100.0;
+                    if (!sp.chance.empty() && std::fabs(sp.chance.back().chan - 100.0) < 1e-6)
+                        sp.chance.back().chan = 100.0;
                 }
-                if (auto n = prop("spNum"); n && *n != "-1") sp.spNum = detail::toInt(*n);
-                if (prop("notDown")) sp.notDown = true;
+                if (auto n = prop("spNum"); n && *n != "-1")
+                    sp.spNum = detail::toInt(*n);
+                if (prop("notDown"))
+                    sp.notDown = true;
                 updateDownPos[cellKey(sp.x, sp.y)] = std::move(sp);
             }
         }
@@ -352,7 +405,8 @@ void eliminateData::initElmeData(BoardTiles& tileMap) {
             for (int x = bossObj->getX(); x <= bossObj->getX() + 2; ++x)
                 for (int y = bossObj->getY(); y <= bossObj->getY() + 2; ++y) {
                     grid* c = elemList.get(x, y);
-                    if (!c || c == bossObj.get()) continue;
+                    if (!c || c == bossObj.get())
+                        continue;
                     c->_isBoss = true;
                     c->setNameType(bossObj->_nameType, this);
                 }
@@ -360,34 +414,53 @@ void eliminateData::initElmeData(BoardTiles& tileMap) {
     }
 }
 
-grid* eliminateData::getGridByXYAndLayer(int x, int y, const std::string& layer) const {
-    if (layer == tileLayerName::top) return topList.get(x, y);
-    if (layer == tileLayerName::object) return elemList.get(x, y);
-    if (layer == tileLayerName::bg) return bgList.get(x, y);
-    if (layer == tileLayerName::surColl) return surfCollList.get(x, y);
-    if (layer == tileLayerName::surface) return surfaceList.get(x, y);
-    if (layer == tileLayerName::topObj) return topObjList.get(x, y);
+grid* eliminateData::getGridByXYAndLayer(int x, int y, const std::string& layer) const
+{
+    if (layer == tileLayerName::top)
+        return topList.get(x, y);
+    if (layer == tileLayerName::object)
+        return elemList.get(x, y);
+    if (layer == tileLayerName::bg)
+        return bgList.get(x, y);
+    if (layer == tileLayerName::surColl)
+        return surfCollList.get(x, y);
+    if (layer == tileLayerName::surface)
+        return surfaceList.get(x, y);
+    if (layer == tileLayerName::topObj)
+        return topObjList.get(x, y);
     return nullptr;
 }
 
-CellGrid* eliminateData::getListByName(const std::string& layer) {
-    if (layer == tileLayerName::top) return &topList;
-    if (layer == tileLayerName::object) return &elemList;
-    if (layer == tileLayerName::bg) return &bgList;
-    if (layer == tileLayerName::surColl) return &surfCollList;
-    if (layer == tileLayerName::surface) return &surfaceList;
-    if (layer == tileLayerName::topObj) return &topObjList;
+CellGrid* eliminateData::getListByName(const std::string& layer)
+{
+    if (layer == tileLayerName::top)
+        return &topList;
+    if (layer == tileLayerName::object)
+        return &elemList;
+    if (layer == tileLayerName::bg)
+        return &bgList;
+    if (layer == tileLayerName::surColl)
+        return &surfCollList;
+    if (layer == tileLayerName::surface)
+        return &surfaceList;
+    if (layer == tileLayerName::topObj)
+        return &topObjList;
     return nullptr;
 }
 
-std::optional<int> eliminateData::getFirstIdByName(const std::string& layer) const {
-    if (layer == tileLayerName::top) return topLayerFirstId;
-    if (layer == tileLayerName::object) return elemLayerFirsId;
-    if (layer == tileLayerName::bg) return bgLayerFirstId;
+std::optional<int> eliminateData::getFirstIdByName(const std::string& layer) const
+{
+    if (layer == tileLayerName::top)
+        return topLayerFirstId;
+    if (layer == tileLayerName::object)
+        return elemLayerFirsId;
+    if (layer == tileLayerName::bg)
+        return bgLayerFirstId;
     return std::nullopt;
 }
 
-GridPtr eliminateData::createElemByGidAndName(int offset, const std::string& layer) const {
+GridPtr eliminateData::createElemByGidAndName(int offset, const std::string& layer) const
+{
     const std::string cellLayer = layer == tileLayerName::object ? "elem" : layer;
     const int first = getFirstIdByName(layer).value_or(0);
     GridPtr cell = grid::make(true);
@@ -398,7 +471,8 @@ GridPtr eliminateData::createElemByGidAndName(int offset, const std::string& lay
     return cell;
 }
 
-GridPtr eliminateData::cerateSpace(int x, int y, double px, double py, const std::string& layer) const {
+GridPtr eliminateData::cerateSpace(int x, int y, double px, double py, const std::string& layer) const
+{
     GridPtr cell = grid::make(true);
     cell->setGid(0);
     cell->setType(elmeType::NONE);

@@ -6,8 +6,7 @@
 namespace board {
 
 namespace elmeState {
-constexpr int nor = 1, clearing = 2, moving = 3, locked = 4, moved = 5, reMoved = 6, waitMove = 7,
-              onAction = 8;
+constexpr int nor = 1, clearing = 2, moving = 3, locked = 4, moved = 5, reMoved = 6, waitMove = 7, onAction = 8;
 }
 
 namespace elmeType {
@@ -24,13 +23,13 @@ constexpr int nor = 1, gophers = 2, boss = 3, towerDe = 4, biscuits = 5, river =
 
 namespace elmeGid {
 constexpr int red = 0, yellow = 1, blue = 2, green = 3, orange = 4, purple = 5;
-constexpr int biscuits = 0, defPath = 1, burrow = 2, riverPath = 3, honey = 4, oilTank = 44,
-              defObj = 47, defEndObj = 48, dog = 49, box = 56;
+constexpr int biscuits = 0, defPath = 1, burrow = 2, riverPath = 3, honey = 4, oilTank = 44, defObj = 47,
+              defEndObj = 48, dog = 49, box = 56;
 } // namespace elmeGid
 
 namespace elmeChangeGid {
-constexpr int nor = 0, vertical = 6, paperPlane = 6, horizontal = 7, threeAThree = 7, fiveAFive = 8,
-              sevenASeven = 9, alikeColor = 10, fourAFour = 11, bigTen = 14;
+constexpr int nor = 0, vertical = 6, paperPlane = 6, horizontal = 7, threeAThree = 7, fiveAFive = 8, sevenASeven = 9,
+              alikeColor = 10, fourAFour = 11, bigTen = 14;
 }
 
 namespace spElimType {
@@ -63,8 +62,7 @@ constexpr const char* topObj = "top_obj";
 } // namespace tileLayerName
 
 namespace elemCfgNumId {
-constexpr int hammer = 203001, forcedExchange = 203002, update = 203003, sonicBall = 203004,
-              bigTen = 203005;
+constexpr int hammer = 203001, forcedExchange = 203002, update = 203003, sonicBall = 203004, bigTen = 203005;
 }
 
 /// Reshuffles of a dead board allowed in a row.

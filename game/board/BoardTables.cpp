@@ -14,18 +14,25 @@ std::optional<double> readNumber(const Value& v) { return game::readNumber(v); }
 
 namespace {
 
-bool keyMatches(const Value& key, const Value& wanted) {
+bool keyMatches(const Value& key, const Value& wanted)
+{
     if (auto k = readNumber(key)) {
         auto w = readNumber(wanted);
         return w && *w == *k;
     }
-    if (!key.is_string()) return false;
-    if (wanted.is_string()) return key.get_ref<const std::string&>() == wanted.get_ref<const std::string&>();
+    if (!key.is_string())
+        return false;
+    if (wanted.is_string())
+        return key.get_ref<const std::string&>() == wanted.get_ref<const std::string&>();
     return key.get_ref<const std::string&>() == wanted.dump();
 }
 
-const char* rootKeyFor(std::string_view path) {
-    struct Root { const char* path; const char* key; };
+const char* rootKeyFor(std::string_view path)
+{
+    struct Root {
+        const char* path;
+        const char* key;
+    };
     static const Root roots[] = {
         {tablePath::level_all, "ListCheckpointModel"},
         {tablePath::level_all_activity, "ListActivityCheckpointModel"},
@@ -40,44 +47,56 @@ const char* rootKeyFor(std::string_view path) {
         {tablePath::elemResCfg, "ListResourceConfigModel"},
     };
     for (const Root& r : roots)
-        if (path == r.path) return r.key;
+        if (path == r.path)
+            return r.key;
     return nullptr;
 }
 
 } // namespace
 
-Value BoardTables::getInfoById(std::string_view path, const Value& id) const {
+Value BoardTables::getInfoById(std::string_view path, const Value& id) const
+{
     const Value* list = getAllData(path);
-    if (!list || !list->is_array()) return Value::object();
+    if (!list || !list->is_array())
+        return Value::object();
     for (const Value& rec : *list) {
-        if (!rec.is_object()) continue;
+        if (!rec.is_object())
+            continue;
         const Value* key = nullptr;
         for (const char* name : {"id", "Id", "ID"}) {
             auto it = rec.find(name);
-            if (it != rec.end()) { key = &*it; break; }
+            if (it != rec.end()) {
+                key = &*it;
+                break;
+            }
         }
-        if (key && keyMatches(*key, id)) return rec;
+        if (key && keyMatches(*key, id))
+            return rec;
     }
     return Value::object();
 }
 
-Value BoardTables::getInfoByIn(std::string_view path, std::string_view field, const Value& value) const {
+Value BoardTables::getInfoByIn(std::string_view path, std::string_view field, const Value& value) const
+{
     const Value* list = getAllData(path);
-    if (!list || !list->is_array()) return Value::object();
+    if (!list || !list->is_array())
+        return Value::object();
     for (const Value& rec : *list) {
-        if (!rec.is_object()) continue;
+        if (!rec.is_object())
+            continue;
         auto it = rec.find(field);
-        if (it != rec.end() && keyMatches(*it, value)) return rec;
+        if (it != rec.end() && keyMatches(*it, value))
+            return rec;
     }
     return Value::object();
 }
 
-JsonTables JsonTables::loadFrom(const std::string& root) {
+JsonTables JsonTables::loadFrom(const std::string& root)
+{
     JsonTables t;
     for (const char* path : {tablePath::level_all, tablePath::level_all_activity, tablePath::level_biscuits,
-                             tablePath::level_boss, tablePath::level_defense, tablePath::level_fishing,
-                             tablePath::level_gophers, tablePath::level_order, tablePath::elemCfg,
-                             tablePath::actionCfg, tablePath::elemResCfg}) {
+             tablePath::level_boss, tablePath::level_defense, tablePath::level_fishing, tablePath::level_gophers,
+             tablePath::level_order, tablePath::elemCfg, tablePath::actionCfg, tablePath::elemResCfg}) {
         std::ifstream in(root + "/" + path);
         if (!in) {
             platform::logError(std::string("board tables: missing ") + path);
@@ -96,27 +115,33 @@ JsonTables JsonTables::loadFrom(const std::string& root) {
     return t;
 }
 
-void JsonTables::set(const std::string& path, Value list) {
+void JsonTables::set(const std::string& path, Value list)
+{
     auto& idx = m_index[path];
     idx.clear();
     const char* field = path == tablePath::actionCfg ? "id" : path == tablePath::elemResCfg ? "IdNumber" : nullptr;
     if (field && list.is_array()) {
         for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].is_object() && list[i].contains(field)) idx.emplace(list[i][field], i);
+            if (list[i].is_object() && list[i].contains(field))
+                idx.emplace(list[i][field], i);
     }
     m_lists[path] = std::move(list);
 }
 
-const Value* JsonTables::getAllData(std::string_view path) const {
+const Value* JsonTables::getAllData(std::string_view path) const
+{
     auto it = m_lists.find(path);
     return it == m_lists.end() ? nullptr : &it->second;
 }
 
-const Value* JsonTables::getInfoByIndex(std::string_view path, const Value& key) const {
+const Value* JsonTables::getInfoByIndex(std::string_view path, const Value& key) const
+{
     auto it = m_index.find(path);
-    if (it == m_index.end()) return nullptr;
+    if (it == m_index.end())
+        return nullptr;
     auto rec = it->second.find(key);
-    if (rec == it->second.end()) return nullptr;
+    if (rec == it->second.end())
+        return nullptr;
     return &m_lists.find(path)->second[rec->second];
 }
 

@@ -52,12 +52,12 @@ private:
 /// The game's loaded tables (the shell's `cfg`) as the board reads them. A template over the
 /// table module so the board builds and tests without the shell; the battle scene instantiates
 /// it with the shell's tables.
-template <class Tables>
-class TablesAdapter final : public BoardTables {
+template <class Tables> class TablesAdapter final : public BoardTables {
 public:
     explicit TablesAdapter(const Tables& tables) : m_tables(tables) {}
     const Value* getAllData(std::string_view path) const override { return m_tables.getAllData(path); }
-    const Value* getInfoByIndex(std::string_view path, const Value& key) const override {
+    const Value* getInfoByIndex(std::string_view path, const Value& key) const override
+    {
         return m_tables.getInfoByIndex(path, key);
     }
 

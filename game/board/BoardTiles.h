@@ -18,8 +18,8 @@ class TileMapView;
 
 struct MapObject {
     std::string name;
-    double x = 0, y = 0;           ///< lower-left corner in map pixels, origin lower left
-    double width = 0, height = 0;  ///< 0 for a point
+    double x = 0, y = 0;          ///< lower-left corner in map pixels, origin lower left
+    double width = 0, height = 0; ///< 0 for a point
     std::map<std::string, std::string> properties;
 };
 
@@ -29,7 +29,7 @@ struct ObjectGroup {
 };
 
 struct Tileset {
-    std::string name;    ///< the tileset's name, or the .tsx file name without extension
+    std::string name; ///< the tileset's name, or the .tsx file name without extension
     int firstgid = 1;
 };
 

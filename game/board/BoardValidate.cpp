@@ -4,16 +4,19 @@ namespace board {
 
 namespace {
 
-bool inGrid(const CellGrid& g, const GridPtr& c) {
+bool inGrid(const CellGrid& g, const GridPtr& c)
+{
     return c && g.contains(c->getX(), c->getY()) && g.get(c->getX(), c->getY()) == c.get();
 }
 
 } // namespace
 
-std::vector<std::string> validateBoard(const eliminateData& data) {
+std::vector<std::string> validateBoard(const eliminateData& data)
+{
     std::vector<std::string> problems;
     const CellGrid& l = data.elemList;
-    const TileLayer* obj = data.getTileMap() ? data.getTileMap()->getLayer(eliminateData::tileLayerNameObject()) : nullptr;
+    const TileLayer* obj
+        = data.getTileMap() ? data.getTileMap()->getLayer(eliminateData::tileLayerNameObject()) : nullptr;
     for (int x = 1; x <= l.width(); ++x)
         for (int y = 1; y <= l.height(); ++y) {
             const grid* c = l.get(x, y);
@@ -23,24 +26,29 @@ std::vector<std::string> validateBoard(const eliminateData& data) {
             }
             if (c->getX() != x || c->getY() != y)
                 problems.push_back("the cell at " + cellKey(x, y) + " names " + cellKey(c->getX(), c->getY()));
-            if (c->empty()) continue;
+            if (c->empty())
+                continue;
             if (obj && obj->getGid(x - 1, y - 1) != c->getGid())
-                problems.push_back("the tile at " + cellKey(x, y) + " shows " + std::to_string(obj->getGid(x - 1, y - 1)) +
-                                   ", the model holds " + std::to_string(c->getGid()));
-            if (data.isCanAfterSpace(x, y) && !c->isClear()) problems.push_back("an element rests in the gap " + cellKey(x, y));
+                problems.push_back("the tile at " + cellKey(x, y) + " shows "
+                    + std::to_string(obj->getGid(x - 1, y - 1)) + ", the model holds " + std::to_string(c->getGid()));
+            if (data.isCanAfterSpace(x, y) && !c->isClear())
+                problems.push_back("an element rests in the gap " + cellKey(x, y));
         }
     auto list = [&](const std::vector<GridPtr>& cells, const CellGrid& g, const char* name) {
         for (const GridPtr& c : cells)
-            if (!inGrid(g, c)) problems.push_back(std::string(name) + " names a cell that is not in its grid");
+            if (!inGrid(g, c))
+                problems.push_back(std::string(name) + " names a cell that is not in its grid");
     };
     list(data.catBallList, l, "catBallList");
     list(data.oilTank, l, "oilTank");
     list(data.dogList, data.topObjList, "dogList");
     for (const auto& [key, c] : data.onsSpeTrigList)
-        if (!c) problems.push_back("onsSpeTrigList " + key + " is empty");
+        if (!c)
+            problems.push_back("onsSpeTrigList " + key + " is empty");
     for (const auto& [col, q] : data.globals.newElemList)
         for (const GridPtr& c : q)
-            if (!inGrid(l, c)) problems.push_back("a queued new element of column " + std::to_string(col) + " is not on the board");
+            if (!inGrid(l, c))
+                problems.push_back("a queued new element of column " + std::to_string(col) + " is not on the board");
     return problems;
 }
 

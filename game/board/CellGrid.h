@@ -19,8 +19,10 @@ public:
     grid* get(int x, int y) const { return contains(x, y) ? m_cells[idx(x, y)].get() : nullptr; }
     /// The shared cell; an empty pointer outside the map.
     GridPtr ptr(int x, int y) const { return contains(x, y) ? m_cells[idx(x, y)] : GridPtr(); }
-    void set(int x, int y, GridPtr cell) {
-        if (contains(x, y)) m_cells[idx(x, y)] = std::move(cell);
+    void set(int x, int y, GridPtr cell)
+    {
+        if (contains(x, y))
+            m_cells[idx(x, y)] = std::move(cell);
     }
 
 private:

@@ -7,19 +7,23 @@ namespace board::eliminateLogic {
 
 namespace {
 
-int currentGidOf(const grid& s) {
-    if (s._bacdkUpsGid) return *s._bacdkUpsGid;
+int currentGidOf(const grid& s)
+{
+    if (s._bacdkUpsGid)
+        return *s._bacdkUpsGid;
     return s.getFirstId().value_or(0) + s.getMapId().value_or(0);
 }
 
-void notePendingGid(const grid& s, grid& e) {
+void notePendingGid(const grid& s, grid& e)
+{
     if (!e.isClear() && s.isCanClear() && !s.isCanClick() && e.getSpcTrigger() == speTriggerType::onClear)
         e._recordChgGid = currentGidOf(s);
 }
 
 } // namespace
 
-ClearSet checkCanCollide(const GridPtr& cell, CellGrid& list, eliminateData& data) {
+ClearSet checkCanCollide(const GridPtr& cell, CellGrid& list, eliminateData& data)
+{
     ClearSet result;
     const grid& S = *cell;
     const int x = S.getX(), y = S.getY();
@@ -32,16 +36,20 @@ ClearSet checkCanCollide(const GridPtr& cell, CellGrid& list, eliminateData& dat
         if (T && !T->empty() && !T->isClear() && T->isCanCollide()) {
             if (ownCover && (own->getMapId() == T->getMapId() || (own->getClass() && own->getClass() == T->getClass())))
                 continue;
-            if (E) result[cellKey(n[0], n[1])] = E;
+            if (E)
+                result[cellKey(n[0], n[1])] = E;
             const bool honey = T->judgeIsHoney();
-            if (honey && E && !E->isClear() && E->isCanCollide() && !E->isClearing()) E->setState(elmeState::clearing);
-            if (honey && E) notePendingGid(S, *E);
+            if (honey && E && !E->isClear() && E->isCanCollide() && !E->isClearing())
+                E->setState(elmeState::clearing);
+            if (honey && E)
+                notePendingGid(S, *E);
             T->setState(elmeState::clearing);
-        } else if (T && !T->empty() && T->isClear() && E && !E->empty() && !E->isClear() && !E->isClearing() &&
-                   E->isCanCollide()) {
-            const bool sameKind = S.getMapId() == E->getMapId() || (S.getClass() && S.getClass() == E->getClass()) ||
-                                  E->isOnMove();
-            if (sameKind) continue;
+        } else if (T && !T->empty() && T->isClear() && E && !E->empty() && !E->isClear() && !E->isClearing()
+            && E->isCanCollide()) {
+            const bool sameKind
+                = S.getMapId() == E->getMapId() || (S.getClass() && S.getClass() == E->getClass()) || E->isOnMove();
+            if (sameKind)
+                continue;
             if (E->isBoss() && cell->_isHitBoss) {
                 cell->_isHitBoss = false;
                 continue;

@@ -21,14 +21,17 @@ constexpr double kBossDeathSeconds = 0.5;
 
 } // namespace
 
-double eliminateData::frameAnimSeconds() const {
+double eliminateData::frameAnimSeconds() const
+{
     if (const Value* rec = m_env.tables.getInfoByIndex("app/config/actionCfg.json", Value(1002)))
         if (auto s = rec->find("speed"); s != rec->end())
-            if (auto v = readNumber(*s)) return *v;
+            if (auto v = readNumber(*s))
+                return *v;
     return 0.1;
 }
 
-void eliminateData::becomeMole(grid& cell, int gid) {
+void eliminateData::becomeMole(grid& cell, int gid)
+{
     TileLayer* obj = objLayer();
     cell.setGid(gid, obj);
     cell.initType(elemLayerFirsId, gid);
@@ -42,22 +45,29 @@ void eliminateData::becomeMole(grid& cell, int gid) {
 
 // --- Moles ---
 
-void eliminateData::trigger_gophers() {
-    platform::logDebug("moles: out " + std::to_string(monsOutSetp) + " up " + std::to_string(curMonUpCd) + " on board " +
-                       std::to_string(curMonsterNum) + "/" + std::to_string(monsterNum));
-    if (burrowList.empty()) return;
+void eliminateData::trigger_gophers()
+{
+    platform::logDebug("moles: out " + std::to_string(monsOutSetp) + " up " + std::to_string(curMonUpCd) + " on board "
+        + std::to_string(curMonsterNum) + "/" + std::to_string(monsterNum));
+    if (burrowList.empty())
+        return;
     const double seconds = frameAnimSeconds();
     if (curMonsterNum < monsterNum) {
-        if (monsOutSetp > 0) monsOutSetp -= 1;
-        if (monsOutSetp > 0) return;
+        if (monsOutSetp > 0)
+            monsOutSetp -= 1;
+        if (monsOutSetp > 0)
+            return;
         curMonUpCd -= 1;
-        if (curMonUpCd > 0) return;
+        if (curMonUpCd > 0)
+            return;
         std::stable_sort(burrowList.begin(), burrowList.end(),
-                         [](const GridPtr& a, const GridPtr& b) { return a->_sort < b->_sort; });
+            [](const GridPtr& a, const GridPtr& b) { return a->_sort < b->_sort; });
         int free = 0;
-        for (const GridPtr& b : burrowList) free += b->_sort == 1;
+        for (const GridPtr& b : burrowList)
+            free += b->_sort == 1;
         // Every burrow taken: the mole waits for a free one.
-        if (free == 0) return;
+        if (free == 0)
+            return;
         GridPtr burrow = burrowList[std::size_t(m_env.random.uniform(0, free - 1))];
         m_env.scene.changeGameState(gameState::moving);
         m_env.scene.playEffById("303003-show");
@@ -77,44 +87,54 @@ void eliminateData::trigger_gophers() {
     for (const GridPtr& b : burrowList) {
         grid* e = elemList.get(b->getX(), b->getY());
         if (holdsSomething(e)) {
-            if (gids.empty()) m_env.scene.changeGameState(gameState::moving);
+            if (gids.empty())
+                m_env.scene.changeGameState(gameState::moving);
             gids.push_back(e->getGid());
             forgetCell(e);
             e->clearEnd(obj);
         }
         b->_sort = m_env.random.uniform(1, 100);
     }
-    if (gids.empty()) return;
+    if (gids.empty())
+        return;
     m_env.scene.delay(seconds, [this, gids, seconds] {
         std::stable_sort(burrowList.begin(), burrowList.end(),
-                         [](const GridPtr& a, const GridPtr& b) { return a->_sort < b->_sort; });
+            [](const GridPtr& a, const GridPtr& b) { return a->_sort < b->_sort; });
         auto pending = std::make_shared<int>(1);
         auto done = [this, pending] {
-            if (--*pending == 0) m_env.scene.changeGameState(gameState::nor);
+            if (--*pending == 0)
+                m_env.scene.changeGameState(gameState::nor);
         };
         bool any = false;
-        const std::size_t n = std::min<std::size_t>({std::size_t(std::max(curMonsterNum, 0)), burrowList.size(), gids.size()});
+        const std::size_t n
+            = std::min<std::size_t>({std::size_t(std::max(curMonsterNum, 0)), burrowList.size(), gids.size()});
         for (std::size_t i = 0; i < n; ++i) {
             GridPtr burrow = burrowList[i];
             const int gid = gids[i];
             any = true;
             ++*pending;
             m_env.scene.delay(seconds, [this, burrow, gid, done] {
-                if (grid* e = elemList.get(burrow->getX(), burrow->getY()); e && !e->empty()) becomeMole(*e, gid);
+                if (grid* e = elemList.get(burrow->getX(), burrow->getY()); e && !e->empty())
+                    becomeMole(*e, gid);
                 done();
             });
         }
-        if (any) m_env.scene.playEffById("303003-show");
+        if (any)
+            m_env.scene.playEffById("303003-show");
         // Also when what stood on the burrows was no counted mole: the bracket closes.
-        if (any) done();
-        else m_env.scene.delay(0.5, done);
+        if (any)
+            done();
+        else
+            m_env.scene.delay(0.5, done);
     });
 }
 
 // --- Tower walker ---
 
-std::optional<bool> eliminateData::trigger_def(std::optional<int> steps) {
-    if (!defObj) return std::nullopt;
+std::optional<bool> eliminateData::trigger_def(std::optional<int> steps)
+{
+    if (!defObj)
+        return std::nullopt;
     int n = 0;
     if (steps) {
         n = *steps;
@@ -122,26 +142,33 @@ std::optional<bool> eliminateData::trigger_def(std::optional<int> steps) {
         for (std::size_t i = 0; i < control.size() && i < controlNum.size(); ++i) {
             const int need = controlNum[i];
             auto it = collectList.find(control[i]);
-            if (need <= 0 || it == collectList.end() || it->second < need) continue;
+            if (need <= 0 || it == collectList.end() || it->second < need)
+                continue;
             n += it->second / need;
             it->second %= need;
         }
     }
     platform::logDebug("walker steps " + std::to_string(n) + " at " + cellKey(defObj->getX(), defObj->getY()));
-    if (n <= 0) return std::nullopt;
+    if (n <= 0)
+        return std::nullopt;
     const int x = defObj->getX(), y = defObj->getY();
     const int last = defObj->getCurDefDis();
     auto open = [&](int cx, int cy) {
         const grid* f = surfaceList.get(cx, cy);
-        if (!f || f->empty() || !f->isDefPath()) return false;
+        if (!f || f->empty() || !f->isDefPath())
+            return false;
         const grid* t = topList.get(cx, cy);
         return !(t && !t->empty() && t->getGid() != 0 && !t->judgeIsHoney());
     };
     int d = 0;
-    if (last != elmeChange::left && open(x + 1, y)) d = elmeChange::right;
-    else if (last != elmeChange::right && open(x - 1, y)) d = elmeChange::left;
-    else if (last != elmeChange::up && open(x, y + 1)) d = elmeChange::down;
-    else if (last != elmeChange::down && open(x, y - 1)) d = elmeChange::up;
+    if (last != elmeChange::left && open(x + 1, y))
+        d = elmeChange::right;
+    else if (last != elmeChange::right && open(x - 1, y))
+        d = elmeChange::left;
+    else if (last != elmeChange::up && open(x, y + 1))
+        d = elmeChange::down;
+    else if (last != elmeChange::down && open(x, y - 1))
+        d = elmeChange::up;
     const bool onGoal = defObjEndPos && x == defObjEndPos->first && y == defObjEndPos->second;
     if (d == 0) {
         if (steps && !onGoal) {
@@ -158,10 +185,12 @@ std::optional<bool> eliminateData::trigger_def(std::optional<int> steps) {
     return true;
 }
 
-void eliminateData::walkStep(int nx, int ny, int steps) {
+void eliminateData::walkStep(int nx, int ny, int steps)
+{
     GridPtr walker = defObj;
     GridPtr there = elemList.ptr(nx, ny);
-    if (!there || there->empty()) platform::logInfo("塔防移动异常");
+    if (!there || there->empty())
+        platform::logInfo("塔防移动异常");
     m_env.scene.updateScore(walker->getSocre());
     m_env.scene.playEffById(std::to_string(walker->getCfgId()) + "-go");
     const bool goal = defObjEndPos && nx == defObjEndPos->first && ny == defObjEndPos->second;
@@ -196,28 +225,33 @@ void eliminateData::walkStep(int nx, int ny, int steps) {
             there->_nodePos.reset();
             there->changPosUpdate(ox, oy, op.first, op.second);
             elemList.set(ox, oy, there);
-            if (obj) obj->setGid(ox - 1, oy - 1, there->getGid());
+            if (obj)
+                obj->setGid(ox - 1, oy - 1, there->getGid());
         } else {
             GridPtr hole = cerateSpace(ox, oy, op.first, op.second, tileLayerName::object);
             hole->_layerName = "elem";
             elemList.set(ox, oy, hole);
-            if (obj) obj->removeTile(ox - 1, oy - 1);
+            if (obj)
+                obj->removeTile(ox - 1, oy - 1);
         }
         m_env.scene.claerElem(ox, oy);
         m_env.scene.claerElem(nx, ny);
-        if (obj) obj->setGid(nx - 1, ny - 1, walker->getGid());
+        if (obj)
+            obj->setGid(nx - 1, ny - 1, walker->getGid());
         walker->createActionNode("wait", *this);
         const int left = steps - 1;
         const bool onGoal = defObjEndPos && nx == defObjEndPos->first && ny == defObjEndPos->second;
         if (left > 0 && !onGoal) {
-            if (trigger_def(left) != true) endWalk(false);
+            if (trigger_def(left) != true)
+                endWalk(false);
             return;
         }
         endWalk(onGoal);
     });
 }
 
-void eliminateData::endWalk(bool onGoal) {
+void eliminateData::endWalk(bool onGoal)
+{
     if (_waitDefAction) {
         _waitDefAction = false;
         lastThreeSteps();
@@ -225,31 +259,41 @@ void eliminateData::endWalk(bool onGoal) {
     m_env.scene.changeGameState(gameState::nor);
     if (onGoal && defObj) {
         m_env.scene.playEffById(std::to_string(defObj->getCfgId()) + "-end");
-        if (defObj->_actionNode) defObj->_actionNode->playing = "happy";
+        if (defObj->_actionNode)
+            defObj->_actionNode->playing = "happy";
         // The walker's arrival is the tower stage's win: only now does the board stop taking moves.
-        if (judgeIsWin()) m_env.scene.triggerComplete();
+        if (judgeIsWin())
+            m_env.scene.triggerComplete();
     }
 }
 
 // --- Boss ---
 
-std::optional<bool> eliminateData::trigger_boss() {
+std::optional<bool> eliminateData::trigger_boss()
+{
     platform::logDebug("boss: first " + std::to_string(bossFirstCd) + " next " + std::to_string(curBossInterCd));
-    if (atkData.empty() || !bossObj || bossObj->getBossHp() <= 0) return std::nullopt;
-    if (bossFirstCd > 0) bossFirstCd -= 1;
-    if (bossFirstCd > 0) return false;
+    if (atkData.empty() || !bossObj || bossObj->getBossHp() <= 0)
+        return std::nullopt;
+    if (bossFirstCd > 0)
+        bossFirstCd -= 1;
+    if (bossFirstCd > 0)
+        return false;
     curBossInterCd -= 1;
-    if (curBossInterCd > 0) return false;
+    if (curBossInterCd > 0)
+        return false;
     curBossInterCd = bossInterCd;
     m_env.scene.changeGameState(gameState::moving);
     auto attack = [this] { bossAttack(); };
     // Without an armature the attack animation cannot play; the attack still runs, next frame.
-    if (bossObj->judgeIsHaveAction()) m_env.scene.bossAtkAction(attack);
-    else m_env.scene.delay(0, attack);
+    if (bossObj->judgeIsHaveAction())
+        m_env.scene.bossAtkAction(attack);
+    else
+        m_env.scene.delay(0, attack);
     return true;
 }
 
-void eliminateData::bossAttack() {
+void eliminateData::bossAttack()
+{
     if (atkData.empty()) {
         m_env.scene.changeGameState(gameState::nor);
         return;
@@ -260,11 +304,14 @@ void eliminateData::bossAttack() {
         for (int y = 1; y <= elemList.height(); ++y) {
             const grid* t = topList.get(x, y);
             GridPtr e = elemList.ptr(x, y);
-            if (!t || t->empty() || t->getGid() != 0) continue;
-            if (!e || e->empty() || !holdsSomething(e.get()) || !e->judgeIsBaseElem() || e->isCat()) continue;
+            if (!t || t->empty() || t->getGid() != 0)
+                continue;
+            if (!e || e->empty() || !holdsSomething(e.get()) || !e->judgeIsBaseElem() || e->isCat())
+                continue;
             candidates.emplace_back(m_env.random.uniform(1, 100), e);
         }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(
+        candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::size_t next = 0;
     TileLayer* obj = objLayer();
     TileLayer* top = m_tileMap ? m_tileMap->getLayer(tileLayerName::top) : nullptr;
@@ -291,7 +338,8 @@ void eliminateData::bossAttack() {
                 t->setCfg(this);
             }
         }
-    if (atkData.size() > 1) atkData.erase(atkData.begin());
+    if (atkData.size() > 1)
+        atkData.erase(atkData.begin());
     if (_waitBossAction) {
         _waitBossAction = false;
         lastThreeSteps();
@@ -299,8 +347,10 @@ void eliminateData::bossAttack() {
     m_env.scene.changeGameState(gameState::nor);
 }
 
-void eliminateData::trigger_hitBoss(int hits) {
-    if (!bossObj) return;
+void eliminateData::trigger_hitBoss(int hits)
+{
+    if (!bossObj)
+        return;
     platform::logDebug("trigger_hitBoss " + std::to_string(hits));
     bossObj->addHitNum(hits);
     bossObj->hitBoss();

@@ -10,13 +10,13 @@ namespace board {
 struct ElemCfgRow {
     int Id = 0;
     std::string TilemapName;
-    std::optional<double> NextShape;  ///< absent counts as "not 1": a hit advances the tile
+    std::optional<double> NextShape; ///< absent counts as "not 1": a hit advances the tile
     bool Drop = true;
     bool Move = true;
     std::string ResourcePath;
     int ChildElement = 0;
     bool matchClear = false, blastClear = false, collideClear = false;
-    bool survives = false;            ///< Destroy not 0
+    bool survives = false; ///< Destroy not 0
     std::optional<int> Collect;
     double Fraction = 0;
     std::string Class;

@@ -17,7 +17,8 @@ enum class Mode { Slide, Neighbour, Portal };
 // depth the column is taken as not fed.
 constexpr int kMaxPortalDepth = 8;
 
-bool isGap(const eliminateData& d, int x, int y) {
+bool isGap(const eliminateData& d, int x, int y)
+{
     grid* b = d.bgList.get(x, y);
     return b && !b->empty() && b->getGid() != 0 && b->getMapId() == 3;
 }
@@ -25,7 +26,8 @@ bool isGap(const eliminateData& d, int x, int y) {
 bool holdsElem(const grid* c) { return c && !c->empty() && !c->isClear(); }
 bool emptyBoardCell(const grid* c) { return c && !c->empty() && c->isClear(); }
 
-std::pair<double, double> tileNow(const grid& e) {
+std::pair<double, double> tileNow(const grid& e)
+{
     return e._nodePos ? *e._nodePos : std::make_pair(e.getPositionX(), e.getPositionY());
 }
 
@@ -33,43 +35,56 @@ class FallPass {
 public:
     explicit FallPass(eliminateData& d)
         : m_d(d), m_list(d.getElemList()), m_obj(d.objLayer()), m_siteW(m_list.width() + 2),
-          m_siteH(m_list.height() + 2), m_site(size_t(m_siteW) * size_t(m_siteH), 0) {}
+          m_siteH(m_list.height() + 2), m_site(size_t(m_siteW) * size_t(m_siteH), 0)
+    {
+    }
 
-    bool fedFromAbove(int tx, int ty, int fx, int fy, Mode mode, int depth = 0) {
-        if (mode == Mode::Slide && !emptyBoardCell(m_list.get(tx, ty))) return true;
+    bool fedFromAbove(int tx, int ty, int fx, int fy, Mode mode, int depth = 0)
+    {
+        if (mode == Mode::Slide && !emptyBoardCell(m_list.get(tx, ty)))
+            return true;
         const int start = mode == Mode::Slide ? ty - 1 : ty;
         for (int row = start; row >= 1; --row) {
             grid* c = m_list.get(tx, row);
             if (!c || c->empty() || !canDropAt(tx, row) || fixed(c)) {
-                if (mode == Mode::Slide && row < fy) return neighbourFed(tx - 1, row) || neighbourFed(tx + 1, row);
+                if (mode == Mode::Slide && row < fy)
+                    return neighbourFed(tx - 1, row) || neighbourFed(tx + 1, row);
                 return false;
             }
             if (droppableHere(c)) {
                 if (mode == Mode::Portal)
                     for (auto [px, py] : c->_needAfterPortal)
-                        if (px == c->getX() && py == c->getY()) return false;
+                        if (px == c->getX() && py == c->getY())
+                            return false;
                 return true;
             }
-            if (m_d.judgeIsHaveUpdatePos(tx, row - 1)) return true;
+            if (m_d.judgeIsHaveUpdatePos(tx, row - 1))
+                return true;
             if (m_d.judgeIsHaveOutPortal(tx, row, true)) {
-                if (depth >= kMaxPortalDepth) return false;
+                if (depth >= kMaxPortalDepth)
+                    return false;
                 auto in = m_d.getPortalInPos(tx, row);
-                if (!in) return false;
+                if (!in)
+                    return false;
                 return fedFromAbove(in->first, in->second, fx, fy, Mode::Portal, depth + 1);
             }
         }
         return false;
     }
 
-    bool neighbourFed(int x, int row) {
-        if (x < 1 || x > m_list.width()) return false;
+    bool neighbourFed(int x, int row)
+    {
+        if (x < 1 || x > m_list.width())
+            return false;
         return fedFromAbove(x, row, x, row, Mode::Neighbour);
     }
 
-    void relocate(const GridPtr& E, int tx, int ty) {
+    void relocate(const GridPtr& E, int tx, int ty)
+    {
         const int fx = E->getX(), fy = E->getY();
         E->_onNilSpace.reset();
-        if (!E->_tilePos) E->_tilePos = std::make_pair(E->getPositionX(), E->getPositionY());
+        if (!E->_tilePos)
+            E->_tilePos = std::make_pair(E->getPositionX(), E->getPositionY());
         auto [px, py] = m_d.cellPosition(tx, ty);
         auto [ox, oy] = m_d.cellPosition(fx, fy);
         m_list.set(tx, ty, E);
@@ -85,30 +100,38 @@ public:
         hole->setPosition(ox, oy);
         hole->setSize(E->getWidth(), E->getHeight());
         m_list.set(fx, fy, hole);
-        if (m_obj) m_obj->setGid(fx - 1, fy - 1, 0);
+        if (m_obj)
+            m_obj->setGid(fx - 1, fy - 1, 0);
     }
 
     // An element already on its way keeps the spot it is shown at, whether or not it falls on.
-    static void noteMotion(grid& E) {
-        if (E.getState() == elmeState::reMoved && !E._tilePos && !E.curMovePos) E.curMovePos = tileNow(E);
+    static void noteMotion(grid& E)
+    {
+        if (E.getState() == elmeState::reMoved && !E._tilePos && !E.curMovePos)
+            E.curMovePos = tileNow(E);
         if (E.getState() == elmeState::moving && !E._isSpOnMove) {
             E.curMovePos = tileNow(E);
             E._isSpOnMove = true;
         }
     }
 
-    bool onOne(int x, int y, bool portalFlag, const GridPtr& viaGap = nullptr) {
+    bool onOne(int x, int y, bool portalFlag, const GridPtr& viaGap = nullptr)
+    {
         if (!viaGap) {
             // Most cells stay put: test the raw cell before taking a shared reference to it.
             grid* c = m_list.get(x, y);
-            if (!c || !droppableHere(c)) return false;
-            if (c->getState() == elmeState::onAction && !c->_onPlayDropEndAction) return false;
+            if (!c || !droppableHere(c))
+                return false;
+            if (c->getState() == elmeState::onAction && !c->_onPlayDropEndAction)
+                return false;
         }
         GridPtr E = viaGap ? viaGap : m_list.ptr(x, y);
         noteMotion(*E);
         if (gapAt(x, y + 1)) {
-            if (!E->_onNilSpace) E->_onNilSpace = std::make_pair(x, y);
-            if (onOne(x, y + 1, portalFlag, E)) return true;
+            if (!E->_onNilSpace)
+                E->_onNilSpace = std::make_pair(x, y);
+            if (onOne(x, y + 1, portalFlag, E))
+                return true;
         }
         bool held = false;
         if (m_d.judgeIsHavePortal(x, y, true) && !E->_isNotPPort.count(cellKey(x, y))) {
@@ -129,10 +152,13 @@ public:
         }
         for (int dx : {-1, 1}) {
             const int tx = x + dx, ty = y + 1;
-            if (portalFlag) break;
+            if (portalFlag)
+                break;
             if (gapAt(tx, ty) && !fedFromAbove(tx, ty, x, y, Mode::Slide)) {
-                if (!E->_onNilSpace) E->_onNilSpace = std::make_pair(E->getX(), E->getY());
-                if (onOne(tx, ty, portalFlag, E)) return true;
+                if (!E->_onNilSpace)
+                    E->_onNilSpace = std::make_pair(E->getX(), E->getY());
+                if (onOne(tx, ty, portalFlag, E))
+                    return true;
             }
             if (!fedFromAbove(tx, ty, x, y, Mode::Slide) && canAfter(tx, ty)) {
                 relocate(E, tx, ty);
@@ -143,24 +169,31 @@ public:
         return false;
     }
 
-    bool holeBelow(int cx, int cy) {
+    bool holeBelow(int cx, int cy)
+    {
         for (int row = cy; row <= m_list.height(); ++row) {
             grid* f = m_d.surfaceList.get(cx, row);
-            if (f && f->getGid() != 0 && f->getMapId() == elmeGid::defPath) return false;
+            if (f && f->getGid() != 0 && f->getMapId() == elmeGid::defPath)
+                return false;
             grid* c = m_list.get(cx, row);
-            if (!c || c->empty()) continue;
-            if (c->isClear()) return true;
-            if (fixed(c)) return false;
+            if (!c || c->empty())
+                continue;
+            if (c->isClear())
+                return true;
+            if (fixed(c))
+                return false;
         }
         return false;
     }
 
-    bool blocksWayDown(int x, int y) {
+    bool blocksWayDown(int x, int y)
+    {
         grid* c = m_list.get(x, y);
         return !c || c->empty() || !canDropAt(x, y) || fixed(c);
     }
 
-    std::optional<bool> full() {
+    std::optional<bool> full()
+    {
         if (judgeIsHaveElemChange(m_d)) {
             m_d.needCheckSpace = true;
             return std::nullopt;
@@ -182,11 +215,14 @@ public:
                     if (m_d.judgeIsHavePortal(x, y, true)) {
                         entryRow = y;
                         const Portal* p = m_d.getPorperOutPos(x, y);
-                        if (p && p->x != x && holeBelow(p->x, p->y)) portalFlag = true;
+                        if (p && p->x != x && holeBelow(p->x, p->y))
+                            portalFlag = true;
                     } else if (portalFlag && entryRow) {
                         bool off = !holeBelow(x, *entryRow);
-                        for (int r = y + 1; r <= *entryRow && !off; ++r) off = blocksWayDown(x, r);
-                        if (off) portalFlag = false;
+                        for (int r = y + 1; r <= *entryRow && !off; ++r)
+                            off = blocksWayDown(x, r);
+                        if (off)
+                            portalFlag = false;
                     }
                     // The list keeps whatever falls alive: a raw pointer is enough.
                     grid* before = m_list.get(x, y);
@@ -194,42 +230,54 @@ public:
                         moved = true;
                         before->errorRecAction();
                     }
-                    if (grid* now = m_list.get(x, y)) now->_onNilSpace.reset();
+                    if (grid* now = m_list.get(x, y))
+                        now->_onNilSpace.reset();
                     refill(x, y, portalFlag);
                 }
             }
             movedAny = movedAny || moved;
-            if (!moved) break;
-            if (sweep == 10) platform::logInfo("找下落位置异常");
+            if (!moved)
+                break;
+            if (sweep == 10)
+                platform::logInfo("找下落位置异常");
         }
         const bool placed = place();
         return movedAny || placed;
     }
 
-    bool anyLandingCell() {
+    bool anyLandingCell()
+    {
         for (int x = 1; x <= m_list.width(); ++x)
             for (int y = 1; y <= m_list.height(); ++y)
-                if (emptyBoardCell(m_list.get(x, y)) && canAfter(x, y)) return true;
+                if (emptyBoardCell(m_list.get(x, y)) && canAfter(x, y))
+                    return true;
         return false;
     }
 
-    void noteMotionOnly() {
+    void noteMotionOnly()
+    {
         for (int x = 1; x <= m_list.width(); ++x)
             for (int y = m_list.height(); y >= 1; --y) {
                 grid* c = m_list.get(x, y);
-                if (!c) continue;
+                if (!c)
+                    continue;
                 c->_onNilSpace.reset();
                 const int state = c->getState();
-                if (state != elmeState::reMoved && state != elmeState::moving) continue;
-                if (droppableHere(c)) noteMotion(*c);
+                if (state != elmeState::reMoved && state != elmeState::moving)
+                    continue;
+                if (droppableHere(c))
+                    noteMotion(*c);
             }
     }
 
-    void refill(int x, int y, bool portalFlag) {
-        if (!maySpawnAt(x, y - 1)) return;
+    void refill(int x, int y, bool portalFlag)
+    {
+        if (!maySpawnAt(x, y - 1))
+            return;
         auto& spawns = m_d.getUpdatePos();
         auto it = spawns.find(cellKey(x, y - 1));
-        if (it == spawns.end() || !canAfter(x, y)) return;
+        if (it == spawns.end() || !canAfter(x, y))
+            return;
         std::optional<int> prev;
         // Each new element fills (x, y) or falls on; a column can take no more than its height,
         // so a draw that keeps failing (a broken table) can never hold the pass.
@@ -254,14 +302,17 @@ public:
         }
     }
 
-    bool place() {
+    bool place()
+    {
         bool result = false;
         for (int x = 1; x <= m_list.width(); ++x)
             for (int y = m_list.height(); y >= 1; --y) {
                 grid* E = m_list.get(x, y);
-                if (!holdsElem(E)) continue;
+                if (!holdsElem(E))
+                    continue;
                 if (E->_isSpOnMove) {
-                    if (m_obj) m_obj->setGid(x - 1, y - 1, E->getGid());
+                    if (m_obj)
+                        m_obj->setGid(x - 1, y - 1, E->getGid());
                     E->_nodePos = E->curMovePos;
                     E->_tilePos.reset();
                     E->curMovePos.reset();
@@ -269,11 +320,13 @@ public:
                     E->setState(elmeState::moving);
                     result = true;
                 } else if (E->getState() == elmeState::reMoved && E->_tilePos) {
-                    if (m_obj) m_obj->setGid(x - 1, y - 1, E->getGid());
+                    if (m_obj)
+                        m_obj->setGid(x - 1, y - 1, E->getGid());
                     if (E->isNew) {
                         E->_nodePos = E->curMovePos ? E->curMovePos : E->_tilePos;
                         E->curMovePos.reset();
-                        if (m_obj) m_obj->setTileVisible(x - 1, y - 1, false);
+                        if (m_obj)
+                            m_obj->setTileVisible(x - 1, y - 1, false);
                     } else {
                         E->_nodePos = E->_tilePos;
                         E->setState(elmeState::moving);
@@ -285,12 +338,14 @@ public:
         auto& queues = m_d.globals.newElemList;
         auto& holds = m_d.globals.newELemSpeedList;
         for (auto& [col, q] : queues) {
-            if (q.empty() || holds.count(col)) continue;
+            if (q.empty() || holds.count(col))
+                continue;
             GridPtr first = q.front();
             q.pop_front();
             first->setState(elmeState::moving);
             holds[col] = 1;
-            if (q.empty()) holds.erase(col);
+            if (q.empty())
+                holds.erase(col);
             result = true;
         }
         return result;
@@ -302,14 +357,18 @@ private:
     // as cells are first asked about.
     enum : unsigned char { kKnown = 1, kDropOk = 2, kGap = 4 };
 
-    [[gnu::noinline]] unsigned char siteOf(int x, int y) const {
+    [[gnu::noinline]] unsigned char siteOf(int x, int y) const
+    {
         return kKnown | (m_d.judgeIsCanDropOutByXY(x, y) ? kDropOk : 0) | (isGap(m_d, x, y) ? kGap : 0);
     }
 
-    unsigned char site(int x, int y) {
-        if (x < 0 || y < 0 || x >= m_siteW || y >= m_siteH) return siteOf(x, y);
+    unsigned char site(int x, int y)
+    {
+        if (x < 0 || y < 0 || x >= m_siteW || y >= m_siteH)
+            return siteOf(x, y);
         unsigned char& s = m_site[size_t(x) * size_t(m_siteH) + size_t(y)];
-        if (!s) s = siteOf(x, y);
+        if (!s)
+            s = siteOf(x, y);
         return s;
     }
 
@@ -323,13 +382,16 @@ private:
 
     // Spawn points are keyed by their own cell and none is added during a pass: a grid of them,
     // taken once, spares building and looking up the key for every other cell of every sweep.
-    bool maySpawnAt(int x, int y) {
+    bool maySpawnAt(int x, int y)
+    {
         const int W = m_list.width() + 2, H = m_list.height() + 2;
-        if (x < 0 || y < 0 || x >= W || y >= H) return true;
+        if (x < 0 || y < 0 || x >= W || y >= H)
+            return true;
         if (m_spawnAt.empty()) {
             m_spawnAt.assign(size_t(W) * H, false);
             for (const auto& [key, sp] : m_d.getUpdatePos())
-                if (sp.x >= 0 && sp.y >= 0 && sp.x < W && sp.y < H) m_spawnAt[size_t(sp.x) * H + size_t(sp.y)] = true;
+                if (sp.x >= 0 && sp.y >= 0 && sp.x < W && sp.y < H)
+                    m_spawnAt[size_t(sp.x) * H + size_t(sp.y)] = true;
         }
         return m_spawnAt[size_t(x) * H + size_t(y)];
     }
@@ -344,35 +406,45 @@ private:
 
 } // namespace
 
-bool judgeIsCanAfter(int x, int y, const eliminateData& data) {
-    if (isGap(data, x, y)) return false;
-    if (!data.judgeIsCanDropOutByXY(x, y)) return false;
+bool judgeIsCanAfter(int x, int y, const eliminateData& data)
+{
+    if (isGap(data, x, y))
+        return false;
+    if (!data.judgeIsCanDropOutByXY(x, y))
+        return false;
     return emptyBoardCell(data.elemList.get(x, y));
 }
 
-bool isCanDrop_point(int x, int row, eliminateData& data) {
-    if (x < 1 || x > data.getElemList().width()) return false;
+bool isCanDrop_point(int x, int row, eliminateData& data)
+{
+    if (x < 1 || x > data.getElemList().width())
+        return false;
     return FallPass(data).fedFromAbove(x, row, x, row, Mode::Neighbour);
 }
 
-bool judgeIsHaveElemChange(const eliminateData& data) {
+bool judgeIsHaveElemChange(const eliminateData& data)
+{
     const CellGrid& l = data.elemList;
     for (int x = 1; x <= l.width(); ++x)
         for (int y = 1; y <= l.height(); ++y)
-            if (grid* c = l.get(x, y); c && !c->empty() && c->isOnMOve_) return true;
+            if (grid* c = l.get(x, y); c && !c->empty() && c->isOnMOve_)
+                return true;
     return false;
 }
 
-std::optional<bool> elemAi(eliminateData& data, std::optional<double> speed, std::optional<int> column) {
+std::optional<bool> elemAi(eliminateData& data, std::optional<double> speed, std::optional<int> column)
+{
     if (speed && column) {
         auto it = data.globals.newElemList.find(*column);
-        if (it == data.globals.newElemList.end() || it->second.empty()) return false;
+        if (it == data.globals.newElemList.end() || it->second.empty())
+            return false;
         auto& q = it->second;
         GridPtr first = q.front();
         q.pop_front();
         first->setState(elmeState::moving);
         data.globals.newELemSpeedList[*column] = *speed;
-        if (q.empty()) data.globals.newELemSpeedList.erase(*column);
+        if (q.empty())
+            data.globals.newELemSpeedList.erase(*column);
         return true;
     }
     return FallPass(data).full();

@@ -11,7 +11,8 @@
 
 namespace board {
 
-GridPtr eliminateData::makeDropElem(int cfgId) {
+GridPtr eliminateData::makeDropElem(int cfgId)
+{
     const ElemCfgRow* row = getCfgById(cfgId);
     if (!row || !row->tileOffset) {
         platform::logError("eliminateData: cannot drop config id " + std::to_string(cfgId));
@@ -33,7 +34,8 @@ GridPtr eliminateData::makeDropElem(int cfgId) {
     return cell;
 }
 
-GridPtr eliminateData::updateElme(const SpawnPoint& sp, std::optional<int> avoidId) {
+GridPtr eliminateData::updateElme(const SpawnPoint& sp, std::optional<int> avoidId)
+{
     const int r = m_env.random.uniform(0, 100);
     if (sp.spElem) {
         for (const ChanceEntry& c : sp.chance) {
@@ -44,18 +46,22 @@ GridPtr eliminateData::updateElme(const SpawnPoint& sp, std::optional<int> avoid
         }
     }
     for (size_t i = 0; i < _chance_nor.size(); ++i) {
-        if (_chance_nor[i].chan < r) continue;
+        if (_chance_nor[i].chan < r)
+            continue;
         int elem = _chance_nor[i].elem;
-        if (avoidId && *avoidId == elem) elem = i + 1 < _chance_nor.size() ? _chance_nor[i + 1].elem : _chance_nor[0].elem;
+        if (avoidId && *avoidId == elem)
+            elem = i + 1 < _chance_nor.size() ? _chance_nor[i + 1].elem : _chance_nor[0].elem;
         return makeDropElem(elem);
     }
     return nullptr;
 }
 
-int eliminateData::getRandomGid() {
+int eliminateData::getRandomGid()
+{
     const int r = m_env.random.uniform(0, 100);
     for (const ChanceEntry& c : _chance_nor) {
-        if (c.chan < r) continue;
+        if (c.chan < r)
+            continue;
         if (const ElemCfgRow* row = getCfgById(c.elem); row && row->tileOffset)
             return elemLayerFirsId.value_or(0) + *row->tileOffset;
         break;
@@ -64,42 +70,52 @@ int eliminateData::getRandomGid() {
     return elemLayerFirsId.value_or(0) + elmeGid::red;
 }
 
-void eliminateData::checkSpDownNum() {
+void eliminateData::checkSpDownNum()
+{
     for (const auto& [key, one] : _isHaveSpDown) {
         (void)one;
         auto it = updateDownPos.find(key);
-        if (it == updateDownPos.end() || !it->second.spElem || !it->second.spNum) continue;
+        if (it == updateDownPos.end() || !it->second.spElem || !it->second.spNum)
+            continue;
         SpawnPoint& sp = it->second;
         *sp.spNum -= 1;
         if (*sp.spNum <= 0) {
             sp.spElem.reset();
             sp.chance.clear();
-            if (sp.notDown) updateDownPos.erase(it);
+            if (sp.notDown)
+                updateDownPos.erase(it);
         }
     }
     _isHaveSpDown.clear();
 }
 
-std::map<int, int> eliminateData::getAllDownBaseElem() const {
+std::map<int, int> eliminateData::getAllDownBaseElem() const
+{
     std::map<int, int> out;
     auto add = [&](int id) {
-        if (id >= 301001 && id <= 301006) out[id] = 1;
+        if (id >= 301001 && id <= 301006)
+            out[id] = 1;
     };
-    for (const ChanceEntry& c : _chance_nor) add(c.elem);
+    for (const ChanceEntry& c : _chance_nor)
+        add(c.elem);
     for (const auto& [key, sp] : updateDownPos)
         if (sp.spElem)
-            for (const ChanceEntry& c : sp.chance) add(c.elem);
+            for (const ChanceEntry& c : sp.chance)
+                add(c.elem);
     return out;
 }
 
-void eliminateData::addContinuation() {
+void eliminateData::addContinuation()
+{
     continuation += 1;
     const int id = continuation <= 8 ? 10012 + continuation : 10020;
     m_env.scene.playEffById(std::to_string(id));
 }
 
-std::map<int, TargetEntry>& eliminateData::getTargetList_show() {
-    if (type != levelType::towerDe) return _target;
+std::map<int, TargetEntry>& eliminateData::getTargetList_show()
+{
+    if (type != levelType::towerDe)
+        return _target;
     if (!defTriggerList) {
         defTriggerList.emplace();
         for (size_t i = 0; i < control.size(); ++i)
@@ -108,12 +124,14 @@ std::map<int, TargetEntry>& eliminateData::getTargetList_show() {
     return *defTriggerList;
 }
 
-bool eliminateData::countCollected(int cid, int n, std::optional<int> onBackNum, bool isGophers,
-                                   std::optional<std::pair<int, int>> at) {
+bool eliminateData::countCollected(
+    int cid, int n, std::optional<int> onBackNum, bool isGophers, std::optional<std::pair<int, int>> at)
+{
     if (at && cid >= 301015 && cid <= 301020) {
         auto it = std::find_if(catBallList.begin(), catBallList.end(),
-                               [&](const GridPtr& c) { return c->getX() == at->first && c->getY() == at->second; });
-        if (it != catBallList.end()) catBallList.erase(it);
+            [&](const GridPtr& c) { return c->getX() == at->first && c->getY() == at->second; });
+        if (it != catBallList.end())
+            catBallList.erase(it);
     }
     collectElemList[cid] += n;
     const int c = onBackNum ? *onBackNum : n;
@@ -127,8 +145,10 @@ bool eliminateData::countCollected(int cid, int n, std::optional<int> onBackNum,
             std::shared_ptr<TargetNode> node = t.node;
             m_env.scene.collectFlight(cid, fx, fy, [this, cid, node] {
                 auto e = _target.find(cid);
-                if (e == _target.end()) return;
-                if (e->second.num < 0) e->second.num = 0;
+                if (e == _target.end())
+                    return;
+                if (e->second.num < 0)
+                    e->second.num = 0;
                 node->text = std::to_string(e->second.num);
             });
         }
@@ -140,7 +160,11 @@ bool eliminateData::countCollected(int cid, int n, std::optional<int> onBackNum,
             const int stepNum = t.num;
             m_env.scene.collectFlight(cid, fx, fy, [node, c, stepNum] {
                 int shown = 0;
-                try { shown = std::stoi(node->text); } catch (...) { shown = stepNum; }
+                try {
+                    shown = std::stoi(node->text);
+                } catch (...) {
+                    shown = stepNum;
+                }
                 const int v = shown - c;
                 node->text = std::to_string(v > 0 ? v : stepNum > 0 ? stepNum - (-v % stepNum) : 0);
             });
@@ -152,7 +176,8 @@ bool eliminateData::countCollected(int cid, int n, std::optional<int> onBackNum,
         curMonsterNum -= 1;
         monsterNum -= 1;
         if (at)
-            if (grid* floor = surfaceList.get(at->first, at->second)) floor->_sort = 1;
+            if (grid* floor = surfaceList.get(at->first, at->second))
+                floor->_sort = 1;
     } else if (type == levelType::towerDe) {
         collectList[cid] += c;
     }
@@ -169,49 +194,60 @@ bool eliminateData::countCollected(int cid, int n, std::optional<int> onBackNum,
     }
     // A tower stage is won by the walker's arrival, not by its targets: stopping the board's
     // moves before the walker is there would leave the stage with no way on.
-    if (allMet && !_notTargetLimit && (type != levelType::towerDe || judgeIsWin())) m_env.scene.triggerComplete();
+    if (allMet && !_notTargetLimit && (type != levelType::towerDe || judgeIsWin()))
+        m_env.scene.triggerComplete();
     return counted;
 }
 
-bool eliminateData::updatetarget(grid& obj) {
+bool eliminateData::updatetarget(grid& obj)
+{
     const int cid = obj._backUpsCfgId ? obj._backUpsCfgId : obj.getCfgId();
     obj._backUpsCfgId = 0;
     obj._backUpImgName.clear();
-    const bool r = countCollected(cid, obj.getNum(), obj._onBackNum, obj._isGophers,
-                                  std::make_pair(obj.getX(), obj.getY()));
+    const bool r
+        = countCollected(cid, obj.getNum(), obj._onBackNum, obj._isGophers, std::make_pair(obj.getX(), obj.getY()));
     return r;
 }
 
-bool eliminateData::updatetarget(HideRecord& obj) {
+bool eliminateData::updatetarget(HideRecord& obj)
+{
     const int cid = obj._backUpsCfgId ? obj._backUpsCfgId : obj.id;
     obj._backUpsCfgId = 0;
     return countCollected(cid, 1, std::nullopt, false, std::make_pair(obj.x0, obj.y0));
 }
 
-bool eliminateData::judgeIsWin() const {
-    if (_notTargetLimit) return false;
+bool eliminateData::judgeIsWin() const
+{
+    if (_notTargetLimit)
+        return false;
     if (type == levelType::towerDe) {
-        return defObj && defObjEndPos && defObj->getX() == defObjEndPos->first && defObj->getY() == defObjEndPos->second;
+        return defObj && defObjEndPos && defObj->getX() == defObjEndPos->first
+            && defObj->getY() == defObjEndPos->second;
     }
     for (const auto& [cid, t] : _target)
-        if (t.num > 0) return false;
+        if (t.num > 0)
+            return false;
     return true;
 }
 
-bool eliminateData::judgeIsDie() const {
-    if (_notTargetLimit) return false;
+bool eliminateData::judgeIsDie() const
+{
+    if (_notTargetLimit)
+        return false;
     return step <= 0;
 }
 
 namespace {
 
-bool isFree(const grid* c) {
+bool isFree(const grid* c)
+{
     return c && !c->empty() && !c->isClear() && !c->isClearing() && !c->isOnMove() && !c->_onStateTrigger;
 }
 
 } // namespace
 
-std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger() {
+std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger()
+{
     GridPtr target;
     const int W = elemList.width(), H = elemList.height();
     auto scan = [&](auto&& test) {
@@ -224,50 +260,62 @@ std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger() {
                 }
         return found;
     };
-    if (type == levelType::nor || type == levelType::river || type == levelType::biscuits || type == levelType::towerDe) {
+    if (type == levelType::nor || type == levelType::river || type == levelType::biscuits
+        || type == levelType::towerDe) {
         std::map<int, int> wanted;
         if (type == levelType::towerDe) {
-            for (int c : control) wanted[c] = 1;
+            for (int c : control)
+                wanted[c] = 1;
         } else {
             for (const auto& [cid, t] : _target)
-                if (t.num > 0) wanted[cid] = t.num;
+                if (t.num > 0)
+                    wanted[cid] = t.num;
         }
         auto isWanted = [&](int cid) { return wanted.count(cid) != 0; };
         for (const auto& [cid, n] : wanted) {
-            if (!judgeIsOnHideElem(cid) || target) continue;
+            if (!judgeIsOnHideElem(cid) || target)
+                continue;
             for (const HideRecord& rec : hideList) {
-                if (rec.id != cid) continue;
+                if (rec.id != cid)
+                    continue;
                 for (auto [hx, hy] : rec.posIn) {
                     grid* floor = surfaceList.get(hx, hy);
-                    const bool settled = floor && !floor->empty() && (floor->isClear() || floor->isOnMove()) && !floor->_onStateTrigger;
-                    if (settled) continue;
+                    const bool settled = floor && !floor->empty() && (floor->isClear() || floor->isOnMove())
+                        && !floor->_onStateTrigger;
+                    if (settled)
+                        continue;
                     GridPtr e = elemList.ptr(hx, hy);
                     target = e && !e->empty() && !e->isClear() ? e : surfaceList.ptr(hx, hy);
                     break;
                 }
-                if (target) break;
+                if (target)
+                    break;
             }
         }
         if (!target) {
             target = scan([&](int x, int y) -> GridPtr {
                 GridPtr e = elemList.ptr(x, y);
-                if (isFree(e.get()) && (isWanted(e->getCfgId()) || (e->getMapId() == 41 && isWanted(301036)) ||
-                                        (e->getMapId() == 32 && isWanted(301026))))
+                if (isFree(e.get())
+                    && (isWanted(e->getCfgId()) || (e->getMapId() == 41 && isWanted(301036))
+                        || (e->getMapId() == 32 && isWanted(301026))))
                     return e;
                 grid* t = topList.get(x, y);
-                if (t && !t->empty() && !t->isClear() && !t->isClearing() && isWanted(t->getCfgId())) return e;
+                if (t && !t->empty() && !t->isClear() && !t->isClearing() && isWanted(t->getCfgId()))
+                    return e;
                 if (isWanted(301021)) {
                     grid* d = topObjList.get(x, y);
-                    if ((e && e->getGid() != 0 && e->getMapId() == elmeGid::dog) ||
-                        (d && !d->empty() && !d->isClear() && d->getMapId() == elmeGid::dog && !d->isOnMove())) {
-                        if (e && !e->empty() && !e->isClear()) return isFree(e.get()) ? e : nullptr;
+                    if ((e && e->getGid() != 0 && e->getMapId() == elmeGid::dog)
+                        || (d && !d->empty() && !d->isClear() && d->getMapId() == elmeGid::dog && !d->isOnMove())) {
+                        if (e && !e->empty() && !e->isClear())
+                            return isFree(e.get()) ? e : nullptr;
                         return e;
                     }
                 }
                 if (isWanted(301301)) {
                     grid* f = surfCollList.get(x, y);
                     if (f && !f->empty() && !f->isClear() && f->getMapId() == 0 && !f->isOnMove()) {
-                        if (e && !e->empty() && !e->isClear()) return isFree(e.get()) ? e : nullptr;
+                        if (e && !e->empty() && !e->isClear())
+                            return isFree(e.get()) ? e : nullptr;
                         return surfCollList.ptr(x, y);
                     }
                 }
@@ -277,28 +325,34 @@ std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger() {
         if (!target) {
             std::map<std::string, int> classes;
             for (const auto& [cid, n] : wanted)
-                if (const ElemCfgRow* r = getCfgById(cid); r && !r->Class.empty()) classes[r->Class] = n;
+                if (const ElemCfgRow* r = getCfgById(cid); r && !r->Class.empty())
+                    classes[r->Class] = n;
             target = scan([&](int x, int y) -> GridPtr {
                 GridPtr e = elemList.ptr(x, y);
-                if (!isFree(e.get())) return nullptr;
+                if (!isFree(e.get()))
+                    return nullptr;
                 auto cl = e->getClass();
-                if (isWanted(e->getCfgId()) || (cl && classes.count(*cl) && classes[*cl] > 0)) return e;
+                if (isWanted(e->getCfgId()) || (cl && classes.count(*cl) && classes[*cl] > 0))
+                    return e;
                 return nullptr;
             });
         }
         if (!target && isWanted(301405)) {
             target = scan([&](int x, int y) -> GridPtr {
                 GridPtr e = elemList.ptr(x, y);
-                if (e && !e->empty() && !e->isClear() && e->getMapId() == 33 && !e->isClearing() && !e->_onStateTrigger) return e;
+                if (e && !e->empty() && !e->isClear() && e->getMapId() == 33 && !e->isClearing() && !e->_onStateTrigger)
+                    return e;
                 return nullptr;
             });
         }
     } else if (type == levelType::boss) {
-        if (bossObj && bossObj->getBossHp() > 0) target = elemList.ptr(bossObj->getX() + 1, bossObj->getY() + 1);
+        if (bossObj && bossObj->getBossHp() > 0)
+            target = elemList.ptr(bossObj->getX() + 1, bossObj->getY() + 1);
     } else if (type == levelType::gophers) {
         target = scan([&](int x, int y) -> GridPtr {
             GridPtr e = elemList.ptr(x, y);
-            if (!isFree(e.get())) return nullptr;
+            if (!isFree(e.get()))
+                return nullptr;
             const int m = e->getMapId().value_or(-1);
             return m >= 25 && m <= 27 ? e : nullptr;
         });
@@ -308,11 +362,14 @@ std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger() {
         for (int x = 1; x <= W; ++x)
             for (int y = 1; y <= H; ++y) {
                 GridPtr e = elemList.ptr(x, y);
-                if (isFree(e.get()) && e->canClear()) all.push_back(e);
+                if (isFree(e.get()) && e->canClear())
+                    all.push_back(e);
             }
-        if (!all.empty()) target = all[size_t(m_env.random.uniform(0, int(all.size()) - 1))];
+        if (!all.empty())
+            target = all[size_t(m_env.random.uniform(0, int(all.size()) - 1))];
     }
-    if (!target) return {nullptr, {}};
+    if (!target)
+        return {nullptr, {}};
     target->_onStateTrigger = true;
     std::weak_ptr<grid> weak = target;
     auto end = [this, weak] {
@@ -327,8 +384,10 @@ std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger() {
         grid* e = elemList.get(x, y);
         if (e && !e->empty() && e->isClear()) {
             grid* cover = topList.get(x, y);
-            if (cover && !cover->empty() && !cover->isClear()) cover->setState(elmeState::clearing);
-            if (t->_layerName == "surface" || t->_layerName == "surfacecollect") t->setState(elmeState::clearing);
+            if (cover && !cover->empty() && !cover->isClear())
+                cover->setState(elmeState::clearing);
+            if (t->_layerName == "surface" || t->_layerName == "surfacecollect")
+                t->setState(elmeState::clearing);
         } else {
             t->setState(elmeState::clearing);
         }
@@ -340,46 +399,58 @@ std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger() {
     return {target, end};
 }
 
-GridPtr eliminateData::getRandCanElimObj(std::optional<int> mapId, bool ignoreCovers) {
+GridPtr eliminateData::getRandCanElimObj(std::optional<int> mapId, bool ignoreCovers)
+{
     std::vector<GridPtr> cands;
     for (int x = 1; x <= elemList.width(); ++x)
         for (int y = 1; y <= elemList.height(); ++y) {
             GridPtr e = elemList.ptr(x, y);
-            if (!e || e->empty() || e->isClear() || e->isClearing() || e->isOnMove()) continue;
+            if (!e || e->empty() || e->isClear() || e->isClearing() || e->isOnMove())
+                continue;
             if (!ignoreCovers) {
                 grid* t = topList.get(x, y);
-                if (t && !t->empty() && !t->isClear() && !t->judgeIsHoney()) continue;
+                if (t && !t->empty() && !t->isClear() && !t->judgeIsHoney())
+                    continue;
             }
-            if (mapId ? e->getMapId() != *mapId : !e->judgeIsBaseElem()) continue;
+            if (mapId ? e->getMapId() != *mapId : !e->judgeIsBaseElem())
+                continue;
             cands.push_back(e);
         }
-    if (cands.empty()) return nullptr;
+    if (cands.empty())
+        return nullptr;
     return cands[size_t(m_env.random.uniform(0, int(cands.size()) - 1))];
 }
 
-bool eliminateData::judgeIsCanDropOutByXY(int x, int y) const {
+bool eliminateData::judgeIsCanDropOutByXY(int x, int y) const
+{
     grid* t = topList.get(x, y);
-    if (t && !t->empty() && !t->isClear() && !t->judgeIsHoney()) return false;
+    if (t && !t->empty() && !t->isClear() && !t->judgeIsHoney())
+        return false;
     grid* f = surfaceList.get(x, y);
     if (f && f->getGid() != 0) {
         auto m = f->getMapId();
-        if (m == elmeGid::burrow || m == elmeGid::riverPath) return false;
-        if (f->isConveyorBelt() && !(m_tileMap && m_tileMap->hasNamedPicture("coveyImg" + cellKey(x, y)))) return false;
+        if (m == elmeGid::burrow || m == elmeGid::riverPath)
+            return false;
+        if (f->isConveyorBelt() && !(m_tileMap && m_tileMap->hasNamedPicture("coveyImg" + cellKey(x, y))))
+            return false;
     }
     return true;
 }
 
-bool eliminateData::isCanAfterSpace(int x, int y) const {
+bool eliminateData::isCanAfterSpace(int x, int y) const
+{
     grid* b = bgList.get(x, y);
     return b && !b->empty() && b->getGid() != 0 && b->getMapId() == 3;
 }
 
-bool eliminateData::judgeIsTopHaveDou(int x, int y) const {
+bool eliminateData::judgeIsTopHaveDou(int x, int y) const
+{
     grid* t = topList.get(x, y);
     return t && !t->empty() && !t->isClear();
 }
 
-void eliminateData::trigger_hideLayer() {
+void eliminateData::trigger_hideLayer()
+{
     bool again = true;
     while (again && !hideList.empty()) {
         again = false;
@@ -393,7 +464,8 @@ void eliminateData::trigger_hideLayer() {
                     break;
                 }
             }
-            if (!uncovered) continue;
+            if (!uncovered)
+                continue;
             rec._backUpsCfgId = rec.id;
             HideRecord taken = std::move(rec);
             hideList.erase(hideList.begin() + long(i));
@@ -406,58 +478,79 @@ void eliminateData::trigger_hideLayer() {
 
 // The fall pass asks these for nearly every cell it looks at; a board has a handful of spawn
 // points and portals, so comparing their cells beats making a key for each question.
-bool eliminateData::judgeIsHaveUpdatePos(int x, int y) const {
+bool eliminateData::judgeIsHaveUpdatePos(int x, int y) const
+{
     for (const auto& [key, sp] : updateDownPos)
-        if (sp.x == x && sp.y == y) return true;
+        if (sp.x == x && sp.y == y)
+            return true;
     return false;
 }
 
-bool eliminateData::judgeIsHavePortal(int x, int y, bool dropOnly) const {
+bool eliminateData::judgeIsHavePortal(int x, int y, bool dropOnly) const
+{
     for (const auto& [key, p] : portalList)
-        if (p.ix == x && p.iy == y) return !dropOnly || p.isDrop;
+        if (p.ix == x && p.iy == y)
+            return !dropOnly || p.isDrop;
     return false;
 }
 
-bool eliminateData::judgeIsHaveOutPortal(int x, int y, bool anyKind) const {
+bool eliminateData::judgeIsHaveOutPortal(int x, int y, bool anyKind) const
+{
     for (const auto& [key, p] : portalList)
-        if (p.x == x && p.y == y && (anyKind || p.isDrop)) return true;
+        if (p.x == x && p.y == y && (anyKind || p.isDrop))
+            return true;
     return false;
 }
 
-const Portal* eliminateData::getPorperOutPos(int x, int y) const {
+const Portal* eliminateData::getPorperOutPos(int x, int y) const
+{
     for (const auto& [key, p] : portalList)
-        if (p.ix == x && p.iy == y) return &p;
+        if (p.ix == x && p.iy == y)
+            return &p;
     return nullptr;
 }
 
-std::optional<std::pair<int, int>> eliminateData::getPortalInPos(int x, int y) const {
+std::optional<std::pair<int, int>> eliminateData::getPortalInPos(int x, int y) const
+{
     for (const auto& [key, p] : portalList)
-        if (p.x == x && p.y == y) return std::make_pair(p.ix, p.iy);
+        if (p.x == x && p.y == y)
+            return std::make_pair(p.ix, p.iy);
     return std::nullopt;
 }
 
 namespace eliminateLogic {
 
-ElemImg getElemImgPathById(int cfgId, const eliminateData* data, const BoardTables& tables) {
+ElemImg getElemImgPathById(int cfgId, const eliminateData* data, const BoardTables& tables)
+{
     platform::logDebug("创建图标 " + std::to_string(cfgId));
     switch (cfgId) {
-    case 301501: return {"tileMap_m2/hide/s_1x1.png", false};
-    case 301506: return {"tileMap_m2/hide/b_1x1.png", false};
-    case 301510: return {"tileMap_m2/hide/i_1x1.png", false};
-    case 301026: return {"tileMap_m2/elem/elem_31.png", true};
-    case 301036: return {"tileMap_m2/elem/elem_45.png", true};
-    case 301021: return {"tileMap_m2/elem/dog_trigger.png", true};
-    case 303008: return {"tileMap_m2/elem/elem_53.png", true};
-    default: break;
+    case 301501:
+        return {"tileMap_m2/hide/s_1x1.png", false};
+    case 301506:
+        return {"tileMap_m2/hide/b_1x1.png", false};
+    case 301510:
+        return {"tileMap_m2/hide/i_1x1.png", false};
+    case 301026:
+        return {"tileMap_m2/elem/elem_31.png", true};
+    case 301036:
+        return {"tileMap_m2/elem/elem_45.png", true};
+    case 301021:
+        return {"tileMap_m2/elem/dog_trigger.png", true};
+    case 303008:
+        return {"tileMap_m2/elem/elem_53.png", true};
+    default:
+        break;
     }
     std::string name;
     if (data) {
-        if (const ElemCfgRow* r = data->getCfgById(cfgId)) name = r->TilemapName;
+        if (const ElemCfgRow* r = data->getCfgById(cfgId))
+            name = r->TilemapName;
     } else {
         name = detail::asText(tables.getInfoById(tablePath::elemCfg, Value(cfgId)).value("TilemapName", Value()));
     }
     // An id without a row shows the red element rather than nothing: the panel keeps its slot.
-    if (name.empty()) name = "elem_0";
+    if (name.empty())
+        name = "elem_0";
     return {"tileMap_m2/elem/" + name + ".png", true};
 }
 

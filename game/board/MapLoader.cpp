@@ -6,13 +6,15 @@
 
 namespace board {
 
-std::unique_ptr<BoardTiles> levelMapFromInfo(const platform::TmxMapInfo& info) {
+std::unique_ptr<BoardTiles> levelMapFromInfo(const platform::TmxMapInfo& info)
+{
     auto tiles = std::make_unique<BoardTiles>(info.width, info.height, info.tileWidth, info.tileHeight);
     for (const platform::TmxTileset& ts : info.tilesets) {
         std::string name = ts.name;
         if (name.empty() && !ts.source.empty()) {
             name = ts.source.substr(ts.source.find_last_of('/') + 1);
-            if (auto dot = name.rfind(".tsx"); dot != std::string::npos) name.resize(dot);
+            if (auto dot = name.rfind(".tsx"); dot != std::string::npos)
+                name.resize(dot);
         }
         tiles->tilesets.push_back(Tileset{name, int(ts.firstGid)});
     }
@@ -21,7 +23,8 @@ std::unique_ptr<BoardTiles> levelMapFromInfo(const platform::TmxMapInfo& info) {
         for (int ty = 0; ty < l.height && ty < info.height; ++ty)
             for (int tx = 0; tx < l.width && tx < info.width; ++tx) {
                 const size_t i = size_t(ty) * size_t(l.width) + size_t(tx);
-                if (i < l.gids.size()) layer.setGid(tx, ty, int(platform::tmx::stripFlags(l.gids[i])));
+                if (i < l.gids.size())
+                    layer.setGid(tx, ty, int(platform::tmx::stripFlags(l.gids[i])));
             }
     }
     for (const platform::TmxObjectGroup& g : info.objectGroups) {
@@ -42,7 +45,8 @@ std::unique_ptr<BoardTiles> levelMapFromInfo(const platform::TmxMapInfo& info) {
     return tiles;
 }
 
-std::unique_ptr<BoardTiles> loadLevelMap(const std::string& path) {
+std::unique_ptr<BoardTiles> loadLevelMap(const std::string& path)
+{
     auto info = platform::TileMap::readInfo(path);
     if (!info) {
         platform::logError("level map unreadable: " + path);

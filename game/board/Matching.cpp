@@ -9,62 +9,80 @@ namespace board::eliminateLogic {
 
 namespace {
 
-bool onDogPath(const eliminateData& data, int x, int y) {
+bool onDogPath(const eliminateData& data, int x, int y)
+{
     grid* t = data.topList.get(x, y);
-    if (!t || t->getGid() == 0) return false;
+    if (!t || t->getGid() == 0)
+        return false;
     auto m = t->getMapId();
     return m && *m >= 7 && *m <= 9;
 }
 
 bool covered(const eliminateData& data, const GridPtr& c) { return data.judgeIsTopHaveDou(c->getX(), c->getY()); }
 
-int specialForCount(int n) {
-    if (n >= 7) return elmeChangeGid::alikeColor;
-    if (n == 6) return elmeChangeGid::sevenASeven;
-    if (n == 5) return elmeChangeGid::fiveAFive;
+int specialForCount(int n)
+{
+    if (n >= 7)
+        return elmeChangeGid::alikeColor;
+    if (n == 6)
+        return elmeChangeGid::sevenASeven;
+    if (n == 5)
+        return elmeChangeGid::fiveAFive;
     return 0;
 }
 
 void put(ClearSet& set, const GridPtr& c) { set[cellKey(c->getX(), c->getY())] = c; }
 
-void makeSpecial(const GridPtr& holder, int kind, const eliminateData* data) {
+void makeSpecial(const GridPtr& holder, int kind, const eliminateData* data)
+{
     holder->setChangeObj(true);
     holder->changeGid(kind, data);
 }
 
 /// Gather points and the carried count once a group has made its special.
-void gatherTo(const GridPtr& holder, ClearSet& set) {
+void gatherTo(const GridPtr& holder, ClearSet& set)
+{
     int sum = 0;
     for (auto& [k, c] : set) {
         sum += c->getNum();
-        if (c != holder) c->setSynTriggerPos(holder->getPositionX(), holder->getPositionY());
+        if (c != holder)
+            c->setSynTriggerPos(holder->getPositionX(), holder->getPositionY());
     }
     holder->_onBackNum = sum;
 }
 
 } // namespace
 
-bool canMatch(const grid* a, const grid* b, const eliminateData* data, bool dogPathTest) {
-    if (!a || !b || b->empty()) return false;
-    if (a->getGid() == 0 || a->getGid() != b->getGid()) return false;
-    if (!a->isCanClear() || !b->isCanClear()) return false;
-    if (!a->isNotSpecialType() && !b->isNotSpecialType()) return false;
-    if (b->isClearing() || b->isOnMove()) return false;
+bool canMatch(const grid* a, const grid* b, const eliminateData* data, bool dogPathTest)
+{
+    if (!a || !b || b->empty())
+        return false;
+    if (a->getGid() == 0 || a->getGid() != b->getGid())
+        return false;
+    if (!a->isCanClear() || !b->isCanClear())
+        return false;
+    if (!a->isNotSpecialType() && !b->isNotSpecialType())
+        return false;
+    if (b->isClearing() || b->isOnMove())
+        return false;
     // Last: it reads another layer, and most neighbours already differ in colour.
     return !(data && dogPathTest && (onDogPath(*data, a->getX(), a->getY()) || onDogPath(*data, b->getX(), b->getY())));
 }
 
 namespace {
 
-std::vector<GridPtr> walk(const GridPtr& e, const CellGrid& list, const eliminateData* data, int dx, int dy,
-                          bool stopOnEmpty) {
+std::vector<GridPtr> walk(
+    const GridPtr& e, const CellGrid& list, const eliminateData* data, int dx, int dy, bool stopOnEmpty)
+{
     std::vector<GridPtr> out;
     int x = e->getX() + dx, y = e->getY() + dy;
     while (list.contains(x, y)) {
         // Test through the raw cell; only a cell that joins the run takes a shared reference.
         const grid* c = list.get(x, y);
-        if (stopOnEmpty && (!c || c->empty() || c->isClear())) break;
-        if (!canMatch(e.get(), c, data)) break;
+        if (stopOnEmpty && (!c || c->empty() || c->isClear()))
+            break;
+        if (!canMatch(e.get(), c, data))
+            break;
         out.push_back(list.ptr(x, y));
         x += dx;
         y += dy;
@@ -74,7 +92,8 @@ std::vector<GridPtr> walk(const GridPtr& e, const CellGrid& list, const eliminat
 
 /// The length of the line through e along (dx, dy), as checkVertical/checkHorizontal would
 /// return it, without taking a reference to any cell.
-size_t lineLength(const GridPtr& e, const CellGrid& list, const eliminateData* data, int dx, int dy) {
+size_t lineLength(const GridPtr& e, const CellGrid& list, const eliminateData* data, int dx, int dy)
+{
     size_t n = 1;
     for (int dir : {1, -1}) {
         int x = e->getX() + dir * dx, y = e->getY() + dir * dy;
@@ -89,7 +108,8 @@ size_t lineLength(const GridPtr& e, const CellGrid& list, const eliminateData* d
 
 } // namespace
 
-std::vector<GridPtr> checkVertical(const GridPtr& e, const CellGrid& list, const eliminateData* data) {
+std::vector<GridPtr> checkVertical(const GridPtr& e, const CellGrid& list, const eliminateData* data)
+{
     auto right = walk(e, list, data, 1, 0, false);
     auto left = walk(e, list, data, -1, 0, false);
     std::vector<GridPtr> run;
@@ -100,7 +120,8 @@ std::vector<GridPtr> checkVertical(const GridPtr& e, const CellGrid& list, const
     return run;
 }
 
-std::vector<GridPtr> checkHorizontal(const GridPtr& e, const CellGrid& list, const eliminateData* data) {
+std::vector<GridPtr> checkHorizontal(const GridPtr& e, const CellGrid& list, const eliminateData* data)
+{
     auto down = walk(e, list, data, 0, 1, false);
     auto up = walk(e, list, data, 0, -1, false);
     std::vector<GridPtr> run;
@@ -112,9 +133,11 @@ std::vector<GridPtr> checkHorizontal(const GridPtr& e, const CellGrid& list, con
 }
 
 bool judgeIsField(int x, int y, const CellGrid& list, ClearSet& set, bool mark, const eliminateData* data,
-                  std::vector<GridPtr>* squareCells) {
+    std::vector<GridPtr>* squareCells)
+{
     const grid* e = list.get(x, y);
-    if (!e) return false;
+    if (!e)
+        return false;
     const int squares[4][3][2] = {
         {{0, 1}, {1, 0}, {1, 1}},
         {{0, 1}, {-1, 0}, {-1, 1}},
@@ -128,24 +151,30 @@ bool judgeIsField(int x, int y, const CellGrid& list, ClearSet& set, bool mark, 
             const grid* c = list.get(x + sq[i][0], y + sq[i][1]);
             ok = c && !c->isClear() && canMatch(e, c, data);
         }
-        if (!ok) continue;
-        for (int i = 0; i < 3; ++i) cells[i] = list.ptr(x + sq[i][0], y + sq[i][1]);
+        if (!ok)
+            continue;
+        for (int i = 0; i < 3; ++i)
+            cells[i] = list.ptr(x + sq[i][0], y + sq[i][1]);
         for (const GridPtr& c : cells) {
-            if (!c->isClearing()) put(set, c);
+            if (!c->isClearing())
+                put(set, c);
             if (mark) {
                 c->setState(elmeState::clearing);
                 c->setChecked(true);
             }
-            if (squareCells) squareCells->push_back(c);
+            if (squareCells)
+                squareCells->push_back(c);
         }
         return true;
     }
     return false;
 }
 
-ClearSet judgeObjIsEliminate(const GridPtr& e, const CellGrid& list, bool mark, const eliminateData* data) {
+ClearSet judgeObjIsEliminate(const GridPtr& e, const CellGrid& list, bool mark, const eliminateData* data)
+{
     ClearSet set;
-    if (!e || e->empty() || e->isClear() || !e->isCanClear()) return set;
+    if (!e || e->empty() || e->isClear() || !e->isCanClear())
+        return set;
     auto right = walk(e, list, data, 1, 0, true);
     auto left = walk(e, list, data, -1, 0, true);
     auto down = walk(e, list, data, 0, 1, true);
@@ -189,11 +218,13 @@ ClearSet judgeObjIsEliminate(const GridPtr& e, const CellGrid& list, bool mark, 
     }
     for (const GridPtr& c : runCells) {
         put(set, c);
-        if (mark) c->setState(elmeState::clearing);
+        if (mark)
+            c->setState(elmeState::clearing);
     }
     (void)square;
     put(set, e);
-    if (!mark) return set;
+    if (!mark)
+        return set;
     if (special != 0 && e->isNotSpecialType()) {
         makeSpecial(e, special, data);
         gatherTo(e, set);
@@ -208,19 +239,24 @@ namespace {
 
 /// Whether e can start a group at all: every shape needs a matching neighbour, and most cells
 /// of a settled board have none.
-bool mayGroup(const grid* e, const CellGrid& list, const eliminateData& data) {
-    if (!e || e->empty() || e->isClear() || e->getChecked()) return false;
+bool mayGroup(const grid* e, const CellGrid& list, const eliminateData& data)
+{
+    if (!e || e->empty() || e->isClear() || e->getChecked())
+        return false;
     const int x = e->getX(), y = e->getY();
     for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-        if (grid* n = list.get(x + dx, y + dy); n && canMatch(e, n, &data)) return true;
+        if (grid* n = list.get(x + dx, y + dy); n && canMatch(e, n, &data))
+            return true;
     return false;
 }
 
 } // namespace
 
-ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) {
+ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data)
+{
     ClearSet set;
-    if (!mayGroup(e.get(), list, data)) return set;
+    if (!mayGroup(e.get(), list, data))
+        return set;
     // Most candidates make no line of three: measure both first and build them only if one does.
     const bool rowBig = lineLength(e, list, &data, 1, 0) >= 3, colBig = lineLength(e, list, &data, 0, 1) >= 3;
     std::vector<GridPtr> R, C;
@@ -233,12 +269,14 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) 
     std::vector<GridPtr> cells;
     auto firstUncovered = [&](const std::vector<GridPtr>& v) -> GridPtr {
         for (const GridPtr& c : v)
-            if (!covered(data, c)) return c;
+            if (!covered(data, c))
+                return c;
         return nullptr;
     };
     auto activityOf = [](const std::vector<GridPtr>& v) -> GridPtr {
         for (const GridPtr& c : v)
-            if (c->_isOnActivityPoint) return c;
+            if (c->_isOnActivityPoint)
+                return c;
         return nullptr;
     };
     bool found = false;
@@ -248,36 +286,53 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) 
         bool taken = false;
         for (size_t i = 0; i < L.size() && !taken; ++i) {
             std::vector<GridPtr> X = lineIsRow ? checkHorizontal(L[i], list, &data) : checkVertical(L[i], list, &data);
-            if (X.size() < 3) continue;
-            const size_t pos = i + 1;  // 1-based, as the rule counts
+            if (X.size() < 3)
+                continue;
+            const size_t pos = i + 1; // 1-based, as the rule counts
             std::vector<GridPtr> arm;
             if (pos >= 3) {
                 if (lineIsRow) {
                     const int ly = L[i]->getY();
-                    const bool below = std::any_of(X.begin(), X.end(), [&](const GridPtr& c) { return c->getY() > ly; });
-                    const bool above = std::any_of(X.begin(), X.end(), [&](const GridPtr& c) { return c->getY() < ly; });
-                    if (below && above && L.size() > pos) L.resize(pos);
+                    const bool below
+                        = std::any_of(X.begin(), X.end(), [&](const GridPtr& c) { return c->getY() > ly; });
+                    const bool above
+                        = std::any_of(X.begin(), X.end(), [&](const GridPtr& c) { return c->getY() < ly; });
+                    if (below && above && L.size() > pos)
+                        L.resize(pos);
                 }
                 arm = X;
-                holder = !covered(data, L[i]) ? L[i] : firstUncovered(X) ? firstUncovered(X) : firstUncovered(L) ? firstUncovered(L) : L[i];
+                holder = !covered(data, L[i]) ? L[i]
+                    : firstUncovered(X)       ? firstUncovered(X)
+                    : firstUncovered(L)       ? firstUncovered(L)
+                                              : L[i];
             } else {
                 size_t k = 0;
                 if (lineIsRow) {
                     for (size_t j = 0; j < X.size(); ++j)
-                        if (X[j]->getY() == L[i]->getY()) { k = j; break; }
+                        if (X[j]->getY() == L[i]->getY()) {
+                            k = j;
+                            break;
+                        }
                 }
                 std::vector<GridPtr> before(X.begin(), X.begin() + long(k));
                 std::vector<GridPtr> after(X.begin() + long(k) + 1, X.end());
-                if (before.size() > after.size()) arm = before;
-                else if (after.size() >= 2) arm = after;
-                else break;
-                holder = !covered(data, L[i]) ? L[i] : firstUncovered(arm) ? firstUncovered(arm) : firstUncovered(L) ? firstUncovered(L) : L[i];
+                if (before.size() > after.size())
+                    arm = before;
+                else if (after.size() >= 2)
+                    arm = after;
+                else
+                    break;
+                holder = !covered(data, L[i]) ? L[i]
+                    : firstUncovered(arm)     ? firstUncovered(arm)
+                    : firstUncovered(L)       ? firstUncovered(L)
+                                              : L[i];
             }
             taken = true;
             cells = arm;
             cells.insert(cells.end(), L.begin(), L.end());
             ClearSet distinct;
-            for (const GridPtr& c : cells) put(distinct, c);
+            for (const GridPtr& c : cells)
+                put(distinct, c);
             special = specialForCount(int(distinct.size()));
         }
         if (taken) {
@@ -287,7 +342,8 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) 
                 ClearSet sq;
                 std::vector<GridPtr> sqCells;
                 if (judgeIsField(lj->getX(), lj->getY(), list, sq, true, &data, &sqCells)) {
-                    for (auto& [k, c] : sq) set[k] = c;
+                    for (auto& [k, c] : sq)
+                        set[k] = c;
                     GridPtr act = activityOf(sqCells);
                     holder = act ? act : lj;
                     special = elmeChangeGid::paperPlane;
@@ -298,8 +354,11 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) 
             }
             if (!found) {
                 const int n = int(L.size());
-                special = n >= 7 ? elmeChangeGid::alikeColor : n == 6 ? elmeChangeGid::sevenASeven
-                        : n == 5 ? elmeChangeGid::fiveAFive : n == 4 ? elmeChangeGid::threeAThree : 0;
+                special = n >= 7 ? elmeChangeGid::alikeColor
+                    : n == 6     ? elmeChangeGid::sevenASeven
+                    : n == 5     ? elmeChangeGid::fiveAFive
+                    : n == 4     ? elmeChangeGid::threeAThree
+                                 : 0;
                 GridPtr act = activityOf(L);
                 holder = act ? act : firstUncovered(L) ? firstUncovered(L) : L.back();
                 cells = L;
@@ -308,7 +367,10 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) 
         }
     } else if (rowBig && colBig) {
         special = specialForCount(int(R.size() + C.size()) - 1);
-        holder = !covered(data, e) ? e : firstUncovered(R) ? firstUncovered(R) : firstUncovered(C) ? firstUncovered(C) : C.back();
+        holder = !covered(data, e) ? e
+            : firstUncovered(R)    ? firstUncovered(R)
+            : firstUncovered(C)    ? firstUncovered(C)
+                                   : C.back();
         cells = R;
         cells.insert(cells.end(), C.begin(), C.end());
         found = true;
@@ -316,7 +378,8 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) 
         ClearSet sq;
         std::vector<GridPtr> sqCells;
         if (judgeIsField(e->getX(), e->getY(), list, sq, true, &data, &sqCells)) {
-            for (auto& [k, c] : sq) set[k] = c;
+            for (auto& [k, c] : sq)
+                set[k] = c;
             GridPtr act = activityOf(sqCells);
             holder = act ? act : e;
             special = elmeChangeGid::paperPlane;
@@ -324,11 +387,14 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) 
             found = true;
         }
     }
-    if (!found) return set;
-    for (const GridPtr& c : cells) put(set, c);
+    if (!found)
+        return set;
+    for (const GridPtr& c : cells)
+        put(set, c);
     for (auto& [k, c] : set) {
         c->setChecked(true);
-        if (!(special != 0 && c == holder)) c->setState(elmeState::clearing);
+        if (!(special != 0 && c == holder))
+            c->setState(elmeState::clearing);
     }
     data.addContinuation();
     if (special != 0 && holder) {
@@ -338,27 +404,34 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data) 
     return set;
 }
 
-ClearSet eliminate(CellGrid& list, eliminateData& data) {
+ClearSet eliminate(CellGrid& list, eliminateData& data)
+{
     ClearSet result;
     for (int x = 1; x <= list.width(); ++x)
         for (int y = list.height(); y >= 1; --y) {
-            if (!mayGroup(list.get(x, y), list, data)) continue;
+            if (!mayGroup(list.get(x, y), list, data))
+                continue;
             ClearSet g = checkBlockGroup(list.ptr(x, y), list, data);
-            for (auto& [k, c] : g) result[k] = c;
+            for (auto& [k, c] : g)
+                result[k] = c;
         }
     std::vector<GridPtr> before;
-    for (auto& [k, c] : result) before.push_back(c);
+    for (auto& [k, c] : result)
+        before.push_back(c);
     for (const GridPtr& c : before) {
         if (c->isCanClick() && !c->getChangeObj()) {
             ClearSet s = data.triggerSpecEff(c->getX(), c->getY(), false);
-            for (auto& [k, v] : s) result[k] = v;
+            for (auto& [k, v] : s)
+                result[k] = v;
         }
     }
     return result;
 }
 
-void changePos(const GridPtr& a, const GridPtr& b, CellGrid& list, bool moved) {
-    if (!a || !b) return;
+void changePos(const GridPtr& a, const GridPtr& b, CellGrid& list, bool moved)
+{
+    if (!a || !b)
+        return;
     const int ax = a->getX(), ay = a->getY(), bx = b->getX(), by = b->getY();
     const double apx = a->getPositionX(), apy = a->getPositionY();
     a->setXY(bx, by);
@@ -375,7 +448,8 @@ void changePos(const GridPtr& a, const GridPtr& b, CellGrid& list, bool moved) {
     b->setMoved(moved);
 }
 
-bool judgeIsAdjacent(int px, int py, int qx, int qy) {
+bool judgeIsAdjacent(int px, int py, int qx, int qy)
+{
     return (px == qx && (py - qy == 1 || qy - py == 1)) || (py == qy && (px - qx == 1 || qx - px == 1));
 }
 

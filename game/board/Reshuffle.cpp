@@ -11,14 +11,17 @@ namespace board::eliminateLogic {
 
 namespace {
 
-bool onDogPath(const eliminateData& data, int x, int y) {
+bool onDogPath(const eliminateData& data, int x, int y)
+{
     grid* t = data.topList.get(x, y);
-    if (!t || t->getGid() == 0) return false;
+    if (!t || t->getGid() == 0)
+        return false;
     const int m = t->getMapId().value_or(-1);
     return m >= 7 && m <= 9;
 }
 
-bool onRiver(const eliminateData& data, int x, int y) {
+bool onRiver(const eliminateData& data, int x, int y)
+{
     grid* f = data.surfaceList.get(x, y);
     return f && f->isRiverPath();
 }
@@ -29,7 +32,8 @@ bool onRiver(const eliminateData& data, int x, int y) {
 /// four sides and the search runs after every settled board.
 class ProbeBoard {
 public:
-    ProbeBoard(const CellGrid& list, const eliminateData& data) : m_w(list.width()), m_h(list.height()) {
+    ProbeBoard(const CellGrid& list, const eliminateData& data) : m_w(list.width()), m_h(list.height())
+    {
         const size_t n = size_t(m_w) * size_t(m_h);
         m_key.assign(n, 0);
         m_flags.assign(n, 0);
@@ -38,13 +42,18 @@ public:
                 const grid* c = list.get(x, y);
                 const size_t i = idx(x, y);
                 std::uint8_t f = 0;
-                if (onDogPath(data, x, y)) f |= kDog;
-                if (onRiver(data, x, y)) f |= kRiver;
+                if (onDogPath(data, x, y))
+                    f |= kDog;
+                if (onRiver(data, x, y))
+                    f |= kRiver;
                 if (c && !c->empty() && !c->isClear()) {
-                    if (c->isCanClick()) f |= kSpecial;
-                    if (c->isCanMove(&data)) f |= kMovable;
+                    if (c->isCanClick())
+                        f |= kSpecial;
+                    if (c->isCanMove(&data))
+                        f |= kMovable;
                     // The gid a run compares, or 0 when the cell can join no run.
-                    if (c->getGid() != 0 && c->isCanClear() && !c->isClearing() && !c->isOnMove()) m_key[i] = c->getGid();
+                    if (c->getGid() != 0 && c->isCanClear() && !c->isClearing() && !c->isOnMove())
+                        m_key[i] = c->getGid();
                 }
                 m_flags[i] = f;
             }
@@ -55,32 +64,42 @@ public:
     bool river(int x, int y) const { return m_flags[idx(x, y)] & kRiver; }
 
     /// Does the element at (ex, ey) match after swapping with its neighbour at (nx, ny)?
-    bool swapMatches(int ex, int ey, int nx, int ny) const {
+    bool swapMatches(int ex, int ey, int nx, int ny) const
+    {
         const int gid = m_key[idx(ex, ey)];
-        if (gid == 0 || (m_flags[idx(nx, ny)] & kDog)) return false;
+        if (gid == 0 || (m_flags[idx(nx, ny)] & kDog))
+            return false;
         const bool eSpecial = special(ex, ey);
         // The cell now at (x, y): the partner stands on e's old cell.
         auto joins = [&](int x, int y) {
-            if (!contains(x, y)) return false;
+            if (!contains(x, y))
+                return false;
             const size_t from = (x == ex && y == ey) ? idx(nx, ny) : idx(x, y);
-            if (m_key[from] != gid || (m_flags[idx(x, y)] & kDog)) return false;
+            if (m_key[from] != gid || (m_flags[idx(x, y)] & kDog))
+                return false;
             return !(eSpecial && (m_flags[from] & kSpecial));
         };
         auto run = [&](int dx, int dy) {
             int n = 0;
-            for (int x = nx + dx, y = ny + dy; joins(x, y); x += dx, y += dy) ++n;
+            for (int x = nx + dx, y = ny + dy; joins(x, y); x += dx, y += dy)
+                ++n;
             return n;
         };
         // Every line or square through the cell needs a matching neighbour; a square needs two.
         const bool r = joins(nx + 1, ny), l = joins(nx - 1, ny), d = joins(nx, ny + 1), u = joins(nx, ny - 1);
-        if (int(r) + int(l) + int(d) + int(u) == 0) return false;
-        if ((r || l) && 1 + run(1, 0) + run(-1, 0) >= 3) return true;
-        if ((d || u) && 1 + run(0, 1) + run(0, -1) >= 3) return true;
-        if (!((r || l) && (d || u))) return false;
-        static const int squares[4][3][2] = {
-            {{0, 1}, {1, 0}, {1, 1}}, {{0, 1}, {-1, 0}, {-1, 1}}, {{0, -1}, {-1, 0}, {-1, -1}}, {{0, -1}, {1, 0}, {1, -1}}};
+        if (int(r) + int(l) + int(d) + int(u) == 0)
+            return false;
+        if ((r || l) && 1 + run(1, 0) + run(-1, 0) >= 3)
+            return true;
+        if ((d || u) && 1 + run(0, 1) + run(0, -1) >= 3)
+            return true;
+        if (!((r || l) && (d || u)))
+            return false;
+        static const int squares[4][3][2] = {{{0, 1}, {1, 0}, {1, 1}}, {{0, 1}, {-1, 0}, {-1, 1}},
+            {{0, -1}, {-1, 0}, {-1, -1}}, {{0, -1}, {1, 0}, {1, -1}}};
         for (const auto& sq : squares)
-            if (joins(nx + sq[0][0], ny + sq[0][1]) && joins(nx + sq[1][0], ny + sq[1][1]) && joins(nx + sq[2][0], ny + sq[2][1]))
+            if (joins(nx + sq[0][0], ny + sq[0][1]) && joins(nx + sq[1][0], ny + sq[1][1])
+                && joins(nx + sq[2][0], ny + sq[2][1]))
                 return true;
         return false;
     }
@@ -94,19 +113,25 @@ private:
     std::vector<std::uint8_t> m_flags;
 };
 
-bool hasMove(const ProbeBoard& probe, int x, int y, eliminateData& data) {
-    if (!probe.movable(x, y)) return false;
+bool hasMove(const ProbeBoard& probe, int x, int y, eliminateData& data)
+{
+    if (!probe.movable(x, y))
+        return false;
     if (probe.special(x, y)) {
         data.recordIdelRemid(x, y, std::nullopt);
         platform::logDebug("点击触发");
         return true;
     }
-    struct Dir { int dx, dy, dir; const char* name; };
+    struct Dir {
+        int dx, dy, dir;
+        const char* name;
+    };
     static const Dir dirs[] = {{0, 1, elmeChange::down, "下"}, {0, -1, elmeChange::up, "上"},
-                               {1, 0, elmeChange::right, "右"}, {-1, 0, elmeChange::left, "左"}};
+        {1, 0, elmeChange::right, "右"}, {-1, 0, elmeChange::left, "左"}};
     for (const Dir& d : dirs) {
         const int nx = x + d.dx, ny = y + d.dy;
-        if (!probe.movable(nx, ny) || probe.river(nx, ny) != probe.river(x, y)) continue;
+        if (!probe.movable(nx, ny) || probe.river(nx, ny) != probe.river(x, y))
+            continue;
         if (probe.swapMatches(x, y, nx, ny)) {
             data.recordIdelRemid(x, y, d.dir);
             platform::logDebug(d.name);
@@ -118,12 +143,15 @@ bool hasMove(const ProbeBoard& probe, int x, int y, eliminateData& data) {
 
 } // namespace
 
-bool judgeObjIsEliminateOnDeathMap(const GridPtr& e, CellGrid& list, eliminateData& data) {
-    if (!e || e->empty()) return false;
+bool judgeObjIsEliminateOnDeathMap(const GridPtr& e, CellGrid& list, eliminateData& data)
+{
+    if (!e || e->empty())
+        return false;
     return hasMove(ProbeBoard(list, data), e->getX(), e->getY(), data);
 }
 
-bool judgeIsDeathMap(CellGrid& list, eliminateData& data) {
+bool judgeIsDeathMap(CellGrid& list, eliminateData& data)
+{
     const ProbeBoard probe(list, data);
     for (int x = 1; x <= list.width(); ++x)
         for (int y = 1; y <= list.height(); ++y)
@@ -134,7 +162,8 @@ bool judgeIsDeathMap(CellGrid& list, eliminateData& data) {
     return true;
 }
 
-bool updateAllMap(CellGrid& list, eliminateData& data, std::function<void(bool)> done) {
+bool updateAllMap(CellGrid& list, eliminateData& data, std::function<void(bool)> done)
+{
     data.globals.CUR_UPDATE_MAP += 1;
     BattleServices& scene = data.env().scene;
     if (data.globals.CUR_UPDATE_MAP > MAX_UPDATE_MAP) {
@@ -142,16 +171,21 @@ bool updateAllMap(CellGrid& list, eliminateData& data, std::function<void(bool)>
         scene.gameStop();
         // Leave through the battle's one exit path, which also pops the scene, never around it.
         scene.exitGame();
-        if (done) done(false);
+        if (done)
+            done(false);
         return false;
     }
-    struct Taken { int x, y; double px, py; };
+    struct Taken {
+        int x, y;
+        double px, py;
+    };
     auto taken = std::make_shared<std::vector<Taken>>();
     auto elems = std::make_shared<std::vector<GridPtr>>();
     for (int x = 1; x <= list.width(); ++x)
         for (int y = 1; y <= list.height(); ++y) {
             GridPtr e = list.ptr(x, y);
-            if (!e || e->empty() || e->isClear() || !e->isCanMove(&data) || onRiver(data, x, y)) continue;
+            if (!e || e->empty() || e->isClear() || !e->isCanMove(&data) || onRiver(data, x, y))
+                continue;
             e->_isOnPlayIdelAction = false;
             e->setState(elmeState::onAction);
             e->hideNumNode();
@@ -161,9 +195,11 @@ bool updateAllMap(CellGrid& list, eliminateData& data, std::function<void(bool)>
     eliminateData* d = &data;
     scene.delay(0.5, [d, taken, elems, done] {
         TileLayer* obj = d->objLayer();
-        if (!obj) return;
+        if (!obj)
+            return;
         const int n = int(elems->size());
-        for (int i = 0; i < n; ++i) std::swap((*elems)[size_t(i)], (*elems)[size_t(d->env().random.uniform(0, n - 1))]);
+        for (int i = 0; i < n; ++i)
+            std::swap((*elems)[size_t(i)], (*elems)[size_t(d->env().random.uniform(0, n - 1))]);
         CellGrid& grid = d->getElemList();
         for (int i = 0; i < n; ++i) {
             const GridPtr& e = (*elems)[size_t(i)];
@@ -186,7 +222,8 @@ bool updateAllMap(CellGrid& list, eliminateData& data, std::function<void(bool)>
         });
         s.delay(0.6, [done] {
             platform::logDebug("交换结束");
-            if (done) done(true);
+            if (done)
+                done(true);
         });
     });
     return true;

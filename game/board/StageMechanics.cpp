@@ -22,17 +22,24 @@ constexpr double kRiverSeconds = 0.3;
 
 } // namespace
 
-std::pair<double, double> eliminateData::getPosByDis(int dir, double px, double py) const {
+std::pair<double, double> eliminateData::getPosByDis(int dir, double px, double py) const
+{
     switch (dir) {
-    case elmeChange::left: return {px - m_cellW, py};
-    case elmeChange::right: return {px + m_cellW, py};
-    case elmeChange::up: return {px, py + m_cellH};
-    case elmeChange::down: return {px, py - m_cellH};
-    default: return {px, py};
+    case elmeChange::left:
+        return {px - m_cellW, py};
+    case elmeChange::right:
+        return {px + m_cellW, py};
+    case elmeChange::up:
+        return {px, py + m_cellH};
+    case elmeChange::down:
+        return {px, py - m_cellH};
+    default:
+        return {px, py};
     }
 }
 
-void eliminateData::forgetCell(const grid* cell) {
+void eliminateData::forgetCell(const grid* cell)
+{
     auto drop = [cell](std::vector<GridPtr>& v) {
         v.erase(std::remove_if(v.begin(), v.end(), [cell](const GridPtr& p) { return p.get() == cell; }), v.end());
     };
@@ -44,7 +51,8 @@ void eliminateData::forgetCell(const grid* cell) {
         it = it->second.get() == cell ? onsSpeTrigList.erase(it) : std::next(it);
 }
 
-void eliminateData::triggerStageAttri() {
+void eliminateData::triggerStageAttri()
+{
     auto moved = trigger_conveyorBelt();
     if (moved && *moved) {
         _waitCatBall = true;
@@ -53,7 +61,8 @@ void eliminateData::triggerStageAttri() {
     trigger_stagePro();
 }
 
-void eliminateData::trigger_stagePro() {
+void eliminateData::trigger_stagePro()
+{
     platform::logInfo("触发关卡属性");
     if (type == levelType::gophers) {
         trigger_gophers();
@@ -75,14 +84,18 @@ void eliminateData::trigger_stagePro() {
         if (moved.empty()) {
             onRiverMoveEnd(std::move(moved));
         } else {
-            m_env.scene.delay(kRiverSeconds, [this, moved = std::move(moved)]() mutable { onRiverMoveEnd(std::move(moved)); });
+            m_env.scene.delay(
+                kRiverSeconds, [this, moved = std::move(moved)]() mutable { onRiverMoveEnd(std::move(moved)); });
         }
     }
-    if (!_waitDefAction && !_waitBossAction && !_waitRiverAction) lastThreeSteps();
+    if (!_waitDefAction && !_waitBossAction && !_waitRiverAction)
+        lastThreeSteps();
 }
 
-std::optional<bool> eliminateData::trigger_conveyorBelt() {
-    if (portalBeltList.empty()) return std::nullopt;
+std::optional<bool> eliminateData::trigger_conveyorBelt()
+{
+    if (portalBeltList.empty())
+        return std::nullopt;
     struct Carried {
         GridPtr cell;
         CellGrid* list;
@@ -92,10 +105,12 @@ std::optional<bool> eliminateData::trigger_conveyorBelt() {
     auto plates = std::make_shared<std::vector<std::string>>();
     BoardTiles* map = m_tileMap;
     for (const GridPtr& belt : portalBeltList) {
-        if (!belt || belt->empty() || belt->getGid() == 0 || !belt->isConveyorBelt()) continue;
+        if (!belt || belt->empty() || belt->getGid() == 0 || !belt->isConveyorBelt())
+            continue;
         const int x = belt->getX(), y = belt->getY();
         const std::string plateName = "coveyImg" + cellKey(x, y);
-        if (!map || !map->hasNamedPicture(plateName)) continue;
+        if (!map || !map->hasNamedPicture(plateName))
+            continue;
         const int d = belt->getConveryBDis();
         auto [dx, dy] = stepOf(d);
         int nx = x + dx, ny = y + dy;
@@ -129,24 +144,31 @@ std::optional<bool> eliminateData::trigger_conveyorBelt() {
             {&topObjList, tileLayerName::topObj, map->getLayer(tileLayerName::topObj) != nullptr},
         };
         for (const LayerRef& l : layers) {
-            if (!l.present) continue;
+            if (!l.present)
+                continue;
             GridPtr c = l.list->ptr(x, y);
-            if (!holdsSomething(c.get())) continue;
+            if (!holdsSomething(c.get()))
+                continue;
             c->setMoveEndXYPos(nx, ny, npx, npy);
             c->_onConveyorBeltAc = true;
-            if (l.list == &topObjList) c->isTopObj = true;
+            if (l.list == &topObjList)
+                c->isTopObj = true;
             c->_nodePos = std::make_pair(c->getPositionX(), c->getPositionY());
-            if (viaPortal) c->move_portal(*this, false, d == elmeChange::down ? elmeChange::down : d);
-            else c->runAction(*this, kBeltSeconds, {npx, npy});
+            if (viaPortal)
+                c->move_portal(*this, false, d == elmeChange::down ? elmeChange::down : d);
+            else
+                c->runAction(*this, kBeltSeconds, {npx, npy});
             carried->push_back({c, l.list, l.layer});
         }
     }
-    if (plates->empty()) return false;
+    if (plates->empty())
+        return false;
     m_env.scene.changeGameState(gameState::moving);
     m_env.scene.delay(kBeltSeconds + 0.1, [this, carried, plates] {
         for (const Carried& k : *carried) {
             grid& c = *k.cell;
-            if (!c._moveEnd) continue;
+            if (!c._moveEnd)
+                continue;
             const int ox = c.getX(), oy = c.getY();
             const double opx = c.getPositionX(), opy = c.getPositionY();
             const auto end = *c._moveEnd;
@@ -154,7 +176,8 @@ std::optional<bool> eliminateData::trigger_conveyorBelt() {
             k.list->set(end.x, end.y, k.cell);
             c.changPosUpdate(end.x, end.y, end.px, end.py);
             c._nodePos.reset();
-            if (c.getState() == elmeState::onAction) c.setState(elmeState::nor);
+            if (c.getState() == elmeState::onAction)
+                c.setState(elmeState::nor);
             c._onConveyorBeltAc = false;
             c.isTopObj = false;
             if (layer) {
@@ -167,7 +190,8 @@ std::optional<bool> eliminateData::trigger_conveyorBelt() {
                 GridPtr hole = cerateSpace(ox, oy, opx, opy, tileLayerName::object);
                 hole->_layerName = c._layerName;
                 k.list->set(ox, oy, hole);
-                if (layer) layer->removeTile(ox - 1, oy - 1);
+                if (layer)
+                    layer->removeTile(ox - 1, oy - 1);
             }
             c.clearMoveEnd();
         }
@@ -175,13 +199,15 @@ std::optional<bool> eliminateData::trigger_conveyorBelt() {
         std::vector<std::pair<std::string, MapPicture>> renamed;
         for (const std::string& name : *plates) {
             MapPicture* p = m_tileMap ? m_tileMap->getNamedPicture(name) : nullptr;
-            if (!p) continue;
+            if (!p)
+                continue;
             const int col = int(std::ceil((p->x - m_cellW / 2) / m_cellW)) + 1;
             const int row = elemList.height() - int(std::ceil((p->y - m_cellH / 2) / m_cellH));
             renamed.emplace_back("coveyImg" + cellKey(col, row), *p);
             m_tileMap->removeNamedPicture(name);
         }
-        for (auto& [name, pic] : renamed) m_tileMap->addNamedPicture(name, std::move(pic));
+        for (auto& [name, pic] : renamed)
+            m_tileMap->addNamedPicture(name, std::move(pic));
         if (_waitCatBall) {
             _waitCatBall = false;
             trigger_stagePro();
@@ -191,10 +217,13 @@ std::optional<bool> eliminateData::trigger_conveyorBelt() {
     return true;
 }
 
-bool eliminateData::trigger_river(std::vector<GridPtr>& moved, std::optional<std::pair<int, int>> at, int lastDir) {
+bool eliminateData::trigger_river(std::vector<GridPtr>& moved, std::optional<std::pair<int, int>> at, int lastDir)
+{
     if (!at) {
-        if (!river_in) return true;
-        for (auto p : *river_in) trigger_river(moved, p, 0);
+        if (!river_in)
+            return true;
+        for (auto p : *river_in)
+            trigger_river(moved, p, 0);
         return true;
     }
     platform::logDebug("river from " + cellKey(at->first, at->second));
@@ -216,16 +245,22 @@ bool eliminateData::trigger_river(std::vector<GridPtr>& moved, std::optional<std
             return true;
         }
         if ((continued || !first) && isOut(c.first, c.second)) {
-            if (grid* e = elemList.get(c.first, c.second); holdsSomething(e)) e->move_river_hide(*this);
+            if (grid* e = elemList.get(c.first, c.second); holdsSomething(e))
+                e->move_river_hide(*this);
             return true;
         }
         const auto [x, y] = c;
         int d = 0;
-        if (last != elmeChange::left && isRiver(x + 1, y)) d = elmeChange::right;
-        else if (last != elmeChange::right && isRiver(x - 1, y)) d = elmeChange::left;
-        else if (last != elmeChange::up && isRiver(x, y + 1)) d = elmeChange::down;
-        else if (last != elmeChange::down && isRiver(x, y - 1)) d = elmeChange::up;
-        if (d == 0) return true;
+        if (last != elmeChange::left && isRiver(x + 1, y))
+            d = elmeChange::right;
+        else if (last != elmeChange::right && isRiver(x - 1, y))
+            d = elmeChange::left;
+        else if (last != elmeChange::up && isRiver(x, y + 1))
+            d = elmeChange::down;
+        else if (last != elmeChange::down && isRiver(x, y - 1))
+            d = elmeChange::up;
+        if (d == 0)
+            return true;
         auto [dx, dy] = stepOf(d);
         GridPtr e = elemList.ptr(x, y);
         if (e && !e->empty()) {
@@ -242,12 +277,14 @@ bool eliminateData::trigger_river(std::vector<GridPtr>& moved, std::optional<std
     }
 }
 
-void eliminateData::onRiverMoveEnd(std::vector<GridPtr> moved) {
+void eliminateData::onRiverMoveEnd(std::vector<GridPtr> moved)
+{
     TileLayer* obj = objLayer();
     // What stood on an exit is overwritten by its upstream neighbour: it leaves the board and
     // every list, so no badge, armature or trigger of it stays behind.
     std::set<const grid*> movedSet;
-    for (const GridPtr& m : moved) movedSet.insert(m.get());
+    for (const GridPtr& m : moved)
+        movedSet.insert(m.get());
     for (const GridPtr& m : moved) {
         grid* old = elemList.get(m->getX(), m->getY());
         if (old && !movedSet.count(old)) {
@@ -258,7 +295,8 @@ void eliminateData::onRiverMoveEnd(std::vector<GridPtr> moved) {
     for (const GridPtr& m : moved) {
         elemList.set(m->getX(), m->getY(), m);
         m->_nodePos.reset();
-        if (m->getState() == elmeState::onAction) m->setState(elmeState::nor);
+        if (m->getState() == elmeState::onAction)
+            m->setState(elmeState::nor);
         m_env.scene.claerElem(m->getX(), m->getY());
         if (obj) {
             obj->setGid(m->getX() - 1, m->getY() - 1, m->getGid());
@@ -267,7 +305,8 @@ void eliminateData::onRiverMoveEnd(std::vector<GridPtr> moved) {
     }
     auto pending = std::make_shared<int>(1);
     auto finish = [this, pending] {
-        if (--*pending > 0) return;
+        if (--*pending > 0)
+            return;
         platform::logInfo("河道元素移动结束");
         if (_waitRiverAction) {
             _waitRiverAction = false;
@@ -278,25 +317,30 @@ void eliminateData::onRiverMoveEnd(std::vector<GridPtr> moved) {
     if (river_in)
         for (auto [x, y] : *river_in) {
             GridPtr n = createRiverNewGird();
-            if (!n) continue;
+            if (!n)
+                continue;
             grid* old = elemList.get(x, y);
-            if (old && !movedSet.count(old)) forgetCell(old);
+            if (old && !movedSet.count(old))
+                forgetCell(old);
             auto [px, py] = cellPosition(x, y);
             n->changPosUpdate(x, y, px, py);
             n->setState(elmeState::nor);
             elemList.set(x, y, n);
             m_env.scene.claerElem(x, y);
-            if (obj) obj->setGid(x - 1, y - 1, n->getGid());
+            if (obj)
+                obj->setGid(x - 1, y - 1, n->getGid());
             ++*pending;
             n->move_river_show(*this, finish);
         }
     finish();
 }
 
-GridPtr eliminateData::createRiverNewGird() {
-    if (_chance_river.empty()) return nullptr;
+GridPtr eliminateData::createRiverNewGird()
+{
+    if (_chance_river.empty())
+        return nullptr;
     const int r = m_env.random.uniform(0, 100);
-    const ChanceEntry* pick = &_chance_river.back();  // rates short of 1: the last entry
+    const ChanceEntry* pick = &_chance_river.back(); // rates short of 1: the last entry
     for (const ChanceEntry& c : _chance_river)
         if (c.chan >= r) {
             pick = &c;

@@ -26,7 +26,8 @@ bool freeCover(const grid* t) { return t && !t->empty() && t->getGid() == 0; }
 
 } // namespace
 
-void eliminateData::lastThreeSteps() {
+void eliminateData::lastThreeSteps()
+{
     trigger_catBall();
     trigger_dog();
     trigger_oilTank();
@@ -34,16 +35,20 @@ void eliminateData::lastThreeSteps() {
 
 // --- Cat balls ---
 
-void eliminateData::trigger_catBall() {
-    if (catBallList.empty()) return;
+void eliminateData::trigger_catBall()
+{
+    if (catBallList.empty())
+        return;
     platform::logInfo("猫球怪吃元素");
     auto running = std::make_shared<int>(0);
     TileLayer* obj = objLayer();
     const std::vector<GridPtr> balls = catBallList;
     for (const GridPtr& ball : balls) {
-        if (!holdsSomething(ball.get()) || !ball->judgeIsHaveAction()) continue;
+        if (!holdsSomething(ball.get()) || !ball->judgeIsHaveAction())
+            continue;
         GridPtr target = getRandCanElimObj(ball->getMapId().value_or(19) - 19, false);
-        if (!target) continue;
+        if (!target)
+            continue;
         ++*running;
         target->setState(elmeState::onAction);
         ball->_actionNode->playing = "jump1";
@@ -73,27 +78,34 @@ void eliminateData::trigger_catBall() {
 
 // --- Dogs ---
 
-std::optional<std::pair<int, int>> eliminateData::dogNext(const grid& dog, int lastDir, int& dir) const {
+std::optional<std::pair<int, int>> eliminateData::dogNext(const grid& dog, int lastDir, int& dir) const
+{
     const int x = dog.getX(), y = dog.getY();
-    if (freeCover(topList.get(x, y))) return std::nullopt;  // its cover is gone: it stays
+    if (freeCover(topList.get(x, y)))
+        return std::nullopt; // its cover is gone: it stays
     const std::pair<int, int> tries[] = {{elmeChange::right, elmeChange::left}, {elmeChange::left, elmeChange::right},
-                                         {elmeChange::down, elmeChange::up}, {elmeChange::up, elmeChange::down}};
+        {elmeChange::down, elmeChange::up}, {elmeChange::up, elmeChange::down}};
     for (auto [d, back] : tries) {
-        if (lastDir == back) continue;
+        if (lastDir == back)
+            continue;
         auto [dx, dy] = stepOf(d);
         const int nx = x + dx, ny = y + dy;
-        if (dog.alrWalkPath.count(cellKey(nx, ny))) continue;
+        if (dog.alrWalkPath.count(cellKey(nx, ny)))
+            continue;
         const grid* t = topList.get(nx, ny);
-        if (!t || t->empty() || !t->isDogPath()) continue;
+        if (!t || t->empty() || !t->isDogPath())
+            continue;
         const grid* other = topObjList.get(nx, ny);
-        if (other && !other->empty() && other->getGid() != 0) continue;
+        if (other && !other->empty() && other->getGid() != 0)
+            continue;
         dir = d;
         return std::make_pair(nx, ny);
     }
     return std::nullopt;
 }
 
-void eliminateData::dogStep(const GridPtr& dog, std::pair<int, int> to, int dir, std::shared_ptr<int> running) {
+void eliminateData::dogStep(const GridPtr& dog, std::pair<int, int> to, int dir, std::shared_ptr<int> running)
+{
     auto [nx, ny] = to;
     dog->alrWalkPath.insert(cellKey(nx, ny));
     const int ox = dog->getX(), oy = dog->getY();
@@ -124,17 +136,21 @@ void eliminateData::dogStep(const GridPtr& dog, std::pair<int, int> to, int dir,
         }
         dog->setState(elmeState::nor);
         dog->alrWalkPath.clear();
-        if (--*running == 0) m_env.scene.changeGameState(gameState::nor);
+        if (--*running == 0)
+            m_env.scene.changeGameState(gameState::nor);
     });
 }
 
-void eliminateData::trigger_dog() {
-    if (dogList.empty()) return;
+void eliminateData::trigger_dog()
+{
+    if (dogList.empty())
+        return;
     platform::logInfo("触发顽皮狗移动");
     auto running = std::make_shared<int>(0);
     std::vector<std::tuple<GridPtr, std::pair<int, int>, int>> starts;
     for (const GridPtr& dog : dogList) {
-        if (!dog || !dog->isHit) continue;
+        if (!dog || !dog->isHit)
+            continue;
         dog->alrWalkPath = {cellKey(dog->getX(), dog->getY())};
         int dir = 0;
         if (auto first = dogNext(*dog, 0, dir)) {
@@ -146,32 +162,43 @@ void eliminateData::trigger_dog() {
         }
     }
     for (const GridPtr& dog : dogList)
-        if (dog) dog->isHit = false;
-    if (*running == 0) return;
+        if (dog)
+            dog->isHit = false;
+    if (*running == 0)
+        return;
     m_env.scene.changeGameState(gameState::moving);
-    for (auto& [dog, to, dir] : starts) dogStep(dog, to, dir, running);
+    for (auto& [dog, to, dir] : starts)
+        dogStep(dog, to, dir, running);
 }
 
 // --- Oil tanks ---
 
-void eliminateData::trigger_oilTank() {
-    if (oilTank.empty() || !oilStartStep || !curOilCd) return;
+void eliminateData::trigger_oilTank()
+{
+    if (oilTank.empty() || !oilStartStep || !curOilCd)
+        return;
     platform::logDebug("oil: start " + std::to_string(*oilStartStep) + " cd " + std::to_string(*curOilCd));
-    if (*oilStartStep > 0) *oilStartStep -= 1;
-    if (*oilStartStep > 0) return;
+    if (*oilStartStep > 0)
+        *oilStartStep -= 1;
+    if (*oilStartStep > 0)
+        return;
     *curOilCd -= 1;
-    if (*curOilCd > 0) return;
+    if (*curOilCd > 0)
+        return;
     curOilCd = oilUpdateCd.value_or(1);
     std::vector<std::pair<int, int>> cands;
     for (int x = 1; x <= elemList.width(); ++x)
         for (int y = 1; y <= elemList.height(); ++y) {
             const grid* e = elemList.get(x, y);
-            if (judgeIsBoss(x, y) || !freeCover(topList.get(x, y))) continue;
-            if (!holdsSomething(e) || !e->canClear()) continue;
+            if (judgeIsBoss(x, y) || !freeCover(topList.get(x, y)))
+                continue;
+            if (!holdsSomething(e) || !e->canClear())
+                continue;
             cands.emplace_back(x, y);
         }
     const int n = int(cands.size());
-    for (int i = 0; i < n; ++i) std::swap(cands[size_t(i)], cands[size_t(m_env.random.uniform(0, n - 1))]);
+    for (int i = 0; i < n; ++i)
+        std::swap(cands[size_t(i)], cands[size_t(m_env.random.uniform(0, n - 1))]);
     const int stains = m_env.random.uniform(oilOutMinNum.value_or(0), oilOutMaxNum.value_or(0)) * int(oilTank.size());
     platform::logDebug("oil stains " + std::to_string(stains));
     cands.resize(std::min<std::size_t>(cands.size(), std::size_t(std::max(stains, 0))));
@@ -179,7 +206,8 @@ void eliminateData::trigger_oilTank() {
     bool bracketed = false;
     for (std::size_t i = 0; i < oilTank.size(); ++i) {
         GridPtr tank = oilTank[i];
-        if (!tank->createActionNode("start", *this)) continue;
+        if (!tank->createActionNode("start", *this))
+            continue;
         if (i == 0) {
             bracketed = true;
             m_env.scene.changeGameState(gameState::moving);
@@ -187,7 +215,8 @@ void eliminateData::trigger_oilTank() {
         }
         m_env.scene.delay(kTankStartSeconds, [this, tank] {
             tank->removeActionNode();
-            if (TileLayer* obj = objLayer()) obj->setTileVisible(tank->getX() - 1, tank->getY() - 1, true);
+            if (TileLayer* obj = objLayer())
+                obj->setTileVisible(tank->getX() - 1, tank->getY() - 1, true);
         });
     }
     if (!bracketed) {
@@ -197,11 +226,13 @@ void eliminateData::trigger_oilTank() {
     m_env.scene.delay(kTankStartSeconds, [this, cands] { layStains(cands, true); });
 }
 
-void eliminateData::layStains(const std::vector<std::pair<int, int>>& cells, bool bracketed) {
+void eliminateData::layStains(const std::vector<std::pair<int, int>>& cells, bool bracketed)
+{
     TileLayer* top = m_tileMap ? m_tileMap->getLayer(tileLayerName::top) : nullptr;
     auto pending = std::make_shared<int>(1);
     auto done = [this, pending, bracketed] {
-        if (--*pending == 0 && bracketed) m_env.scene.changeGameState(gameState::nor);
+        if (--*pending == 0 && bracketed)
+            m_env.scene.changeGameState(gameState::nor);
     };
     bool first = true;
     for (auto [x, y] : cells) {
@@ -211,8 +242,10 @@ void eliminateData::layStains(const std::vector<std::pair<int, int>>& cells, boo
         stain->setState(elmeState::nor);
         stain->setCfg(this);
         topList.set(x, y, stain);
-        if (top) top->setGid(x - 1, y - 1, stain->getGid());
-        if (first) m_env.scene.playEffById(std::to_string(stain->getCfgId()) + "-hide");
+        if (top)
+            top->setGid(x - 1, y - 1, stain->getGid());
+        if (first)
+            m_env.scene.playEffById(std::to_string(stain->getCfgId()) + "-hide");
         first = false;
         if (stain->createActionNode("start", *this, tileLayerName::top)) {
             ++*pending;
@@ -231,7 +264,8 @@ void eliminateData::layStains(const std::vector<std::pair<int, int>>& cells, boo
 
 namespace eliminateLogic {
 
-void triggerSpEff(const TriggerRecord& record, eliminateData& data) {
+void triggerSpEff(const TriggerRecord& record, eliminateData& data)
+{
     BoardTiles* map = data.getTileMap();
     TileLayer* top = map ? map->getLayer(tileLayerName::top) : nullptr;
     const int x = record.x, y = record.y;
@@ -239,37 +273,46 @@ void triggerSpEff(const TriggerRecord& record, eliminateData& data) {
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy) {
                 const int cx = x + dx, cy = y + dy;
-                if (!freeCover(data.topList.get(cx, cy))) continue;
+                if (!freeCover(data.topList.get(cx, cy)))
+                    continue;
                 GridPtr honey = data.createElemByGidAndName(elmeGid::honey, tileLayerName::top);
                 auto [px, py] = data.cellPosition(cx, cy);
                 honey->changPosUpdate(cx, cy, px, py);
                 honey->setState(elmeState::nor);
                 honey->setCfg(&data);
                 data.topList.set(cx, cy, honey);
-                if (top) top->setGid(cx - 1, cy - 1, honey->getGid());
+                if (top)
+                    top->setGid(cx - 1, cy - 1, honey->getGid());
             }
         return;
     }
     int dx = 0, dy = 0;
-    if (record.typeId == "elem_29") dy = -1;
-    else if (record.typeId == "elem_71") dx = 1;
-    else if (record.typeId == "elem_72") dx = -1;
-    else return;
+    if (record.typeId == "elem_29")
+        dy = -1;
+    else if (record.typeId == "elem_71")
+        dx = 1;
+    else if (record.typeId == "elem_72")
+        dx = -1;
+    else
+        return;
     GridPtr beam = data.elemList.ptr(x, y);
-    if (!beam || beam->empty() || !beam->createActionNode("start", data)) return;
+    if (!beam || beam->empty() || !beam->createActionNode("start", data))
+        return;
     data.env().scene.changeGameState(gameState::moving);
     data.env().scene.playEffById("301023");
     data.env().scene.delay(kBeamStartSeconds, [&data, beam, dx, dy] {
         const int bx = beam->getX(), by = beam->getY();
         beam->removeActionNode();
         // The line runs to the board's edge; gaps and cells off the board take no count.
-        for (int cx = bx + dx, cy = by + dy; cx >= 1 && cy >= 1 && cx <= data.elemList.width() && cy <= data.elemList.height();
-             cx += dx, cy += dy) {
+        for (int cx = bx + dx, cy = by + dy;
+             cx >= 1 && cy >= 1 && cx <= data.elemList.width() && cy <= data.elemList.height(); cx += dx, cy += dy) {
             grid* e = data.elemList.get(cx, cy);
-            if (!holdsSomething(e) || !e->isCanAddNum()) continue;
+            if (!holdsSomething(e) || !e->isCanAddNum())
+                continue;
             e->setNum(e->getNum() + data.env().random.uniform(1, 3));
         }
-        if (TileLayer* obj = data.objLayer()) obj->setTileVisible(bx - 1, by - 1, true);
+        if (TileLayer* obj = data.objLayer())
+            obj->setTileVisible(bx - 1, by - 1, true);
         data.env().scene.updateElemNumView();
         data.env().scene.changeGameState(gameState::nor);
     });

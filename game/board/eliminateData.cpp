@@ -15,32 +15,45 @@ using detail::toNumber;
 
 namespace {
 
-const Value& field(const Value& rec, const char* name) {
+const Value& field(const Value& rec, const char* name)
+{
     static const Value null;
-    if (!rec.is_object()) return null;
+    if (!rec.is_object())
+        return null;
     auto it = rec.find(name);
     return it == rec.end() ? null : *it;
 }
 
-bool notZero(const Value& v) {
-    if (v.is_null()) return true;
+bool notZero(const Value& v)
+{
+    if (v.is_null())
+        return true;
     auto n = readNumber(v);
     return !(n && *n == 0);
 }
 
-const char* perTypeTable(int type) {
+const char* perTypeTable(int type)
+{
     switch (type) {
-    case levelType::nor: return tablePath::level_order;
-    case levelType::gophers: return tablePath::level_gophers;
-    case levelType::boss: return tablePath::level_boss;
-    case levelType::towerDe: return tablePath::level_defense;
-    case levelType::biscuits: return tablePath::level_biscuits;
-    case levelType::river: return tablePath::level_fishing;
-    default: return nullptr;
+    case levelType::nor:
+        return tablePath::level_order;
+    case levelType::gophers:
+        return tablePath::level_gophers;
+    case levelType::boss:
+        return tablePath::level_boss;
+    case levelType::towerDe:
+        return tablePath::level_defense;
+    case levelType::biscuits:
+        return tablePath::level_biscuits;
+    case levelType::river:
+        return tablePath::level_fishing;
+    default:
+        return nullptr;
     }
 }
 
-std::vector<ChanceEntry> cumulative(const std::vector<int>& ids, const std::vector<double>& rates) {
+std::vector<ChanceEntry> cumulative(const std::vector<int>& ids, const std::vector<double>& rates)
+{
     std::vector<ChanceEntry> out;
     double sum = 0;
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -49,28 +62,32 @@ std::vector<ChanceEntry> cumulative(const std::vector<int>& ids, const std::vect
     }
     // Rates written to two places (0.33 + 0.33 + 0.34) can sum to 99.999...; a draw of 100 must
     // still find an entry, so a last sum within rounding of 100 is snapped to it.
-    if (!out.empty() && std::fabs(out.back().chan - 100.0) < 1e-6) out.back().chan = 100.0;
+    if (!out.empty() && std::fabs(out.back().chan - 100.0) < 1e-6)
+        out.back().chan = 100.0;
     return out;
 }
 
 } // namespace
 
-const std::string& eliminateData::tileLayerNameObject() {
+const std::string& eliminateData::tileLayerNameObject()
+{
     static const std::string name = tileLayerName::object;
     return name;
 }
 
-eliminateData::eliminateData(int stageId, std::optional<int> subType, BoardEnv env) : m_env(env) {
+eliminateData::eliminateData(int stageId, std::optional<int> subType, BoardEnv env) : m_env(env)
+{
     id = stageId;
     for (int itemId : {elemCfgNumId::hammer, elemCfgNumId::forcedExchange, elemCfgNumId::update,
-                       elemCfgNumId::sonicBall, elemCfgNumId::bigTen})
+             elemCfgNumId::sonicBall, elemCfgNumId::bigTen})
         haveItemList.push_back(ItemSlot{itemId, {}, std::nullopt});
     initCfgFile();
     initCfgInfo(stageId, subType);
     collectElemList.clear();
 }
 
-void eliminateData::initCfgFile() {
+void eliminateData::initCfgFile()
+{
     const Value* rows = m_env.tables.getAllData(tablePath::elemCfg);
     if (!rows || !rows->is_array()) {
         platform::logError("eliminateData: no element table");
@@ -78,7 +95,8 @@ void eliminateData::initCfgFile() {
     }
     for (const Value& rec : *rows) {
         auto idNum = readNumber(field(rec, "Id"));
-        if (!idNum) continue;
+        if (!idNum)
+            continue;
         ElemCfgRow row;
         row.Id = int(*idNum);
         row.TilemapName = asText(field(rec, "TilemapName"));
@@ -88,12 +106,16 @@ void eliminateData::initCfgFile() {
         row.ResourcePath = asText(field(rec, "ResourcePath"));
         row.ChildElement = int(readNumber(field(rec, "ChildElement")).value_or(0));
         for (const std::string& code : split(asText(field(rec, "TriggerType")), '|')) {
-            if (code == "1") row.matchClear = true;
-            else if (code == "2") row.blastClear = true;
-            else if (code == "3") row.collideClear = true;
+            if (code == "1")
+                row.matchClear = true;
+            else if (code == "2")
+                row.blastClear = true;
+            else if (code == "3")
+                row.collideClear = true;
         }
         row.survives = !field(rec, "Destroy").is_null() && notZero(field(rec, "Destroy"));
-        if (auto c = readNumber(field(rec, "Collect"))) row.Collect = int(*c);
+        if (auto c = readNumber(field(rec, "Collect")))
+            row.Collect = int(*c);
         row.Fraction = readNumber(field(rec, "Fraction")).value_or(0);
         row.Class = asText(field(rec, "Class"));
         row.Shovel = readNumber(field(rec, "Shovel")) == 1.0;
@@ -125,35 +147,43 @@ void eliminateData::initCfgFile() {
     }
 }
 
-const ElemCfgRow* eliminateData::getCfgById(int cfgId) const {
+const ElemCfgRow* eliminateData::getCfgById(int cfgId) const
+{
     auto it = cfgFileInfo_id.find(cfgId);
     return it == cfgFileInfo_id.end() ? nullptr : &it->second;
 }
 
-const ElemCfgRow* eliminateData::getCfgByTileMapName(const std::string& name) const {
+const ElemCfgRow* eliminateData::getCfgByTileMapName(const std::string& name) const
+{
     auto it = cfgFileInfo_tileId.find(name);
     return it == cfgFileInfo_tileId.end() ? nullptr : getCfgById(it->second);
 }
 
-std::optional<std::string> eliminateData::getTileMapNameById(int cfgId) const {
+std::optional<std::string> eliminateData::getTileMapNameById(int cfgId) const
+{
     const ElemCfgRow* row = getCfgById(cfgId);
-    if (!row) return std::nullopt;
+    if (!row)
+        return std::nullopt;
     return row->TilemapName;
 }
 
-void eliminateData::initCfgInfo(int stageId, std::optional<int> subType) {
+void eliminateData::initCfgInfo(int stageId, std::optional<int> subType)
+{
     const char* table = subType == levelType::worldBoss ? tablePath::level_all_activity : tablePath::level_all;
     Value row = m_env.tables.getInfoByIn(table, "CheckpointId", Value(stageId));
-    if (row.empty()) platform::logError("eliminateData: no stage row for layout " + std::to_string(stageId));
+    if (row.empty())
+        platform::logError("eliminateData: no stage row for layout " + std::to_string(stageId));
     type = int(readNumber(field(row, "Type")).value_or(0));
     const std::string award = asText(field(row, "Award"));
     if (!award.empty()) {
         for (const std::string& piece : split(award, '|')) {
             auto parts = split(piece, '_');
-            if (parts.size() < 2) continue;
+            if (parts.size() < 2)
+                continue;
             auto k = toInt(parts[0]);
             auto v = toInt(parts[1]);
-            if (k && v) awardInfo[*k] = *v;
+            if (k && v)
+                awardInfo[*k] = *v;
         }
     }
     initSubInfo(type, stageId);
@@ -161,32 +191,38 @@ void eliminateData::initCfgInfo(int stageId, std::optional<int> subType) {
     m_env.scene.updateStep(step);
 }
 
-void eliminateData::initSubInfo(int levelTypeValue, int stageId) {
+void eliminateData::initSubInfo(int levelTypeValue, int stageId)
+{
     _target.clear();
     const char* table = perTypeTable(levelTypeValue);
     Value row = table ? m_env.tables.getInfoById(table, Value(stageId)) : Value::object();
     if (row.empty())
-        platform::logError("eliminateData: no per-type row for layout " + std::to_string(stageId) + " type " +
-                           std::to_string(levelTypeValue));
+        platform::logError("eliminateData: no per-type row for layout " + std::to_string(stageId) + " type "
+            + std::to_string(levelTypeValue));
 
     auto numbers = [](const Value& v) {
         std::vector<double> out;
         const std::string text = asText(v);
-        if (text.empty()) return out;
+        if (text.empty())
+            return out;
         for (const std::string& p : split(text, '|'))
-            if (auto n = toNumber(p)) out.push_back(*n);
+            if (auto n = toNumber(p))
+                out.push_back(*n);
         return out;
     };
     auto countEntries = [](const Value& v) {
         std::vector<std::pair<int, int>> out;
         const std::string text = asText(v);
-        if (text.empty()) return out;
+        if (text.empty())
+            return out;
         for (const std::string& piece : split(text, '|')) {
             auto parts = split(piece, '_');
-            if (parts.size() < 2) continue;
+            if (parts.size() < 2)
+                continue;
             auto a = toInt(parts[0]);
             auto b = toInt(parts[1]);
-            if (a && b) out.emplace_back(*a, *b);
+            if (a && b)
+                out.emplace_back(*a, *b);
         }
         return out;
     };
@@ -227,11 +263,13 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId) {
             controlNum.push_back(num);
         }
     } else if (levelTypeValue == levelType::river) {
-        for (double d : numbers(field(row, "TargetType"))) riverElem.push_back(int(d));
+        for (double d : numbers(field(row, "TargetType")))
+            riverElem.push_back(int(d));
         riverElemRate = numbers(field(row, "TargetRate"));
     }
 
-    for (double d : numbers(field(row, "FallCube"))) fallCube.push_back(int(d));
+    for (double d : numbers(field(row, "FallCube")))
+        fallCube.push_back(int(d));
     fallProb = numbers(field(row, "FallProb"));
 
     const std::string stepText = asText(field(row, "Step"));
@@ -249,7 +287,8 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId) {
     if (target == "-1") {
         _notTargetLimit = true;
     } else if (!target.empty()) {
-        for (auto [cfgId, num] : countEntries(Value(target))) _target[cfgId] = TargetEntry{num, nullptr};
+        for (auto [cfgId, num] : countEntries(Value(target)))
+            _target[cfgId] = TargetEntry{num, nullptr};
     }
 
     mapFile = asText(field(row, "Map"));
@@ -259,7 +298,8 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId) {
     if (!special.empty()) {
         for (const std::string& entry : split(special, ',')) {
             auto kv = split(entry, ':');
-            if (kv.size() < 2) continue;
+            if (kv.size() < 2)
+                continue;
             if (kv[0] == "box") {
                 catCoinNum = toInt(kv[1]).value_or(0);
             } else if (kv[0] == "cockie") {
@@ -279,42 +319,55 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId) {
     setChance();
 }
 
-void eliminateData::itemUnlockInfo() {
+void eliminateData::itemUnlockInfo()
+{
     const Value* rows = m_env.tables.getAllData(tablePath::level_all);
-    if (!rows || !rows->is_array()) return;
+    if (!rows || !rows->is_array())
+        return;
     for (const Value& rec : *rows) {
         const Value& unlock = field(rec, "Unlock");
-        if (unlock.is_null() || readNumber(unlock) == 0.0) continue;
+        if (unlock.is_null() || readNumber(unlock) == 0.0)
+            continue;
         auto parts = split(asText(unlock), ':');
-        if (parts.size() < 2 || parts[0] != "3") continue;
+        if (parts.size() < 2 || parts[0] != "3")
+            continue;
         auto itemId = toInt(parts[1]);
         auto stage = readNumber(field(rec, "Id"));
-        if (!itemId || !stage) continue;
+        if (!itemId || !stage)
+            continue;
         for (ItemSlot& slot : haveItemList) {
-            if (slot.id != *itemId) continue;
-            if (int(*stage) <= m_env.curStage) slot.type = "unlock";
-            else slot.lockStage = int(*stage);
+            if (slot.id != *itemId)
+                continue;
+            if (int(*stage) <= m_env.curStage)
+                slot.type = "unlock";
+            else
+                slot.lockStage = int(*stage);
         }
     }
 }
 
-void eliminateData::setChance() {
+void eliminateData::setChance()
+{
     _chance_nor = cumulative(fallCube, fallProb);
     _chance_river = type == levelType::river ? cumulative(riverElem, riverElemRate) : std::vector<ChanceEntry>{};
 }
 
-bool eliminateData::deductStep() {
+bool eliminateData::deductStep()
+{
     step -= 1;
     m_env.scene.updateStep(step);
     return step > 0;
 }
 
-bool eliminateData::judgeStageLimit() const {
-    if (stageTime) return *stageTime > 0;
+bool eliminateData::judgeStageLimit() const
+{
+    if (stageTime)
+        return *stageTime > 0;
     return step > 0;
 }
 
-std::pair<double, double> eliminateData::cellPosition(int x, int y) const {
+std::pair<double, double> eliminateData::cellPosition(int x, int y) const
+{
     return {(x - 1) * m_cellW, (elemList.height() - y) * m_cellH};
 }
 

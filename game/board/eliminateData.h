@@ -36,11 +36,11 @@ struct BoardEnv {
 
 /// Per-battle globals shared with the battle scene and its fall driver.
 struct BattleGlobals {
-    std::map<int, std::deque<GridPtr>> newElemList;  ///< column -> queued new elements
-    std::map<int, double> newELemSpeedList;          ///< column -> hold mark
+    std::map<int, std::deque<GridPtr>> newElemList; ///< column -> queued new elements
+    std::map<int, double> newELemSpeedList;         ///< column -> hold mark
     bool isHavePortAction = false;
     bool identIsCanMove = true;
-    int CUR_UPDATE_MAP = 0;                          ///< reshuffles in a row
+    int CUR_UPDATE_MAP = 0; ///< reshuffles in a row
 };
 
 struct ChanceEntry {
@@ -59,9 +59,9 @@ struct SpawnPoint {
 
 struct Portal {
     bool isDrop = true;
-    int x = 0, y = 0;    ///< exit
-    int ix = 0, iy = 0;  ///< entry
-    int dis = 0;         ///< side portals: elmeChange left or right
+    int x = 0, y = 0;   ///< exit
+    int ix = 0, iy = 0; ///< entry
+    int dis = 0;        ///< side portals: elmeChange left or right
 };
 
 struct HideRecord {
@@ -87,7 +87,7 @@ struct TargetEntry {
 
 struct ItemSlot {
     int id = 0;
-    std::string type;               ///< "unlock" when usable in this battle
+    std::string type; ///< "unlock" when usable in this battle
     std::optional<int> lockStage;
 };
 
@@ -188,12 +188,15 @@ public:
     std::optional<std::pair<int, int>> getPortalInPos(int x, int y) const;
 
     // --- Clearing ---
-    struct SwapPos { int pos1X, pos1Y, pos2X, pos2Y; };
+    struct SwapPos {
+        int pos1X, pos1Y, pos2X, pos2Y;
+    };
     bool changeElemEvent(const SwapPos& pos, bool doIt);
     bool isChangeElem(const SwapPos& pos, bool flag);
     std::optional<bool> checkEliminate(bool askSpace, bool askDead, std::optional<int> state = std::nullopt);
     bool executeEliminate(const std::map<std::string, GridPtr>& set, bool askSpace = false, bool askDead = false);
-    std::map<std::string, GridPtr> triggerSpecEff(int x, int y, bool execute, std::optional<int> effType = std::nullopt);
+    std::map<std::string, GridPtr> triggerSpecEff(
+        int x, int y, bool execute, std::optional<int> effType = std::nullopt);
 
     // --- After the clear animations; boss hits ---
     std::optional<bool> trigger_hideActionEnd();
@@ -206,8 +209,8 @@ public:
     /// True when at least one belt moved; absent when the level has no belt.
     std::optional<bool> trigger_conveyorBelt();
     /// One river shift from every entry (no cell), or the chain's next step from (x, y).
-    bool trigger_river(std::vector<GridPtr>& moved, std::optional<std::pair<int, int>> at = std::nullopt,
-                       int lastDir = 0);
+    bool trigger_river(
+        std::vector<GridPtr>& moved, std::optional<std::pair<int, int>> at = std::nullopt, int lastDir = 0);
     void onRiverMoveEnd(std::vector<GridPtr> moved);
     GridPtr createRiverNewGird();
     std::pair<double, double> getPosByDis(int dir, double px, double py) const;
@@ -251,16 +254,15 @@ public:
     int bossHp = 0;
     std::vector<std::vector<AtkEntry>> atkData;
     int bossInterCd = 0, bossFirstCd = 0, curBossInterCd = 0;
-    int monsterId = 0, holeNum = 0, monsterNum = 0, monsUpCd = 0, monsOutSetp = 0, curMonUpCd = 0,
-        curMonsterNum = 0;
+    int monsterId = 0, holeNum = 0, monsterNum = 0, monsUpCd = 0, monsOutSetp = 0, curMonUpCd = 0, curMonsterNum = 0;
     std::vector<int> control, controlNum;
     std::map<int, int> collectList;
     std::optional<std::map<int, TargetEntry>> defTriggerList;
     int catCoinNum = 0, cockieNum = 0;
     std::optional<int> oilStartStep, oilUpdateCd, oilOutMinNum, oilOutMaxNum, curOilCd;
 
-    std::optional<int> elemLayerFirsId, bgLayerFirstId, topLayerFirstId, surfaceFirstId,
-        surfacecollectFirstId, topObjFirstId;
+    std::optional<int> elemLayerFirsId, bgLayerFirstId, topLayerFirstId, surfaceFirstId, surfacecollectFirstId,
+        topObjFirstId;
 
     CellGrid elemList, bgList, topList, surfaceList, surfCollList, topObjList;
 
@@ -282,7 +284,7 @@ public:
     bool _waitCatBall = false, _waitDefAction = false, _waitBossAction = false, _waitRiverAction = false;
 
     std::map<int, ElemCfgRow> cfgFileInfo_id;
-    std::map<std::string, int> cfgFileInfo_tileId;  ///< TilemapName -> Id
+    std::map<std::string, int> cfgFileInfo_tileId; ///< TilemapName -> Id
     std::vector<ItemSlot> haveItemList;
 
 private:
@@ -297,9 +299,9 @@ private:
     void initCfgInfo(int stageId, std::optional<int> subType);
     void initSubInfo(int levelType, int stageId);
     void itemUnlockInfo();
-    GridPtr makeBuildCell(int tx, int ty, int gid, int bgGid, std::optional<int> firstId,
-                          const std::string& layerName);
-    bool countCollected(int id, int n, std::optional<int> onBackNum, bool isGophers, std::optional<std::pair<int, int>> at);
+    GridPtr makeBuildCell(int tx, int ty, int gid, int bgGid, std::optional<int> firstId, const std::string& layerName);
+    bool countCollected(
+        int id, int n, std::optional<int> onBackNum, bool isGophers, std::optional<std::pair<int, int>> at);
 
     BoardEnv m_env;
     BoardTiles* m_tileMap = nullptr;

@@ -24,7 +24,7 @@ std::vector<GridPtr> checkVertical(const GridPtr& e, const CellGrid& list, const
 /// e's column run, bottom up.
 std::vector<GridPtr> checkHorizontal(const GridPtr& e, const CellGrid& list, const eliminateData* data);
 bool judgeIsField(int x, int y, const CellGrid& list, ClearSet& set, bool mark, const eliminateData* data,
-                  std::vector<GridPtr>* squareCells = nullptr);
+    std::vector<GridPtr>* squareCells = nullptr);
 /// The swap-time rule on the element a swap has just moved; empty when nothing clears.
 ClearSet judgeObjIsEliminate(const GridPtr& e, const CellGrid& list, bool mark, const eliminateData* data);
 ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data);
@@ -50,8 +50,8 @@ ClearSet checkCanCollide(const GridPtr& cell, CellGrid& list, eliminateData& dat
 void synchroGid(eliminateData& data);
 
 // --- Falling and refill ---
-std::optional<bool> elemAi(eliminateData& data, std::optional<double> speed = std::nullopt,
-                           std::optional<int> column = std::nullopt);
+std::optional<bool> elemAi(
+    eliminateData& data, std::optional<double> speed = std::nullopt, std::optional<int> column = std::nullopt);
 bool judgeIsCanAfter(int x, int y, const eliminateData& data);
 bool isCanDrop_point(int x, int row, eliminateData& data);
 bool judgeIsHaveElemChange(const eliminateData& data);
@@ -63,7 +63,7 @@ void triggerSpEff(const TriggerRecord& record, eliminateData& data);
 // --- Icons ---
 struct ElemImg {
     std::string path;
-    bool sheetFrame = true;  ///< a frame of the loaded sprite sheet rather than a file
+    bool sheetFrame = true; ///< a frame of the loaded sprite sheet rather than a file
 };
 /// The icon of a config id (target panel, collect flights, the boss's death); the level state's
 /// index when given, else the element table.

@@ -18,45 +18,59 @@ bool isDiagonal(const grid& E) { return E.getMoveDis() == elmeChange::left || E.
 
 fallDriver::fallDriver(eliminateData& data, FallDriverHooks hooks) : m_data(data), m_hooks(std::move(hooks)) {}
 
-std::pair<int, int> fallDriver::cellUnder(double px, double py) const {
+std::pair<int, int> fallDriver::cellUnder(double px, double py) const
+{
     const double w = m_data.elemWidth(), h = m_data.elemHeight();
     const int H = m_data.elemList.height();
     // A tile exactly on a cell gives that cell; one part-way gives the cell it is entering.
     return {int(std::ceil(px / w)) + 1 - (std::fmod(px, w) == 0 ? 0 : 1), H - int(std::ceil(py / h))};
 }
 
-bool fallDriver::liveNode(const grid& E) const {
-    if (!E.getNode()) return false;
+bool fallDriver::liveNode(const grid& E) const
+{
+    if (!E.getNode())
+        return false;
     TileLayer* obj = m_data.objLayer();
     return !obj || obj->getGid(E.getX() - 1, E.getY() - 1) != 0;
 }
 
-void fallDriver::leaveBackEnd(grid& E) {
-    if (!E._backEndX || !E._backEndY) return;
+void fallDriver::leaveBackEnd(grid& E)
+{
+    if (!E._backEndX || !E._backEndY)
+        return;
     auto it = _endPosList.find({*E._backEndX, *E._backEndY});
-    if (it == _endPosList.end()) return;
+    if (it == _endPosList.end())
+        return;
     auto& v = it->second;
     v.erase(std::remove_if(v.begin(), v.end(), [&](const GridPtr& p) { return p.get() == &E; }), v.end());
-    if (v.empty()) _endPosList.erase(it);
+    if (v.empty())
+        _endPosList.erase(it);
 }
 
-bool fallDriver::canReceive(int x, int y, bool strict) const {
-    if (!m_data.judgeIsCanDropOutByXY(x, y)) return false;
+bool fallDriver::canReceive(int x, int y, bool strict) const
+{
+    if (!m_data.judgeIsCanDropOutByXY(x, y))
+        return false;
     const grid* r = m_data.elemList.get(x, y);
-    if (!r || r->empty()) return false;
-    if (r->isClear() || r->getState() == elmeState::reMoved) return true;
-    if (r->getState() != elmeState::moving) return false;
+    if (!r || r->empty())
+        return false;
+    if (r->isClear() || r->getState() == elmeState::reMoved)
+        return true;
+    if (r->getState() != elmeState::moving)
+        return false;
     if (strict) {
         const grid* above = m_data.elemList.get(x, y - 1);
         if (above && !above->empty() && above->getState() == elmeState::moving && above->_onX == x && above->_onY == y)
             return false;
     }
-    if (!r->_needAfterPortal.empty() || r->_isPortal) return true;
+    if (!r->_needAfterPortal.empty() || r->_isPortal)
+        return true;
     auto [nx, ny] = r->nodePosition();
     return nx != r->getPositionX() || ny != r->getPositionY();
 }
 
-void fallDriver::findDropPos(const GridPtr& E, int x, int y) {
+void fallDriver::findDropPos(const GridPtr& E, int x, int y)
+{
     auto stepTo = [&](int tx, int ty, int dir, bool portal) {
         auto [px, py] = m_data.cellPosition(tx, ty);
         E->setEndPos(px, py);
@@ -66,7 +80,8 @@ void fallDriver::findDropPos(const GridPtr& E, int x, int y) {
     if (m_data.judgeIsHavePortal(x, y, true)) {
         const Portal* p = m_data.getPorperOutPos(x, y);
         if (p && canReceive(p->x, p->y, false)) {
-            if (!E->_needAfterPortal.empty()) E->_needAfterPortal.erase(E->_needAfterPortal.begin());
+            if (!E->_needAfterPortal.empty())
+                E->_needAfterPortal.erase(E->_needAfterPortal.begin());
             stepTo(p->x, p->y, elmeChange::down, true);
         }
         return;
@@ -84,19 +99,25 @@ void fallDriver::findDropPos(const GridPtr& E, int x, int y) {
     const int first = leftFirst ? x - 1 : x + 1, second = leftFirst ? x + 1 : x - 1;
     const int firstDir = leftFirst ? elmeChange::left : elmeChange::right;
     const int secondDir = leftFirst ? elmeChange::right : elmeChange::left;
-    if (canReceive(first, y + 1, true)) stepTo(first, y + 1, firstDir, false);
-    else if (canReceive(second, y + 1, true)) stepTo(second, y + 1, secondDir, false);
-    else if (canReceive(first, y + 1, false)) stepTo(first, y + 1, firstDir, false);
+    if (canReceive(first, y + 1, true))
+        stepTo(first, y + 1, firstDir, false);
+    else if (canReceive(second, y + 1, true))
+        stepTo(second, y + 1, secondDir, false);
+    else if (canReceive(first, y + 1, false))
+        stepTo(first, y + 1, firstDir, false);
 }
 
-void fallDriver::stepOrLand(const GridPtr& E, int, int) {
+void fallDriver::stepOrLand(const GridPtr& E, int, int)
+{
     auto [nx, ny] = E->nodePosition();
-    if (E->_needAfterPortal.empty() && !E->_isPortal &&
-        eliminateLogic::isToEnd(nx, ny, E->getPositionX(), E->getPositionY())) {
-        E->dropEndAction(m_data, [this] { isEndUpdateGid = true; }, &_endPosList);
+    if (E->_needAfterPortal.empty() && !E->_isPortal
+        && eliminateLogic::isToEnd(nx, ny, E->getPositionX(), E->getPositionY())) {
+        E->dropEndAction(
+            m_data, [this] { isEndUpdateGid = true; }, &_endPosList);
         return;
     }
-    if (E->_endPosX) return;
+    if (E->_endPosX)
+        return;
     leaveBackEnd(*E);
     auto [cx, cy] = cellUnder(nx, ny);
     E->_onX = cx;
@@ -115,26 +136,27 @@ void fallDriver::stepOrLand(const GridPtr& E, int, int) {
     E->_isOnActivityPoint = true;
 }
 
-void fallDriver::pickMovers() {
+void fallDriver::pickMovers()
+{
     m_movers.clear();
     m_portalFrame = false;
     std::vector<GridPtr> cancelled;
     auto waitAt = [&](const GridPtr& c) {
-        if (c->_onX && c->_onY) m_wait.insert({*c->_onX, *c->_onY});
+        if (c->_onX && c->_onY)
+            m_wait.insert({*c->_onX, *c->_onY});
     };
-    auto started = [](const GridPtr& c) {
-        return c->getCurNodePosY() && c->nodePosition().second < *c->getCurNodePosY();
-    };
+    auto started
+        = [](const GridPtr& c) { return c->getCurNodePosY() && c->nodePosition().second < *c->getCurNodePosY(); };
     auto lastStep = [](const GridPtr& c) {
-        return c->getMoveDis() == elmeChange::down && !c->_isPortal && c->_onX == c->getX() &&
-               c->_onY == c->getY() - 1;
+        return c->getMoveDis() == elmeChange::down && !c->_isPortal && c->_onX == c->getX() && c->_onY == c->getY() - 1;
     };
     for (auto& [end, list] : _endPosList) {
         if (list.size() == 1) {
             const GridPtr& E = list.front();
             if (E->_endPosX && liveNode(*E)) {
                 m_movers.push_back(E);
-                if (E->_isPortal) m_portalFrame = true;
+                if (E->_isPortal)
+                    m_portalFrame = true;
             }
             continue;
         }
@@ -142,23 +164,30 @@ void fallDriver::pickMovers() {
         bool straight = false;
         std::optional<int> prevRow;
         for (const GridPtr& c : list) {
-            if (!c->_endPosX || !liveNode(*c)) continue;
+            if (!c->_endPosX || !liveNode(*c))
+                continue;
             if (c->_isPortal || isDiagonal(*c)) {
                 const bool portal = c->_isPortal;
-                if (portal) m_portalFrame = true;
-                if (leader && started(leader)) waitAt(c);
+                if (portal)
+                    m_portalFrame = true;
+                if (leader && started(leader))
+                    waitAt(c);
                 else if (!portal && started(c)) {
-                    if (leader) waitAt(leader);
+                    if (leader)
+                        waitAt(leader);
                     leader = c;
                     straight = false;
                 } else if (straight && leader && lastStep(leader)) {
                     waitAt(leader);
                     leader = c;
                     straight = false;
-                } else if (straight) waitAt(c);
-                else if (prevRow && c->getY() < *prevRow) waitAt(c);
+                } else if (straight)
+                    waitAt(c);
+                else if (prevRow && c->getY() < *prevRow)
+                    waitAt(c);
                 else {
-                    if (leader) waitAt(leader);
+                    if (leader)
+                        waitAt(leader);
                     leader = c;
                 }
                 prevRow = c->getY();
@@ -166,23 +195,29 @@ void fallDriver::pickMovers() {
                 if (straight && leader) {
                     const bool candLower = c->nodePosition().second < leader->nodePosition().second;
                     GridPtr loser = candLower ? leader : c;
-                    if (candLower) leader = c;
+                    if (candLower)
+                        leader = c;
                     waitAt(loser);
                     cancelled.push_back(loser);
-                } else if (leader && started(leader)) waitAt(c);
+                } else if (leader && started(leader))
+                    waitAt(c);
                 else if (started(c)) {
-                    if (leader) waitAt(leader);
+                    if (leader)
+                        waitAt(leader);
                     leader = c;
                     straight = false;
-                } else if (lastStep(c) && leader) waitAt(c);
+                } else if (lastStep(c) && leader)
+                    waitAt(c);
                 else {
-                    if (leader) waitAt(leader);
+                    if (leader)
+                        waitAt(leader);
                     leader = c;
                     straight = true;
                 }
             }
         }
-        if (leader) m_movers.push_back(leader);
+        if (leader)
+            m_movers.push_back(leader);
     }
     for (const GridPtr& c : cancelled) {
         leaveBackEnd(*c);
@@ -192,31 +227,42 @@ void fallDriver::pickMovers() {
     }
 }
 
-bool fallDriver::blockedByWaiting(const grid& E, const std::set<std::pair<int, int>>& waitSet) const {
-    if (!E._onX || !E._onY) return false;
+bool fallDriver::blockedByWaiting(const grid& E, const std::set<std::pair<int, int>>& waitSet) const
+{
+    if (!E._onX || !E._onY)
+        return false;
     const int x = *E._onX, y = *E._onY;
     std::pair<int, int> to;
     if (E._isPortal) {
         const Portal* p = m_data.getPorperOutPos(x, y);
-        if (!p) return false;
+        if (!p)
+            return false;
         to = {p->x, p->y};
-    } else if (E.getMoveDis() == elmeChange::left) to = {x - 1, y + 1};
-    else if (E.getMoveDis() == elmeChange::right) to = {x + 1, y + 1};
-    else to = {x, y + 1};
+    } else if (E.getMoveDis() == elmeChange::left)
+        to = {x - 1, y + 1};
+    else if (E.getMoveDis() == elmeChange::right)
+        to = {x + 1, y + 1};
+    else
+        to = {x, y + 1};
     return waitSet.count(to) != 0;
 }
 
-bool fallDriver::diagonalCrossing(const grid& E) const {
-    if (!E._onX || !E._onY || E._isPortal || !isDiagonal(E)) return false;
+bool fallDriver::diagonalCrossing(const grid& E) const
+{
+    if (!E._onX || !E._onY || E._isPortal || !isDiagonal(E))
+        return false;
     const int ox = *E._onX, oy = *E._onY;
     const bool left = E.getMoveDis() == elmeChange::left;
     const int col = left ? ox - 1 : ox + 1;
-    if (E.getX() != col) return false;
+    if (E.getX() != col)
+        return false;
     const int targetRow = oy + 1;
     for (int row = m_data.elemList.height(); row >= 1; --row) {
-        if (row == E.getY()) continue;
+        if (row == E.getY())
+            continue;
         const grid* r = m_data.elemList.get(col, row);
-        if (!r || r->empty()) continue;
+        if (!r || r->empty())
+            continue;
         if (r->getState() == elmeState::moving) {
             const bool fromSide = r->_onX && (left ? *r->_onX < ox : *r->_onX > ox);
             if (r->getY() > targetRow && r->getY() > E.getY() && r->_onY && *r->_onY < oy && fromSide)
@@ -228,9 +274,11 @@ bool fallDriver::diagonalCrossing(const grid& E) const {
     return false;
 }
 
-void fallDriver::moveMovers() {
+void fallDriver::moveMovers()
+{
     std::stable_sort(m_movers.begin(), m_movers.end(), [](const GridPtr& a, const GridPtr& b) {
-        if (a->_isPortal != b->_isPortal) return !a->_isPortal;
+        if (a->_isPortal != b->_isPortal)
+            return !a->_isPortal;
         return a->_onY.value_or(0) > b->_onY.value_or(0);
     });
     m_data.globals.isHavePortAction = false;
@@ -240,26 +288,31 @@ void fallDriver::moveMovers() {
         for (bool added = true; added;) {
             added = false;
             for (const GridPtr& E : m_movers) {
-                if (!E->_onX || !E->_onY || m_wait.count({*E->_onX, *E->_onY})) continue;
+                if (!E->_onX || !E->_onY || m_wait.count({*E->_onX, *E->_onY}))
+                    continue;
                 if (blockedByWaiting(*E, m_wait) || diagonalCrossing(*E)) {
                     m_wait.insert({*E->_onX, *E->_onY});
                     added = true;
                 }
             }
         }
-        for (std::size_t i = 0; i < m_movers.size(); ++i) go[i] = !held(*m_movers[i]);
+        for (std::size_t i = 0; i < m_movers.size(); ++i)
+            go[i] = !held(*m_movers[i]);
     } else {
-        if (!m_movers.empty()) isEndUpdateGid = false;
+        if (!m_movers.empty())
+            isEndUpdateGid = false;
         for (std::size_t i = 0; i < m_movers.size(); ++i) {
             go[i] = !held(*m_movers[i]);
-            if (!go[i] && m_movers[i]->_onX && m_movers[i]->_onY) m_wait.insert({*m_movers[i]->_onX, *m_movers[i]->_onY});
+            if (!go[i] && m_movers[i]->_onX && m_movers[i]->_onY)
+                m_wait.insert({*m_movers[i]->_onX, *m_movers[i]->_onY});
         }
     }
     m_anyMoved = false;
     TileLayer* obj = m_data.objLayer();
     const bool fast = _triggerComplete || _isOver;
     for (std::size_t i = 0; i < m_movers.size(); ++i) {
-        if (!go[i]) continue;
+        if (!go[i])
+            continue;
         grid& E = *m_movers[i];
         m_anyMoved = true;
         if (obj && !E.judgeIsHaveAction() && !obj->isTileVisible(E.getX() - 1, E.getY() - 1))
@@ -273,16 +326,19 @@ void fallDriver::moveMovers() {
     }
 }
 
-void fallDriver::settle() {
+void fallDriver::settle()
+{
     idleTime = 0;
     CellGrid& list = m_data.elemList;
     TileLayer* obj = m_data.objLayer();
     for (int x = 1; x <= list.width(); ++x)
         for (int y = 1; y <= list.height(); ++y) {
             grid* c = list.get(x, y);
-            if (!c) continue;
+            if (!c)
+                continue;
             c->_speed = 0;
-            if (c->empty()) continue;
+            if (c->empty())
+                continue;
             const int tileGid = obj ? obj->getGid(x - 1, y - 1) : c->getGid();
             if (c->getState() == elmeState::moved || tileGid != c->getGid()) {
                 if (obj) {
@@ -297,7 +353,8 @@ void fallDriver::settle() {
                 }
             }
             if (holdsElem(c)) {
-                if (m_hooks.updateElemNumView) m_hooks.updateElemNumView(*c);
+                if (m_hooks.updateElemNumView)
+                    m_hooks.updateElemNumView(*c);
                 c->_isNotPPort.clear();
             }
         }
@@ -305,27 +362,34 @@ void fallDriver::settle() {
     auto found = m_data.checkEliminate(true, true);
     if (!found || !*found) {
         _state = gameState::nor;
-        if (m_hooks.updateGameState) m_hooks.updateGameState(_state);
-        if (m_hooks.moveEndEvent) m_hooks.moveEndEvent();
-        if (!_isInit && m_hooks.showTriggerImg_statr) m_hooks.showTriggerImg_statr();
+        if (m_hooks.updateGameState)
+            m_hooks.updateGameState(_state);
+        if (m_hooks.moveEndEvent)
+            m_hooks.moveEndEvent();
+        if (!_isInit && m_hooks.showTriggerImg_statr)
+            m_hooks.showTriggerImg_statr();
         _isInit = true;
     }
 }
 
-void fallDriver::update(double dt) {
+void fallDriver::update(double dt)
+{
     if (_endAutoTime) {
         *_endAutoTime += dt;
         if (*_endAutoTime >= 30) {
             _endAutoTime.reset();
-            if (m_hooks.skipBattleEndAction) m_hooks.skipBattleEndAction(true);
+            if (m_hooks.skipBattleEndAction)
+                m_hooks.skipBattleEndAction(true);
         }
     }
-    if (_state == gameState::stop) return;
+    if (_state == gameState::stop)
+        return;
 
     if (_state != gameState::onAction && !m_releases.empty()) {
         std::vector<std::pair<double, int>> kept;
         kept.swap(m_releases);
-        for (auto [speed, column] : kept) eliminateLogic::elemAi(m_data, speed, column);
+        for (auto [speed, column] : kept)
+            eliminateLogic::elemAi(m_data, speed, column);
     }
     const bool recoveredBefore = m_recoveredLastFrame;
     m_recoveredLastFrame = false;
@@ -334,11 +398,12 @@ void fallDriver::update(double dt) {
     for (int x = 1; x <= list.width(); ++x)
         for (int y = list.height(); y >= 1; --y) {
             GridPtr E = list.ptr(x, y);
-            if (!E || E->empty() || E->isClear()) continue;
+            if (!E || E->empty() || E->isClear())
+                continue;
             if (E->getState() == elmeState::moving) {
                 stepOrLand(E, x, y);
-            } else if (E->getState() == elmeState::nor && !E->isOnMove() && E->isCanClick() &&
-                       !E->_isOnPortalAction && !E->_onConveyorBeltAc) {
+            } else if (E->getState() == elmeState::nor && !E->isOnMove() && E->isCanClick() && !E->_isOnPortalAction
+                && !E->_onConveyorBeltAc) {
                 E->idleAction(m_data);
             }
         }
@@ -348,38 +413,47 @@ void fallDriver::update(double dt) {
     if (!m_wait.empty() && !m_anyMoved) {
         platform::logInfo("移动异常");
         ++recoveries;
-        if (recoveredBefore) ++repeatedRecoveries;
+        if (recoveredBefore)
+            ++repeatedRecoveries;
         m_recoveredLastFrame = true;
-        if (m_hooks.gameErrorDis) m_hooks.gameErrorDis();
-        else gameErrorDis();
+        if (m_hooks.gameErrorDis)
+            m_hooks.gameErrorDis();
+        else
+            gameErrorDis();
         return;
     }
     m_busy = !m_movers.empty() || !m_wait.empty();
     if (m_busy) {
         idleTime = 0;
         _state = gameState::moving;
-        if (m_hooks.updateGameState) m_hooks.updateGameState(_state);
-        if (m_hooks.stopIdleAc) m_hooks.stopIdleAc();
+        if (m_hooks.updateGameState)
+            m_hooks.updateGameState(_state);
+        if (m_hooks.stopIdleAc)
+            m_hooks.stopIdleAc();
     } else if (!_endPosList.empty()) {
         m_busy = true;
     }
-    if (m_busy) return;
-    if ((!_isInit || (isEndUpdateGid && _state == gameState::moving)) && hideActionNum <= 0 &&
-        _state != gameState::onAction) {
+    if (m_busy)
+        return;
+    if ((!_isInit || (isEndUpdateGid && _state == gameState::moving)) && hideActionNum <= 0
+        && _state != gameState::onAction) {
         auto fell = m_hooks.checkSpace ? m_hooks.checkSpace() : std::optional<bool>(false);
         if (fell && !*fell && !m_data.needCheckSpace) {
             settle();
             return;
         }
-        if (fell && *fell) return;
+        if (fell && *fell)
+            return;
     }
     if (_state == gameState::nor) {
         idleTime += dt;
-        if (idleTime > 5 && m_hooks.idleRemindAction) m_hooks.idleRemindAction(m_data.getIdleInfo());
+        if (idleTime > 5 && m_hooks.idleRemindAction)
+            m_hooks.idleRemindAction(m_data.getIdleInfo());
     }
 }
 
-void fallDriver::gameErrorDis() {
+void fallDriver::gameErrorDis()
+{
     platform::logInfo("游戏逻辑卡死 error");
     _state = gameState::onAction;
     _endPosList.clear();
@@ -388,7 +462,8 @@ void fallDriver::gameErrorDis() {
     for (int x = 1; x <= list.width(); ++x)
         for (int y = 1; y <= list.height(); ++y) {
             grid* c = list.get(x, y);
-            if (!c || c->empty()) continue;
+            if (!c || c->empty())
+                continue;
             c->errorRecAction();
             const int s = c->getState();
             if (s == elmeState::moving || s == elmeState::reMoved || s == elmeState::moved || s == elmeState::onAction)

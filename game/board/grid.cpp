@@ -9,7 +9,8 @@
 
 namespace board {
 
-std::string cellKey(int x, int y) {
+std::string cellKey(int x, int y)
+{
     // One buffer, one string: falling and matching look cells up by this key every frame.
     char buf[32];
     buf[0] = 'x';
@@ -19,18 +20,24 @@ std::string cellKey(int x, int y) {
     return std::string(buf, size_t(p - buf));
 }
 
-void grid::setGid(int gid, TileLayer* tileLayer) {
+void grid::setGid(int gid, TileLayer* tileLayer)
+{
     _gid = gid;
-    if (_firstId && _mapId) _mapId = gid - *_firstId;
-    if (tileLayer) tileLayer->setGid(_x - 1, _y - 1, gid);
+    if (_firstId && _mapId)
+        _mapId = gid - *_firstId;
+    if (tileLayer)
+        tileLayer->setGid(_x - 1, _y - 1, gid);
 }
 
-std::optional<int> grid::getMapId(int gid) const {
-    if (!_firstId) return std::nullopt;
+std::optional<int> grid::getMapId(int gid) const
+{
+    if (!_firstId)
+        return std::nullopt;
     return gid - *_firstId;
 }
 
-void grid::initType(std::optional<int> firstId, std::optional<int> gid) {
+void grid::initType(std::optional<int> firstId, std::optional<int> gid)
+{
     const int first = firstId ? *firstId : _firstId.value_or(0);
     _firstId = first;
     const int g = gid ? *gid : _gid;
@@ -39,14 +46,18 @@ void grid::initType(std::optional<int> firstId, std::optional<int> gid) {
     _type = (mapId >= 0 && mapId <= 5) ? mapId + 1 : elmeType::ANY;
     _specialType = 0;
     if (_layerName == "elem") {
-        if (mapId >= elmeChangeGid::vertical && mapId <= elmeChangeGid::alikeColor) _specialType = mapId;
-        else if (mapId == 70) _specialType = elmeChangeGid::fiveAFive;
-        else if (mapId == 73) _specialType = elmeChangeGid::sevenASeven;
+        if (mapId >= elmeChangeGid::vertical && mapId <= elmeChangeGid::alikeColor)
+            _specialType = mapId;
+        else if (mapId == 70)
+            _specialType = elmeChangeGid::fiveAFive;
+        else if (mapId == 73)
+            _specialType = elmeChangeGid::sevenASeven;
     }
     isCanPass();
 }
 
-void grid::changeGid(int mapId, const eliminateData* data) {
+void grid::changeGid(int mapId, const eliminateData* data)
+{
     _backUpsCfgId = _cfgId;
     _backUpImgName = _nameType;
     _bacdkUpsGid = _gid;
@@ -56,15 +67,16 @@ void grid::changeGid(int mapId, const eliminateData* data) {
     _specialType = mapId > 0 ? mapId : 0;
 }
 
-void grid::changPosUpdate(int x, int y, double px, double py) {
+void grid::changPosUpdate(int x, int y, double px, double py)
+{
     setXY(x, y);
     setModeXY(x - 1, y - 1);
     setPosition(px, py);
     updateNumNodeName();
 }
 
-
-void grid::clearEnd(TileLayer* tileLayer) {
+void grid::clearEnd(TileLayer* tileLayer)
+{
     setGid(0, tileLayer);
     _type = elmeType::NONE;
     norRecState();
@@ -72,11 +84,13 @@ void grid::clearEnd(TileLayer* tileLayer) {
     _numNode.reset();
     if (_actionNode) {
         _actionNode.reset();
-        if (tileLayer) tileLayer->setTileVisible(_x - 1, _y - 1, true);
+        if (tileLayer)
+            tileLayer->setTileVisible(_x - 1, _y - 1, true);
     }
 }
 
-void grid::norRecState(bool resetNum) {
+void grid::norRecState(bool resetNum)
+{
     _isChecked = false;
     _state = elmeState::nor;
     _isMove = false;
@@ -94,24 +108,27 @@ void grid::norRecState(bool resetNum) {
     }
 }
 
-std::string grid::log(const std::string& prefix) const {
+std::string grid::log(const std::string& prefix) const
+{
     std::ostringstream o;
-    o << prefix << " x=" << _x << " y=" << _y << " gid=" << _gid << " state=" << _state << " type=" << _type
-      << " pos=(" << _posX << "," << _posY << ") mapId=" << getMapId().value_or(-1) << " boss=" << _isBoss
-      << " on=(" << _onX.value_or(0) << "," << _onY.value_or(0) << ") special=" << _specialType;
-    if (_endPosX) o << " end=(" << *_endPosX << "," << _endPosY.value_or(0) << ")";
+    o << prefix << " x=" << _x << " y=" << _y << " gid=" << _gid << " state=" << _state << " type=" << _type << " pos=("
+      << _posX << "," << _posY << ") mapId=" << getMapId().value_or(-1) << " boss=" << _isBoss << " on=("
+      << _onX.value_or(0) << "," << _onY.value_or(0) << ") special=" << _specialType;
+    if (_endPosX)
+        o << " end=(" << *_endPosX << "," << _endPosY.value_or(0) << ")";
     platform::logDebug(o.str());
     return o.str();
 }
 
-std::string grid::getTileMapName() const {
-    return _layerName + "_" + std::to_string(getMapId().value_or(0));
-}
+std::string grid::getTileMapName() const { return _layerName + "_" + std::to_string(getMapId().value_or(0)); }
 
-void grid::setCfg(const eliminateData* data, const ElemCfgRow* record) {
+void grid::setCfg(const eliminateData* data, const ElemCfgRow* record)
+{
     const ElemCfgRow* row = record;
-    if (!row && data) row = data->getCfgByTileMapName(getTileMapName());
-    if (!row) return;
+    if (!row && data)
+        row = data->getCfgByTileMapName(getTileMapName());
+    if (!row)
+        return;
     _nameType = row->TilemapName;
     _nextChGid = row->NextShape;
     _isDropOut = row->Drop;
@@ -151,49 +168,60 @@ void grid::setCfg(const eliminateData* data, const ElemCfgRow* record) {
     _action_name_db = row->actionNameDb;
 }
 
-void grid::setNameType(const std::string& name, const eliminateData* data) {
-    if (!data) return;
+void grid::setNameType(const std::string& name, const eliminateData* data)
+{
+    if (!data)
+        return;
     setCfg(data, data->getCfgByTileMapName(name));
 }
 
-void grid::updateCfg(const eliminateData* data) {
-    if (!_layerName.empty()) setNameType(getTileMapName(), data);
+void grid::updateCfg(const eliminateData* data)
+{
+    if (!_layerName.empty())
+        setNameType(getTileMapName(), data);
 }
 
-std::optional<std::string> grid::getClass() const {
-    if (_class.empty()) return std::nullopt;
+std::optional<std::string> grid::getClass() const
+{
+    if (_class.empty())
+        return std::nullopt;
     return _class;
 }
 
-bool grid::isCanCollide() const {
-    return !empty() && _gid != 0 && (_isBoss || _isCollideElim);
-}
+bool grid::isCanCollide() const { return !empty() && _gid != 0 && (_isBoss || _isCollideElim); }
 
-bool grid::canClear() const {
-    if (_isConveyorBe || _isRiverPath || _isDefPath) return false;
+bool grid::canClear() const
+{
+    if (_isConveyorBe || _isRiverPath || _isDefPath)
+        return false;
     return _isCanChgElim || _isEffElim || _isCollideElim;
 }
 
-bool grid::isCanMove(const eliminateData* data, bool ignoreState) const {
+bool grid::isCanMove(const eliminateData* data, bool ignoreState) const
+{
     if (data) {
         grid* top = data->topList.get(_x, _y);
-        if (top && !top->empty() && !top->isClear() && !top->judgeIsHoney()) return false;
-    }
-    if (!ignoreState) {
-        if (_state == elmeState::moving || _state == elmeState::reMoved || _state == elmeState::moved ||
-            _state == elmeState::onAction)
+        if (top && !top->empty() && !top->isClear() && !top->judgeIsHoney())
             return false;
     }
-    if (_isBoss) return false;
+    if (!ignoreState) {
+        if (_state == elmeState::moving || _state == elmeState::reMoved || _state == elmeState::moved
+            || _state == elmeState::onAction)
+            return false;
+    }
+    if (_isBoss)
+        return false;
     return _isCanMove;
 }
 
-bool grid::isCanMoveOnMoveIng(const eliminateData& data) const {
+bool grid::isCanMoveOnMoveIng(const eliminateData& data) const
+{
     grid* s = data.getGridByXYAndLayer(_x, _y, tileLayerName::surface);
     return !s || s->empty() || s->isClear() || s->getMapId() == 0;
 }
 
-bool grid::isCanPass() {
+bool grid::isCanPass()
+{
     if (getMapId() == elmeGid::box) {
         _isDropOut = false;
         _isEffElim = false;
@@ -202,103 +230,164 @@ bool grid::isCanPass() {
     return true;
 }
 
-bool grid::isCanDropOut(const eliminateData* data) {
-    if (data && !data->judgeIsCanDropOutByXY(_x, _y)) return false;
-    if (_isBoss) return false;
+bool grid::isCanDropOut(const eliminateData* data)
+{
+    if (data && !data->judgeIsCanDropOutByXY(_x, _y))
+        return false;
+    if (_isBoss)
+        return false;
     return _isDropOut;
 }
 
-bool grid::judgeIsHoney() const {
-    if (_gid == 0 || isClear()) return true;
+bool grid::judgeIsHoney() const
+{
+    if (_gid == 0 || isClear())
+        return true;
     auto m = getMapId();
     return m == elmeGid::honey || m == 0;
 }
 
-bool grid::isDogPath() const {
+bool grid::isDogPath() const
+{
     auto m = getMapId();
     return m && *m >= 7 && *m <= 9;
 }
 
-bool grid::isCat() const {
+bool grid::isCat() const
+{
     auto m = getMapId();
     return m && *m >= 19 && *m <= 24;
 }
 
-void grid::updateNumNodePos() {
-    if (!_numNode) return;
+void grid::updateNumNodePos()
+{
+    if (!_numNode)
+        return;
     _numNode->x = _posX + _width - 20;
     _numNode->y = _posY + 20;
 }
 
-void grid::updateNumNodeName() {
-    if (!_numNode) return;
+void grid::updateNumNodeName()
+{
+    if (!_numNode)
+        return;
     std::string name = "num" + cellKey(_x, _y);
-    if (_numNode->name != name) _numNode->name = std::move(name);
+    if (_numNode->name != name)
+        _numNode->name = std::move(name);
 }
 
-void grid::setConveyorBeltDis() {
+void grid::setConveyorBeltDis()
+{
     _isConveyorBe = true;
     switch (getMapId().value_or(-1)) {
-    case 6: case 10: case 15: _conVeryBDis = elmeChange::right; break;
-    case 7: case 8: case 12: _conVeryBDis = elmeChange::down; break;
-    case 4: case 11: case 13: _conVeryBDis = elmeChange::left; break;
-    case 5: case 9: case 14: _conVeryBDis = elmeChange::up; break;
-    default: break;
+    case 6:
+    case 10:
+    case 15:
+        _conVeryBDis = elmeChange::right;
+        break;
+    case 7:
+    case 8:
+    case 12:
+        _conVeryBDis = elmeChange::down;
+        break;
+    case 4:
+    case 11:
+    case 13:
+        _conVeryBDis = elmeChange::left;
+        break;
+    case 5:
+    case 9:
+    case 14:
+        _conVeryBDis = elmeChange::up;
+        break;
+    default:
+        break;
     }
 }
 
-void grid::setDefPath() {
+void grid::setDefPath()
+{
     _isDefPath = true;
     switch (getMapId().value_or(-1)) {
-    case 0: case 4: case 11: _defPathDis = elmeChange::right; break;
-    case 1: case 5: case 8: _defPathDis = elmeChange::down; break;
-    case 2: case 6: case 9: _defPathDis = elmeChange::left; break;
-    case 3: case 7: case 10: _defPathDis = elmeChange::up; break;
-    default: break;
+    case 0:
+    case 4:
+    case 11:
+        _defPathDis = elmeChange::right;
+        break;
+    case 1:
+    case 5:
+    case 8:
+        _defPathDis = elmeChange::down;
+        break;
+    case 2:
+    case 6:
+    case 9:
+        _defPathDis = elmeChange::left;
+        break;
+    case 3:
+    case 7:
+    case 10:
+        _defPathDis = elmeChange::up;
+        break;
+    default:
+        break;
     }
 }
 
 void grid::setMoveEndXYPos(int x, int y, double px, double py) { _moveEnd = MoveEnd{x, y, px, py}; }
 
-void grid::hitBoss() {
+void grid::hitBoss()
+{
     platform::logDebug("boss hits " + std::to_string(_curHitNum));
-    if (_curHitNum == 0) return;
+    if (_curHitNum == 0)
+        return;
     _bossHp -= _curHitNum;
     _curHitNum = 0;
-    if (_bossHp < 0) _bossHp = 0;
+    if (_bossHp < 0)
+        _bossHp = 0;
     // A row without hit points leaves the maximum at 0: the bar shows empty rather than divide by 0.
-    if (_hpNode) _hpNode->percent = _bossMaxHp > 0 ? double(_bossHp) / _bossMaxHp * 100.0 : 0.0;
+    if (_hpNode)
+        _hpNode->percent = _bossMaxHp > 0 ? double(_bossHp) / _bossMaxHp * 100.0 : 0.0;
 }
 
-void grid::playHideAction(eliminateData& data, std::function<void()> done) {
+void grid::playHideAction(eliminateData& data, std::function<void()> done)
+{
     // Model-only the animation cannot be built; it still ends on a later frame, never inside the
     // apply pass that started it, so the pass's count is sent before any end arrives.
     double duration = 0.1;
     if (const Value* rec = data.env().tables.getInfoByIndex("app/config/actionCfg.json", Value(1002))) {
         if (auto s = rec->find("speed"); s != rec->end())
-            if (auto v = readNumber(*s)) duration = *v;
+            if (auto v = readNumber(*s))
+                duration = *v;
     }
-    if (!_animation_hide_db.empty()) duration = 0.5;
+    if (!_animation_hide_db.empty())
+        duration = 0.5;
     const int triggerId = _cfgId;
     const int x = _x, y = _y;
     const std::string typeId = _nameType;
     const bool hasChild = _childElemId != 0 && !_animation_hide_db.empty();
     BattleServices& scene = data.env().scene;
     scene.delay(duration, [done = std::move(done), hasChild, &scene, triggerId, x, y, typeId] {
-        if (done) done();
-        if (hasChild) scene.triggerSpEff(TriggerRecord{triggerId, x, y, typeId});
+        if (done)
+            done();
+        if (hasChild)
+            scene.triggerSpEff(TriggerRecord{triggerId, x, y, typeId});
     });
 }
 
-bool grid::createActionNode(const std::string& action, eliminateData& data, const std::string& layerName) {
-    if (_animation1.empty()) return false;
+bool grid::createActionNode(const std::string& action, eliminateData& data, const std::string& layerName)
+{
+    if (_animation1.empty())
+        return false;
     _actionNode = std::make_shared<ActionNode>(ActionNode{_animation1, _animation1Num, action});
     if (BoardTiles* map = data.getTileMap())
-        if (TileLayer* l = map->getLayer(layerName)) l->setTileVisible(_x - 1, _y - 1, false);
+        if (TileLayer* l = map->getLayer(layerName))
+            l->setTileVisible(_x - 1, _y - 1, false);
     return true;
 }
 
-void grid::setEndPos(std::optional<double> px, std::optional<double> py) {
+void grid::setEndPos(std::optional<double> px, std::optional<double> py)
+{
     _endPosX = px;
     _endPosY = py;
     _backEndX = px;

@@ -55,7 +55,10 @@ public:
     grid(const grid&) = delete;
     grid& operator=(const grid&) = delete;
 
-    static GridPtr make(bool boardCell) { return std::make_shared<grid>(boardCell ? std::optional<int>(1) : std::nullopt); }
+    static GridPtr make(bool boardCell)
+    {
+        return std::make_shared<grid>(boardCell ? std::optional<int>(1) : std::nullopt);
+    }
 
     // Identity, position and kind.
     void setGid(int gid, TileLayer* tileLayer = nullptr);
@@ -63,9 +66,12 @@ public:
     std::optional<int> getFirstId() const { return _firstId; }
     void setFirstId(int id) { _firstId = id; }
     // Inline: the fall and match passes ask this of several layers per cell each frame.
-    std::optional<int> getMapId() const {
-        if (!_firstId) return std::nullopt;
-        if (_mapId) return _mapId;
+    std::optional<int> getMapId() const
+    {
+        if (!_firstId)
+            return std::nullopt;
+        if (_mapId)
+            return _mapId;
         return _gid - *_firstId;
     }
     std::optional<int> getMapId(int gid) const;
@@ -83,14 +89,30 @@ public:
     bool isCanClick() const { return _specialType > 0; }
     void changeGid(int mapId, const eliminateData* data);
     int getBackUpCfgId() const { return _backUpsCfgId; }
-    void setXY(int x, int y) { _x = x; _y = y; }
+    void setXY(int x, int y)
+    {
+        _x = x;
+        _y = y;
+    }
     int getX() const { return _x; }
     int getY() const { return _y; }
-    void setModeXY(int tx, int ty) { _modeX = tx; _modeY = ty; }
-    void setPosition(double px, double py) { _posX = px; _posY = py; }
+    void setModeXY(int tx, int ty)
+    {
+        _modeX = tx;
+        _modeY = ty;
+    }
+    void setPosition(double px, double py)
+    {
+        _posX = px;
+        _posY = py;
+    }
     double getPositionX() const { return _posX; }
     double getPositionY() const { return _posY; }
-    void setSize(double w, double h) { _width = w; _height = h; }
+    void setSize(double w, double h)
+    {
+        _width = w;
+        _height = h;
+    }
     double getWidth() const { return _width; }
     double getHeight() const { return _height; }
     void setIsTopSpace(bool b) { _isTopSpace = b; }
@@ -135,8 +157,10 @@ public:
     bool canClear() const;
     bool isCanMove(const eliminateData* data, bool ignoreState = false) const;
     bool isCanMoveOnMoveIng(const eliminateData& data) const;
-    bool isOnMove() const {
-        return _state == elmeState::moving || _state == elmeState::reMoved || _state == elmeState::onAction || isOnMOve_;
+    bool isOnMove() const
+    {
+        return _state == elmeState::moving || _state == elmeState::reMoved || _state == elmeState::onAction
+            || isOnMOve_;
     }
     bool isCanPass();
     bool isCanDropOut(const eliminateData* data);
@@ -156,8 +180,16 @@ public:
     void setNum(int n) { _curNum = n; }
     void bindNumNode(std::shared_ptr<NumBadge> label) { _numNode = std::move(label); }
     NumBadge* getNumNode() const { return _numNode.get(); }
-    void hideNumNode() { if (_numNode) _numNode->visible = false; }
-    void showNumNode() { if (_numNode) _numNode->visible = true; }
+    void hideNumNode()
+    {
+        if (_numNode)
+            _numNode->visible = false;
+    }
+    void showNumNode()
+    {
+        if (_numNode)
+            _numNode->visible = true;
+    }
     void updateNumNodePos();
     void updateNumNodeName();
 
@@ -171,12 +203,20 @@ public:
     int getCurDefDis() const { return _curDefDis; }
     void setMoveEndXYPos(int x, int y, double px, double py);
     void clearMoveEnd() { _moveEnd.reset(); }
-    void initBossHp(int hp) { _bossHp = hp; _bossMaxHp = hp; }
+    void initBossHp(int hp)
+    {
+        _bossHp = hp;
+        _bossMaxHp = hp;
+    }
     void addHitNum(int n) { _curHitNum += n; }
     void hitBoss();
     int getBossHp() const { return _bossHp; }
     void bindHpNode(std::shared_ptr<HpBar> bar) { _hpNode = std::move(bar); }
-    void hideHpImg() { if (_hpNode) _hpNode->visible = false; }
+    void hideHpImg()
+    {
+        if (_hpNode)
+            _hpNode->visible = false;
+    }
 
     // Animation hooks the model needs; the full motion set is the board view's.
     /// The hide animation. done runs on a later frame, also when no animation could be built.
@@ -188,7 +228,11 @@ public:
     void setEndPos(std::optional<double> px = std::nullopt, std::optional<double> py = std::nullopt);
     void setTilePos(std::optional<std::pair<double, double>> p) { _tilePos = p; }
     std::optional<std::pair<double, double>> getTilePos() const { return _tilePos; }
-    void setSynTriggerPos(double x, double y) { _synTriggerX = x; _synTriggerY = y; }
+    void setSynTriggerPos(double x, double y)
+    {
+        _synTriggerX = x;
+        _synTriggerY = y;
+    }
 
     // Motion: the per-frame fall step, the portal pass, the landing squash and the idle wobble.
     // The cell's tile ("node") stands at nodePosition(); animations are timed by the battle's
@@ -200,7 +244,11 @@ public:
     void dropAction() {}
     void dropEndAction(eliminateData& data, std::function<void()> onDone, EndPosList* endPosList);
     void errorRecAction();
-    void setCurNodePos(double x, double y) { _curNodePosX = x; _curNodePosY = y; }
+    void setCurNodePos(double x, double y)
+    {
+        _curNodePosX = x;
+        _curNodePosY = y;
+    }
     std::optional<double> getCurNodePosX() const { return _curNodePosX; }
     std::optional<double> getCurNodePosY() const { return _curNodePosY; }
     bool isAlrStartMove() const;
@@ -219,8 +267,8 @@ public:
     void playMainSynAction(eliminateData& data);
     /// Timed move of the tile (and armature and badge) to a pixel position; without onDone the
     /// cell returns to nor at the end, with it onDone decides.
-    void runAction(eliminateData& data, double duration, std::pair<double, double> pos,
-                   std::function<void()> onDone = nullptr);
+    void runAction(
+        eliminateData& data, double duration, std::pair<double, double> pos, std::function<void()> onDone = nullptr);
     void move_river_show(eliminateData& data, std::function<void()> onDone);
     void move_river_hide(eliminateData& data);
     std::pair<double, double> getSetNodePos() const { return {_posX + _width / 2, _posY + _height / 2}; }
@@ -239,8 +287,8 @@ public:
     int _gid = 0;
     std::optional<int> _firstId;
     std::optional<int> _mapId;
-    int _type = -1;         ///< -1: never derived
-    int _specialType = -1;  ///< -1: never derived
+    int _type = -1;        ///< -1: never derived
+    int _specialType = -1; ///< -1: never derived
 
     int _cfgId = 0;
     std::string _nameType;
@@ -265,7 +313,7 @@ public:
     std::string _animation_hide_db, _animation_name_db, _action_name_db;
     std::string _animation1, _animation1Num;
 
-    int _state = 0;  ///< 0: never set
+    int _state = 0; ///< 0: never set
     bool _isChecked = false;
     bool _isMove = false;
     bool _isChangeObj = false;
@@ -291,7 +339,10 @@ public:
     bool _isDefPath = false;
     int _defPathDis = 0;
     int _curDefDis = 0;
-    struct MoveEnd { int x, y; double px, py; };
+    struct MoveEnd {
+        int x, y;
+        double px, py;
+    };
     std::optional<MoveEnd> _moveEnd;
     bool isTopObj = false;
     bool _isBoss = false;

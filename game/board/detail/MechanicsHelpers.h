@@ -14,11 +14,16 @@ inline bool holdsSomething(const grid* c) { return c && !c->empty() && c->getGid
 inline std::pair<int, int> stepOf(int dir)
 {
     switch (dir) {
-    case elmeChange::up: return {0, -1};
-    case elmeChange::down: return {0, 1};
-    case elmeChange::left: return {-1, 0};
-    case elmeChange::right: return {1, 0};
-    default: return {0, 0};
+    case elmeChange::up:
+        return {0, -1};
+    case elmeChange::down:
+        return {0, 1};
+    case elmeChange::left:
+        return {-1, 0};
+    case elmeChange::right:
+        return {1, 0};
+    default:
+        return {0, 0};
     }
 }
 

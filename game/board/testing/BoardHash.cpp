@@ -6,7 +6,8 @@ namespace {
 
 constexpr std::uint64_t kFnvBasis = 1469598103934665603ull, kFnvPrime = 1099511628211ull;
 
-void mix(std::uint64_t& h, std::int64_t v) {
+void mix(std::uint64_t& h, std::int64_t v)
+{
     for (int i = 0; i < 8; ++i) {
         h ^= std::uint64_t(v >> (i * 8)) & 0xff;
         h *= kFnvPrime;
@@ -15,10 +16,11 @@ void mix(std::uint64_t& h, std::int64_t v) {
 
 } // namespace
 
-std::uint64_t boardHash(const eliminateData& data, double score) {
+std::uint64_t boardHash(const eliminateData& data, double score)
+{
     std::uint64_t h = kFnvBasis;
     for (const CellGrid* l :
-         {&data.elemList, &data.topList, &data.surfaceList, &data.bgList, &data.surfCollList, &data.topObjList}) {
+        {&data.elemList, &data.topList, &data.surfaceList, &data.bgList, &data.surfCollList, &data.topObjList}) {
         for (int x = 1; x <= l->width(); ++x)
             for (int y = 1; y <= l->height(); ++y) {
                 const grid* c = l->get(x, y);

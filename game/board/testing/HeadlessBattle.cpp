@@ -10,40 +10,54 @@
 
 namespace board {
 
-std::optional<bool> HeadlessBattle::checkSpace(std::optional<double> speed, std::optional<int> column) {
-    if (speed && column) releases.emplace_back(*speed, *column);
-    if (!m_data) return std::nullopt;
+std::optional<bool> HeadlessBattle::checkSpace(std::optional<double> speed, std::optional<int> column)
+{
+    if (speed && column)
+        releases.emplace_back(*speed, *column);
+    if (!m_data)
+        return std::nullopt;
     if (speed && column && m_driver && m_driver->_state == gameState::onAction) {
         m_driver->keepRelease(*speed, *column);
         return std::nullopt;
     }
     auto r = eliminateLogic::elemAi(*m_data, speed, column);
     if (r && *r) {
-        if (m_driver) kickDriver();
-        else m_settlePending = true;
+        if (m_driver)
+            kickDriver();
+        else
+            m_settlePending = true;
     }
     return r;
 }
 
-void HeadlessBattle::checkAllElemGid() {
-    if (!m_data) return;
+void HeadlessBattle::checkAllElemGid()
+{
+    if (!m_data)
+        return;
     applyRunning = true;
     eliminateLogic::synchroGid(*m_data);
     applyRunning = false;
     // A clear that started no counted animation still ends its turn step (count back at 0).
-    if (hideActionNum <= 0) m_waitHide = true;
+    if (hideActionNum <= 0)
+        m_waitHide = true;
 }
 
-void HeadlessBattle::gameActionEvent(int event, int num) {
+void HeadlessBattle::gameActionEvent(int event, int num)
+{
     actionEvents.emplace_back(event, num);
-    if (event != actionEvent::hide) return;
-    if (applyRunning && num < 0) endDuringApply = true;
+    if (event != actionEvent::hide)
+        return;
+    if (applyRunning && num < 0)
+        endDuringApply = true;
     hideActionNum += num;
-    if (hideActionNum <= 0 && !applyRunning) m_waitHide = true;
+    if (hideActionNum <= 0 && !applyRunning)
+        m_waitHide = true;
 }
 
-void HeadlessBattle::changeGameState(int state) {
-    if (state == gameState::moving || state == gameState::onAction) ++bracket;
+void HeadlessBattle::changeGameState(int state)
+{
+    if (state == gameState::moving || state == gameState::onAction)
+        ++bracket;
     else if (state == gameState::nor && bracket > 0) {
         if (--bracket == 0 && m_settleOnClose) {
             m_settleOnClose = false;
@@ -52,42 +66,53 @@ void HeadlessBattle::changeGameState(int state) {
     }
 }
 
-void HeadlessBattle::triggerSpEff(const TriggerRecord& record) {
+void HeadlessBattle::triggerSpEff(const TriggerRecord& record)
+{
     triggers.push_back(record);
-    if (m_data) eliminateLogic::triggerSpEff(record, *m_data);
+    if (m_data)
+        eliminateLogic::triggerSpEff(record, *m_data);
 }
 
-void HeadlessBattle::updateAllMap() {
+void HeadlessBattle::updateAllMap()
+{
     ++updateAllMapCount;
-    if (!m_data) return;
+    if (!m_data)
+        return;
     m_reshuffling = true;
     eliminateLogic::updateAllMap(m_data->getElemList(), *m_data, [this](bool ok) {
         m_reshuffling = false;
-        if (ok && m_driver) kickDriver();
-        else if (ok) m_settlePending = true;
+        if (ok && m_driver)
+            kickDriver();
+        else if (ok)
+            m_settlePending = true;
     });
 }
 
-void HeadlessBattle::shovelAction(std::shared_ptr<grid>, std::shared_ptr<grid>, std::function<void()> callFunc) {
+void HeadlessBattle::shovelAction(std::shared_ptr<grid>, std::shared_ptr<grid>, std::function<void()> callFunc)
+{
     gameActionEvent(actionEvent::hide, 1);
     delay(0.3, std::move(callFunc));
 }
 
 void HeadlessBattle::collectFlight(int, double, double, std::function<void()> done) { delay(0.3, std::move(done)); }
 
-void HeadlessBattle::delay(double seconds, std::function<void()> fn) {
+void HeadlessBattle::delay(double seconds, std::function<void()> fn)
+{
     const long ticks = std::max(1L, long(std::lround(seconds * 60.0)));
     m_timers.push_back(Timer{m_frame + ticks, m_order++, std::move(fn)});
 }
 
-void HeadlessBattle::settleFalls() {
-    if (!m_data) return;
+void HeadlessBattle::settleFalls()
+{
+    if (!m_data)
+        return;
     CellGrid& list = m_data->getElemList();
     TileLayer* obj = m_data->objLayer();
     for (int x = 1; x <= list.width(); ++x)
         for (int y = 1; y <= list.height(); ++y) {
             grid* c = list.get(x, y);
-            if (!c || c->empty()) continue;
+            if (!c || c->empty())
+                continue;
             const int s = c->getState();
             if (s == elmeState::moving || s == elmeState::reMoved || s == elmeState::moved || c->_nodePos) {
                 c->setState(elmeState::nor);
@@ -95,7 +120,8 @@ void HeadlessBattle::settleFalls() {
                 c->isNew = false;
                 c->_speed = 0;
                 if (obj) {
-                    if (obj->getGid(x - 1, y - 1) != c->getGid()) obj->setGid(x - 1, y - 1, c->getGid());
+                    if (obj->getGid(x - 1, y - 1) != c->getGid())
+                        obj->setGid(x - 1, y - 1, c->getGid());
                     obj->setTileVisible(x - 1, y - 1, !c->judgeIsHaveAction());
                 }
             }
@@ -106,19 +132,23 @@ void HeadlessBattle::settleFalls() {
     m_data->globals.newELemSpeedList.clear();
 }
 
-void HeadlessBattle::enableFallDriver() {
-    if (!m_data) return;
+void HeadlessBattle::enableFallDriver()
+{
+    if (!m_data)
+        return;
     FallDriverHooks hooks;
     hooks.checkSpace = [this] { return checkSpace(std::nullopt, std::nullopt); };
     hooks.moveEndEvent = [this] { moveEndEvent(); };
     m_driver = std::make_unique<fallDriver>(*m_data, std::move(hooks));
 }
 
-void HeadlessBattle::moveEndEvent() {
+void HeadlessBattle::moveEndEvent()
+{
     if (m_mechanicsPending && m_driver && m_driver->_isInit) {
         m_mechanicsPending = false;
         for (const auto& [key, cell] : m_data->getSpcTrigList()) {
-            if (cell->getSpcTrigger() != speTriggerType::stepEnd) continue;
+            if (cell->getSpcTrigger() != speTriggerType::stepEnd)
+                continue;
             cell->_recordStep -= 1;
             if (cell->_recordStep <= 0) {
                 cell->recoveryStep();
@@ -134,40 +164,54 @@ void HeadlessBattle::moveEndEvent() {
     settlement();
 }
 
-void HeadlessBattle::settlement() {
+void HeadlessBattle::settlement()
+{
     m_data->setContinuation(0);
     ++turnsEnded;
 }
 
-void HeadlessBattle::kickDriver() {
+void HeadlessBattle::kickDriver()
+{
     // Something was set falling, or a reshuffle or a clear has ended: the next quiet frame settles.
-    if (m_driver->_state != gameState::stop) m_driver->_state = gameState::moving;
+    if (m_driver->_state != gameState::stop)
+        m_driver->_state = gameState::moving;
     m_driver->isEndUpdateGid = true;
 }
 
-std::string HeadlessBattle::busyReason() const {
+std::string HeadlessBattle::busyReason() const
+{
     std::string r;
-    if (m_driver && m_driver->busy()) r += " falls";
+    if (m_driver && m_driver->busy())
+        r += " falls";
     if (m_driver && m_driver->_state == gameState::moving)
-        r += std::string(" driver-moving") + (m_driver->isEndUpdateGid ? "+landed" : "") +
-             (m_data && m_data->needCheckSpace ? "+needCheckSpace" : "");
-    if (m_settlePending) r += " settle";
-    if (m_settleOnClose || m_bracketClosed) r += " settlement";
-    if (m_reshuffling) r += " reshuffle";
-    if (m_waitHide) r += " hide-end";
-    if (hideActionNum > 0) r += " hide=" + std::to_string(hideActionNum);
-    if (bracket != 0) r += " bracket=" + std::to_string(bracket);
-    if (!m_timers.empty()) r += " timers=" + std::to_string(m_timers.size());
+        r += std::string(" driver-moving") + (m_driver->isEndUpdateGid ? "+landed" : "")
+            + (m_data && m_data->needCheckSpace ? "+needCheckSpace" : "");
+    if (m_settlePending)
+        r += " settle";
+    if (m_settleOnClose || m_bracketClosed)
+        r += " settlement";
+    if (m_reshuffling)
+        r += " reshuffle";
+    if (m_waitHide)
+        r += " hide-end";
+    if (hideActionNum > 0)
+        r += " hide=" + std::to_string(hideActionNum);
+    if (bracket != 0)
+        r += " bracket=" + std::to_string(bracket);
+    if (!m_timers.empty())
+        r += " timers=" + std::to_string(m_timers.size());
     return r;
 }
 
-bool HeadlessBattle::isIdle() const {
+bool HeadlessBattle::isIdle() const
+{
     const bool driverIdle = !m_driver || (!m_driver->busy() && m_driver->_state != gameState::moving);
-    return driverIdle && !m_settleOnClose && !m_bracketClosed && !m_settlePending && !m_reshuffling && !m_waitHide && hideActionNum <= 0 && bracket == 0 &&
-           m_timers.empty();
+    return driverIdle && !m_settleOnClose && !m_bracketClosed && !m_settlePending && !m_reshuffling && !m_waitHide
+        && hideActionNum <= 0 && bracket == 0 && m_timers.empty();
 }
 
-void HeadlessBattle::runFrame() {
+void HeadlessBattle::runFrame()
+{
     ++m_frame;
     // Due timers in due order, ties in registration order; timers added now run from later frames.
     std::vector<Timer> due;
@@ -179,16 +223,18 @@ void HeadlessBattle::runFrame() {
             ++it;
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    for (Timer& t : due) t.fn();
-    if (!m_data || m_reshuffling) return;
+    std::stable_sort(due.begin(), due.end(),
+        [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    for (Timer& t : due)
+        t.fn();
+    if (!m_data || m_reshuffling)
+        return;
     if (m_waitHide && hideActionNum <= 0) {
         m_waitHide = false;
         hideActionNum = 0;
         m_data->trigger_hideActionEnd();
-        if (m_driver && !m_reshuffling) kickDriver();
+        if (m_driver && !m_reshuffling)
+            kickDriver();
         return;
     }
     if (m_driver && m_bracketClosed && bracket == 0) {
@@ -198,7 +244,8 @@ void HeadlessBattle::runFrame() {
         auto fell = checkSpace(std::nullopt, std::nullopt);
         if (!(fell && *fell)) {
             auto found = m_data->checkEliminate(true, true);
-            if (!found || !*found) settlement();
+            if (!found || !*found)
+                settlement();
         }
         return;
     }
@@ -207,18 +254,21 @@ void HeadlessBattle::runFrame() {
         m_driver->update(1.0 / 60.0);
         return;
     }
-    if (hideActionNum > 0 || bracket > 0) return;
+    if (hideActionNum > 0 || bracket > 0)
+        return;
     if (m_settlePending) {
         m_settlePending = false;
         // The per-frame driver's settle: falls shown, another pass, then the cascade check.
         for (int guard = 0; guard < 20; ++guard) {
             settleFalls();
             auto again = eliminateLogic::elemAi(*m_data);
-            if (!again || !*again) break;
+            if (!again || !*again)
+                break;
         }
         settleFalls();
 #ifdef LUMBROOK_VALIDATE
-        for (const std::string& p : validateBoard(*m_data)) platform::logError("board invariant: " + p);
+        for (const std::string& p : validateBoard(*m_data))
+            platform::logError("board invariant: " + p);
 #endif
         auto found = m_data->checkEliminate(true, true);
         if (!found || !*found) {
@@ -228,27 +278,35 @@ void HeadlessBattle::runFrame() {
     }
 }
 
-bool HeadlessBattle::runUntilIdle(int maxFrames) {
+bool HeadlessBattle::runUntilIdle(int maxFrames)
+{
     for (int i = 0; i < maxFrames; ++i) {
         runFrame();
-        if (isIdle()) return true;
+        if (isIdle())
+            return true;
     }
     return false;
 }
 
-bool HeadlessBattle::swap(int x1, int y1, int x2, int y2) {
-    if (!m_data || !isIdle()) return false;
-    if (!m_data->judgeStageLimit()) return false;
+bool HeadlessBattle::swap(int x1, int y1, int x2, int y2)
+{
+    if (!m_data || !isIdle())
+        return false;
+    if (!m_data->judgeStageLimit())
+        return false;
     grid* a = m_data->getElemByXY(x1, y1);
     grid* b = m_data->getElemByXY(x2, y2);
-    if (!a || !b || !eliminateLogic::judgeIsAdjacent(x1, y1, x2, y2)) return false;
-    if (!a->isCanMove(m_data) || !b->isCanMove(m_data)) return false;
+    if (!a || !b || !eliminateLogic::judgeIsAdjacent(x1, y1, x2, y2))
+        return false;
+    if (!a->isCanMove(m_data) || !b->isCanMove(m_data))
+        return false;
     eliminateData::SwapPos pos{x1, y1, x2, y2};
     // The view's swap animation ends with each tile showing its new element, before the model
     // resolves the swap: the apply pass reads the tiles.
     TileLayer* obj = m_data->objLayer();
     auto showSwapped = [&](int ga, int gb) {
-        if (!obj) return;
+        if (!obj)
+            return;
         obj->setGid(x1 - 1, y1 - 1, gb);
         obj->setGid(x2 - 1, y2 - 1, ga);
     };
@@ -262,8 +320,10 @@ bool HeadlessBattle::swap(int x1, int y1, int x2, int y2) {
     // Nothing matched: the view plays the swap back.
     m_data->changeElemEvent(pos, false);
     showSwapped(gb, ga);
-    if (grid* na = m_data->getElemByXY(x1, y1)) na->isOnMOve_ = false;
-    if (grid* nb = m_data->getElemByXY(x2, y2)) nb->isOnMOve_ = false;
+    if (grid* na = m_data->getElemByXY(x1, y1))
+        na->isOnMOve_ = false;
+    if (grid* nb = m_data->getElemByXY(x2, y2))
+        nb->isOnMOve_ = false;
     return false;
 }
 

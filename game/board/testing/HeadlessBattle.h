@@ -31,7 +31,11 @@ public:
     std::optional<bool> checkSpace(std::optional<double> speed, std::optional<int> column) override;
     void checkAllElemGid() override;
     void updateStep(int step) override { steps.push_back(step); }
-    void updateScore(double points) override { scores.push_back(points); score += points; }
+    void updateScore(double points) override
+    {
+        scores.push_back(points);
+        score += points;
+    }
     void gameActionEvent(int event, int num) override;
     void changeGameState(int state) override;
     void triggerComplete() override { ++triggerCompleteCount; }
@@ -78,7 +82,7 @@ public:
     std::vector<std::string> sounds;
     std::vector<std::pair<int, int>> cleared;
     std::vector<TriggerRecord> triggers;
-    std::vector<std::pair<int, int>> actionEvents;  ///< (event, num)
+    std::vector<std::pair<int, int>> actionEvents; ///< (event, num)
     int hideActionNum = 0;
     int bracket = 0;
     int triggerCompleteCount = 0;
@@ -93,7 +97,11 @@ public:
     bool endDuringApply = false;
 
 private:
-    struct Timer { long due; long order; std::function<void()> fn; };
+    struct Timer {
+        long due;
+        long order;
+        std::function<void()> fn;
+    };
     eliminateData* m_data = nullptr;
     std::vector<Timer> m_timers;
     long m_frame = 0, m_order = 0;

@@ -17,7 +17,7 @@ namespace board {
 
 struct BotMove {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool tap = false;  ///< a double tap on the special at (x1, y1)
+    bool tap = false; ///< a double tap on the special at (x1, y1)
 };
 
 enum class BotMode { Hint, Random, Best };
@@ -36,7 +36,7 @@ public:
     /// Builds the stage (layout id; subType 7 for a world-boss layout) and runs to the first
     /// settle. ok() is false when the stage could not be built.
     HeadlessGame(const BoardTables& tables, int stageId, std::uint64_t seed, std::optional<int> subType = std::nullopt,
-                 const std::string& resRoot = {});
+        const std::string& resRoot = {});
 
     bool ok() const { return m_ok; }
     /// Every legal swap that clears something, in board order, plus taps on specials.

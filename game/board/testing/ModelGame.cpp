@@ -8,17 +8,20 @@
 namespace board {
 
 ModelGame::ModelGame(const BoardTables& tables, int stageId, std::uint64_t seed, const std::string& resRoot)
-    : m_random(seed) {
+    : m_random(seed)
+{
     m_data = std::make_unique<eliminateData>(stageId, std::nullopt, BoardEnv{tables, m_scene, m_random, 30, resRoot});
     m_map = loadLevelMap(m_data->getMapFile());
     m_scene.attach(m_data.get());
-    if (m_map) m_data->initElmeData(*m_map);
+    if (m_map)
+        m_data->initElmeData(*m_map);
     m_data->addSetp(1 << 30);
     m_scene.checkSpace(std::nullopt, std::nullopt);
     m_scene.runUntilIdle();
 }
 
-void ModelGame::move() {
+void ModelGame::move()
+{
     if (!eliminateLogic::judgeIsDeathMap(m_data->getElemList(), *m_data)) {
         IdleHint h = m_data->getIdleInfo();
         if (!h.dir) {

@@ -10,14 +10,17 @@
 
 namespace board::test {
 
-std::vector<std::string>& logLines() {
+std::vector<std::string>& logLines()
+{
     static std::vector<std::string> lines;
     return lines;
 }
 
-bool logged(const std::string& text) {
+bool logged(const std::string& text)
+{
     for (const std::string& l : logLines())
-        if (l.find(text) != std::string::npos) return true;
+        if (l.find(text) != std::string::npos)
+            return true;
     return false;
 }
 
@@ -25,53 +28,115 @@ namespace {
 
 // Board logs are captured, not printed; a test reads them through logLines().
 struct CaptureLogs : ::testing::Environment {
-    void SetUp() override {
+    void SetUp() override
+    {
         platform::setLogSink([](platform::LogLevel, std::string_view m) { logLines().emplace_back(m); });
     }
 };
 [[maybe_unused]] const auto* const kCapture = ::testing::AddGlobalTestEnvironment(new CaptureLogs);
 
 Value row(int id, const std::string& name, const std::string& trigger, int move, int drop, double score,
-          int nextShape = 1, int destroy = 0) {
-    return Value{{"Id", id},       {"TilemapName", name}, {"NextShape", nextShape}, {"Drop", drop},
-                 {"Move", move},   {"TriggerType", trigger}, {"Destroy", destroy}, {"Fraction", score},
-                 {"ResourcePath", ""}, {"ChildElement", 0}, {"Class", ""}, {"Collect", 0}, {"Shovel", 1}};
+    int nextShape = 1, int destroy = 0)
+{
+    return Value{{"Id", id}, {"TilemapName", name}, {"NextShape", nextShape}, {"Drop", drop}, {"Move", move},
+        {"TriggerType", trigger}, {"Destroy", destroy}, {"Fraction", score}, {"ResourcePath", ""}, {"ChildElement", 0},
+        {"Class", ""}, {"Collect", 0}, {"Shovel", 1}};
 }
 
-int elemMapId(char c) {
+int elemMapId(char c)
+{
     switch (c) {
-    case 'R': return 0; case 'Y': return 1; case 'B': return 2; case 'G': return 3; case 'O': return 4; case 'P': return 5;
-    case 'p': return 6; case 't': return 7; case 'f': return 8; case 's': return 9; case 'c': return 10;
-    case 'k': return 12; case 'x': return 56; case 'm': return 30; case 'W': return 47; case 'E': return 48;
-    case 'X': return 50; case 'b': return 51; case 'C': return 19; case 'T': return 44; case 'H': return 33;
-    case 'U': return 29; case 'Q': return 71; case 'L': return 72;
-    default: return -1;
+    case 'R':
+        return 0;
+    case 'Y':
+        return 1;
+    case 'B':
+        return 2;
+    case 'G':
+        return 3;
+    case 'O':
+        return 4;
+    case 'P':
+        return 5;
+    case 'p':
+        return 6;
+    case 't':
+        return 7;
+    case 'f':
+        return 8;
+    case 's':
+        return 9;
+    case 'c':
+        return 10;
+    case 'k':
+        return 12;
+    case 'x':
+        return 56;
+    case 'm':
+        return 30;
+    case 'W':
+        return 47;
+    case 'E':
+        return 48;
+    case 'X':
+        return 50;
+    case 'b':
+        return 51;
+    case 'C':
+        return 19;
+    case 'T':
+        return 44;
+    case 'H':
+        return 33;
+    case 'U':
+        return 29;
+    case 'Q':
+        return 71;
+    case 'L':
+        return 72;
+    default:
+        return -1;
     }
 }
 
 } // namespace
 
-char letterOf(int mapId) {
+char letterOf(int mapId)
+{
     static const char letters[] = "RYBGOPptfsc";
-    if (mapId >= 0 && mapId <= 10) return letters[mapId];
-    if (mapId == 12 || mapId == 13) return 'k';
-    if (mapId == 56) return 'x';
-    if (mapId == 30) return 'm';
-    if (mapId == 47) return 'W';
-    if (mapId == 48) return 'E';
-    if (mapId == 50) return 'X';
-    if (mapId == 51) return 'b';
-    if (mapId == 19) return 'C';
-    if (mapId == 44) return 'T';
-    if (mapId == 33) return 'H';
+    if (mapId >= 0 && mapId <= 10)
+        return letters[mapId];
+    if (mapId == 12 || mapId == 13)
+        return 'k';
+    if (mapId == 56)
+        return 'x';
+    if (mapId == 30)
+        return 'm';
+    if (mapId == 47)
+        return 'W';
+    if (mapId == 48)
+        return 'E';
+    if (mapId == 50)
+        return 'X';
+    if (mapId == 51)
+        return 'b';
+    if (mapId == 19)
+        return 'C';
+    if (mapId == 44)
+        return 'T';
+    if (mapId == 33)
+        return 'H';
     return '?';
 }
 
-Value fixtureElementRows() {
+Value fixtureElementRows()
+{
     Value rows = Value::array();
     const char* colours[] = {"elem_0", "elem_1", "elem_2", "elem_3", "elem_4", "elem_5"};
-    for (int i = 0; i < 6; ++i) rows.push_back(row(301001 + i, colours[i], "1|2", 1, 1, 100));
-    for (int i = 0; i < 5; ++i) rows.push_back(row(302001 + i, "elem_" + std::to_string(6 + i), "1|2", 1, 1, 50));
+    for (int i = 0; i < 6; ++i)
+        rows.push_back(row(301001 + i, colours[i], "1|2", 1, 1, 100));
+    for (int i = 0; i < 5; ++i)
+        rows.push_back(row(302001 + i, "elem_" + std::to_string(6 + i), "1|2", 1, 1, 50));
     rows.push_back(row(301012, "elem_12", "3", 0, 0, 40, 0));
     rows.push_back(row(301013, "elem_13", "3", 0, 0, 40));
     rows.push_back(row(301056, "elem_56", "", 0, 0, 0));
@@ -99,28 +164,33 @@ Value fixtureElementRows() {
     return rows;
 }
 
-Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
+Board::Board(const BoardPlan& plan) : m_random(plan.seed)
+{
     m_tables.set(tablePath::elemCfg, fixtureElementRows());
     // The objects that act through an armature have one.
     Value resources = Value::array();
     for (int id : {303019, 303044, 303029, 303071, 303072, 303049, 303048})
-        resources.push_back(Value{{"IdNumber", id}, {"Animation1", "fixture/" + std::to_string(id)}, {"Animation1Num", "a"}});
+        resources.push_back(
+            Value{{"IdNumber", id}, {"Animation1", "fixture/" + std::to_string(id)}, {"Animation1Num", "a"}});
     m_tables.set(tablePath::elemResCfg, resources);
     auto join = [](const auto& v, const char* sep) {
         std::ostringstream o;
-        for (size_t i = 0; i < v.size(); ++i) o << (i ? sep : "") << v[i];
+        for (size_t i = 0; i < v.size(); ++i)
+            o << (i ? sep : "") << v[i];
         return o.str();
     };
-    m_tables.set(tablePath::level_all, Value::array({Value{{"Id", 1}, {"CheckpointId", 1}, {"Type", plan.levelType},
-                                                            {"Award", "101002_200"}, {"Unlock", 0}}}));
-    const char* perType = plan.levelType == levelType::boss      ? tablePath::level_boss
-                          : plan.levelType == levelType::river   ? tablePath::level_fishing
-                          : plan.levelType == levelType::gophers ? tablePath::level_gophers
-                          : plan.levelType == levelType::towerDe ? tablePath::level_defense
-                                                                 : tablePath::level_order;
+    m_tables.set(tablePath::level_all,
+        Value::array(
+            {Value{{"Id", 1}, {"CheckpointId", 1}, {"Type", plan.levelType}, {"Award", "101002_200"}, {"Unlock", 0}}}));
+    const char* perType = plan.levelType == levelType::boss ? tablePath::level_boss
+        : plan.levelType == levelType::river                ? tablePath::level_fishing
+        : plan.levelType == levelType::gophers              ? tablePath::level_gophers
+        : plan.levelType == levelType::towerDe              ? tablePath::level_defense
+                                                            : tablePath::level_order;
     Value row{{"Id", 1}, {"FallCube", join(plan.fallCube, "|")}, {"FallProb", join(plan.fallProb, "|")},
-              {"Step", plan.step}, {"Target", plan.target}, {"Map", "fixture"}};
-    for (const auto& [k, v] : plan.typeFields) row[k] = v;
+        {"Step", plan.step}, {"Target", plan.target}, {"Map", "fixture"}};
+    for (const auto& [k, v] : plan.typeFields)
+        row[k] = v;
     if (plan.levelType == levelType::river) {
         row["TargetType"] = plan.riverElems;
         row["TargetRate"] = plan.riverRates;
@@ -131,7 +201,7 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
     const int W = int(plan.elems[0].size());
     m_tiles = std::make_unique<BoardTiles>(W, H, kCell, kCell);
     m_tiles->tilesets = {{"elem", kElemFirst}, {"bg", kBgFirst}, {"top", kTopFirst}, {"surface", kSurfFirst},
-                         {"surfacecollect", kCollFirst}};
+        {"surfacecollect", kCollFirst}};
     TileLayer& bg = m_tiles->addLayer("bg");
     TileLayer& obj = m_tiles->addLayer("object");
     TileLayer* top = plan.covers.empty() ? nullptr : &m_tiles->addLayer("top");
@@ -140,18 +210,24 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
     for (int ty = 0; ty < H; ++ty)
         for (int tx = 0; tx < W; ++tx) {
             const char c = plan.elems[size_t(ty)][size_t(tx)];
-            if (c == '#') continue;
+            if (c == '#')
+                continue;
             bg.setGid(tx, ty, kBgFirst + (c == '_' ? 3 : 0));
-            if (int m = elemMapId(c); m >= 0) obj.setGid(tx, ty, kElemFirst + m);
+            if (int m = elemMapId(c); m >= 0)
+                obj.setGid(tx, ty, kElemFirst + m);
             if (top) {
                 const char k = plan.covers[size_t(ty)][size_t(tx)];
-                if (k == 'i') top->setGid(tx, ty, kTopFirst + 1);
-                if (k == 'h') top->setGid(tx, ty, kTopFirst + 4);
-                if (k == 'd') top->setGid(tx, ty, kTopFirst + 7);
+                if (k == 'i')
+                    top->setGid(tx, ty, kTopFirst + 1);
+                if (k == 'h')
+                    top->setGid(tx, ty, kTopFirst + 4);
+                if (k == 'd')
+                    top->setGid(tx, ty, kTopFirst + 7);
             }
-            if (dogs && plan.dogs[size_t(ty)][size_t(tx)] == 'D') dogs->setGid(tx, ty, kElemFirst + 49);
+            if (dogs && plan.dogs[size_t(ty)][size_t(tx)] == 'D')
+                dogs->setGid(tx, ty, kElemFirst + 49);
             if (surface) {
-                static const std::string floorKinds = "swor..>v<^";  // index = the floor tile's map id
+                static const std::string floorKinds = "swor..>v<^"; // index = the floor tile's map id
                 const char f = plan.floors[size_t(ty)][size_t(tx)];
                 if (f != '.')
                     if (auto at = floorKinds.find(f); at != std::string::npos) {
@@ -175,8 +251,8 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
     if (!plan.hides.empty()) {
         ObjectGroup& g = m_tiles->addObjectGroup("hide");
         for (const HideMark& h : plan.hides)
-            g.objects.push_back(MapObject{h.name, (h.x0 - 1) * kCell + 1, (H - h.y0) * kCell + 1, h.cols * kCell - 2,
-                                          h.rows * kCell - 2, {}});
+            g.objects.push_back(MapObject{
+                h.name, (h.x0 - 1) * kCell + 1, (H - h.y0) * kCell + 1, h.cols * kCell - 2, h.rows * kCell - 2, {}});
     }
     if (!plan.portals.empty() || !plan.riverIn.empty() || !plan.riverOut.empty()) {
         ObjectGroup& g = m_tiles->addObjectGroup("mark");
@@ -206,24 +282,32 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed) {
     m_data->initElmeData(*m_tiles);
 }
 
-int Board::mapIdAt(int x, int y) const {
+int Board::mapIdAt(int x, int y) const
+{
     grid* g = m_data->getElemByXY(x, y);
-    if (!g || g->empty()) return -2;
-    if (g->isClear()) return -1;
+    if (!g || g->empty())
+        return -2;
+    if (g->isClear())
+        return -1;
     return g->getMapId().value_or(-1);
 }
 
-std::vector<std::string> Board::draw() const {
+std::vector<std::string> Board::draw() const
+{
     std::vector<std::string> out;
     CellGrid& l = m_data->getElemList();
     for (int y = 1; y <= l.height(); ++y) {
         std::string line;
         for (int x = 1; x <= l.width(); ++x) {
             grid* g = l.get(x, y);
-            if (!g || g->empty()) line += '#';
-            else if (m_data->isCanAfterSpace(x, y) && g->isClear()) line += '_';
-            else if (g->isClear()) line += '.';
-            else line += letterOf(g->getMapId().value_or(-1));
+            if (!g || g->empty())
+                line += '#';
+            else if (m_data->isCanAfterSpace(x, y) && g->isClear())
+                line += '_';
+            else if (g->isClear())
+                line += '.';
+            else
+                line += letterOf(g->getMapId().value_or(-1));
         }
         out.push_back(line);
     }

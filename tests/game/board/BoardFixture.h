@@ -28,26 +28,26 @@ constexpr double kCell = 64;
 Value fixtureElementRows();
 
 struct PortalMark {
-    std::string entryName;  ///< "in", "left" or "right"
+    std::string entryName; ///< "in", "left" or "right"
     int k;
     int ix, iy, ox, oy;
 };
 
 struct SpawnMark {
-    int fromX, toX;  ///< columns fed at row 1
+    int fromX, toX; ///< columns fed at row 1
     std::map<std::string, std::string> properties;
 };
 
 struct HideMark {
-    std::string name;  ///< "n", "b" or "i"
+    std::string name; ///< "n", "b" or "i"
     int x0, y0, cols, rows;
 };
 
 struct BoardPlan {
     std::vector<std::string> elems;
-    std::vector<std::string> covers;  ///< empty: no cover layer
-    std::vector<std::string> floors;  ///< 's' sand (cleared with the element above it); empty: none
-    std::vector<std::string> dogs;    ///< the dog layer: 'D' a dog; empty: no dog layer
+    std::vector<std::string> covers; ///< empty: no cover layer
+    std::vector<std::string> floors; ///< 's' sand (cleared with the element above it); empty: none
+    std::vector<std::string> dogs;   ///< the dog layer: 'D' a dog; empty: no dog layer
     std::vector<HideMark> hides;
     std::vector<SpawnMark> spawns;
     std::vector<PortalMark> portals;
@@ -61,7 +61,7 @@ struct BoardPlan {
     std::string target = "301001_30";
     int levelType = levelType::nor;
     uint64_t seed = 7;
-    BoardRandom* random = nullptr;  ///< overrides the seeded stream
+    BoardRandom* random = nullptr; ///< overrides the seeded stream
 };
 
 class Board {

@@ -11,11 +11,13 @@
 namespace board::test {
 namespace {
 
-BoardPlan filler(int w = 6, int h = 5) {
+BoardPlan filler(int w = 6, int h = 5)
+{
     BoardPlan s;
     for (int y = 1; y <= h; ++y) {
         std::string row;
-        for (int x = 1; x <= w; ++x) row += (x + y) % 2 ? 'O' : 'P';
+        for (int x = 1; x <= w; ++x)
+            row += (x + y) % 2 ? 'O' : 'P';
         s.elems.push_back(row);
     }
     return s;
@@ -23,7 +25,8 @@ BoardPlan filler(int w = 6, int h = 5) {
 
 void put(BoardPlan& s, int x, int y, char c) { s.elems[size_t(y - 1)][size_t(x - 1)] = c; }
 
-bool hasSound(const HeadlessBattle& sc, const std::string& id) {
+bool hasSound(const HeadlessBattle& sc, const std::string& id)
+{
     return std::find(sc.sounds.begin(), sc.sounds.end(), id) != sc.sounds.end();
 }
 
@@ -38,7 +41,8 @@ void PrintTo(const ComboCase& c, std::ostream* os) { *os << c.name; }
 
 class SpecialPairs : public ::testing::TestWithParam<ComboCase> {};
 
-TEST_P(SpecialPairs, SwappedTogetherScoreTheirBonusAndBothBlast) {
+TEST_P(SpecialPairs, SwappedTogetherScoreTheirBonusAndBothBlast)
+{
     const ComboCase& c = GetParam();
     BoardPlan s = filler(7, 7);
     put(s, 4, 4, c.moved);
@@ -52,12 +56,13 @@ TEST_P(SpecialPairs, SwappedTogetherScoreTheirBonusAndBothBlast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bonus, SpecialPairs,
-                         ::testing::Values(ComboCase{"planeOnBomb", 'p', 't', 450}, ComboCase{"bombOnPlane", 't', 'p', 250},
-                                           ComboCase{"twoBombs", 't', 't', 800}, ComboCase{"colourOnBomb", 'c', 't', 600},
-                                           ComboCase{"colourOnPlane", 'c', 'p', 0}, ComboCase{"twoPlanes", 'p', 'p', 250}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(ComboCase{"planeOnBomb", 'p', 't', 450}, ComboCase{"bombOnPlane", 't', 'p', 250},
+        ComboCase{"twoBombs", 't', 't', 800}, ComboCase{"colourOnBomb", 'c', 't', 600},
+        ComboCase{"colourOnPlane", 'c', 'p', 0}, ComboCase{"twoPlanes", 'p', 'p', 250}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Specials, TwoColourBombsClearTheWholeBoardAndSetNothingOff) {
+TEST(Specials, TwoColourBombsClearTheWholeBoardAndSetNothingOff)
+{
     BoardPlan s = filler(5, 5);
     put(s, 2, 2, 'c');
     put(s, 3, 2, 'c');
@@ -67,12 +72,15 @@ TEST(Specials, TwoColourBombsClearTheWholeBoardAndSetNothingOff) {
     EXPECT_EQ(b.scene().scores.front(), 1000);
     EXPECT_TRUE(hasSound(b.scene(), "302005-hide"));
     for (int x = 1; x <= 5; ++x)
-        for (int y = 1; y <= 5; ++y) EXPECT_TRUE(b.at(x, y).isClear()) << x << "," << y;
+        for (int y = 1; y <= 5; ++y)
+            EXPECT_TRUE(b.at(x, y).isClear()) << x << "," << y;
 }
 
-TEST(Specials, ColourBombSwappedWithRedClearsEveryRedAndItself) {
+TEST(Specials, ColourBombSwappedWithRedClearsEveryRedAndItself)
+{
     BoardPlan s = filler(6, 5);
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {6, 5}, {4, 2}, {3, 4}}) put(s, x, y, 'R');
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {6, 5}, {4, 2}, {3, 4}})
+        put(s, x, y, 'R');
     put(s, 2, 3, 'c');
     put(s, 3, 3, 'R');
     Board b(s);
@@ -81,11 +89,13 @@ TEST(Specials, ColourBombSwappedWithRedClearsEveryRedAndItself) {
         EXPECT_TRUE(b.at(x, y).isClear()) << x << "," << y;
     int left = 0;
     for (int x = 1; x <= 6; ++x)
-        for (int y = 1; y <= 5; ++y) left += !b.at(x, y).isClear();
+        for (int y = 1; y <= 5; ++y)
+            left += !b.at(x, y).isClear();
     EXPECT_EQ(left, 30 - 6);
 }
 
-TEST(Specials, ColourBombWithoutAColourTakesARandomOne) {
+TEST(Specials, ColourBombWithoutAColourTakesARandomOne)
+{
     BoardPlan s = filler(4, 4);
     put(s, 1, 1, 'c');
     put(s, 2, 1, 'p');
@@ -93,7 +103,8 @@ TEST(Specials, ColourBombWithoutAColourTakesARandomOne) {
     ASSERT_TRUE(b.scene().swap(1, 1, 2, 1));
     int cleared = 0;
     for (int x = 1; x <= 4; ++x)
-        for (int y = 1; y <= 4; ++y) cleared += b.at(x, y).isClear();
+        for (int y = 1; y <= 4; ++y)
+            cleared += b.at(x, y).isClear();
     EXPECT_GT(cleared, 4) << "one filler colour went with the bomb";
 }
 
@@ -109,7 +120,8 @@ void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
 class BlastAtEdge : public ::testing::TestWithParam<EdgeCase> {};
 
-TEST_P(BlastAtEdge, CoversOnlyItsCellsOnTheBoard) {
+TEST_P(BlastAtEdge, CoversOnlyItsCellsOnTheBoard)
+{
     const EdgeCase& c = GetParam();
     BoardPlan s = filler(7, 7);
     put(s, c.x, c.y, c.special);
@@ -118,17 +130,19 @@ TEST_P(BlastAtEdge, CoversOnlyItsCellsOnTheBoard) {
     EXPECT_EQ(int(set.size()), c.cleared);
     int cleared = 0;
     for (int x = 1; x <= 7; ++x)
-        for (int y = 1; y <= 7; ++y) cleared += b.at(x, y).isClear();
+        for (int y = 1; y <= 7; ++y)
+            cleared += b.at(x, y).isClear();
     EXPECT_EQ(cleared, c.cleared);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, BlastAtEdge,
-                         ::testing::Values(EdgeCase{"bombInCorner", 't', 1, 1, 4}, EdgeCase{"bombOnEdge", 't', 4, 7, 6},
-                                           EdgeCase{"planeInCorner", 'p', 7, 7, 3}, EdgeCase{"fiveInCorner", 'f', 7, 1, 9},
-                                           EdgeCase{"sevenNearCorner", 's', 2, 2, 25}, EdgeCase{"fiveInMiddle", 'f', 4, 4, 25}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(EdgeCase{"bombInCorner", 't', 1, 1, 4}, EdgeCase{"bombOnEdge", 't', 4, 7, 6},
+        EdgeCase{"planeInCorner", 'p', 7, 7, 3}, EdgeCase{"fiveInCorner", 'f', 7, 1, 9},
+        EdgeCase{"sevenNearCorner", 's', 2, 2, 25}, EdgeCase{"fiveInMiddle", 'f', 4, 4, 25}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Specials, BlastChainsIntoSpecialsButNotUnderABlockingCover) {
+TEST(Specials, BlastChainsIntoSpecialsButNotUnderABlockingCover)
+{
     BoardPlan s = filler(7, 7);
     put(s, 2, 2, 't');
     put(s, 3, 3, 't');
@@ -142,9 +156,11 @@ TEST(Specials, BlastChainsIntoSpecialsButNotUnderABlockingCover) {
     EXPECT_TRUE(b.at(1, 4).getGid() != 0);
 }
 
-TEST(Covers, AClearDamagesTheCoverBesideItAndSparesWhatIsUnder) {
+TEST(Covers, AClearDamagesTheCoverBesideItAndSparesWhatIsUnder)
+{
     BoardPlan s = filler(6, 5);
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 4}}) put(s, x, y, 'R');
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 4}})
+        put(s, x, y, 'R');
     put(s, 3, 3, 'Y');
     s.covers = {"......", "i.....", ".h....", "......", "......"};
     Board b(s);
@@ -155,9 +171,11 @@ TEST(Covers, AClearDamagesTheCoverBesideItAndSparesWhatIsUnder) {
     EXPECT_EQ(b.data().topList.get(2, 3)->getGid(), 0) << "honey on a cleared cell goes with it";
 }
 
-TEST(Covers, ObstacleBesideAClearStepsThroughItsShapesAndSameKindsSpareEachOther) {
+TEST(Covers, ObstacleBesideAClearStepsThroughItsShapesAndSameKindsSpareEachOther)
+{
     BoardPlan s = filler(6, 5);
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 4}}) put(s, x, y, 'R');
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 4}})
+        put(s, x, y, 'R');
     put(s, 3, 3, 'Y');
     put(s, 1, 4, 'k');
     put(s, 2, 4, 'k');
@@ -170,16 +188,21 @@ TEST(Covers, ObstacleBesideAClearStepsThroughItsShapesAndSameKindsSpareEachOther
     EXPECT_FALSE(hit.count("x2y4")) << "an obstacle never damages its own kind";
 }
 
-TEST(Score, AClearScoresItsElementsTimesTheSpecialsBorn) {
-    struct Case { std::vector<std::pair<int, int>> reds; double score; };
+TEST(Score, AClearScoresItsElementsTimesTheSpecialsBorn)
+{
+    struct Case {
+        std::vector<std::pair<int, int>> reds;
+        double score;
+    };
     const Case cases[] = {
-        {{{1, 3}, {2, 3}}, 300},                        // three colours, no special
-        {{{1, 3}, {2, 3}, {4, 3}}, 400 * 1.1},          // a 3x3 bomb born: +0.1
-        {{{1, 3}, {2, 3}, {4, 3}, {5, 3}}, 500 * 1.2},  // a 5x5 bomb: +0.2
+        {{{1, 3}, {2, 3}}, 300},                       // three colours, no special
+        {{{1, 3}, {2, 3}, {4, 3}}, 400 * 1.1},         // a 3x3 bomb born: +0.1
+        {{{1, 3}, {2, 3}, {4, 3}, {5, 3}}, 500 * 1.2}, // a 5x5 bomb: +0.2
     };
     for (const Case& c : cases) {
         BoardPlan s = filler(6, 5);
-        for (auto [x, y] : c.reds) put(s, x, y, 'R');
+        for (auto [x, y] : c.reds)
+            put(s, x, y, 'R');
         put(s, 3, 4, 'R');
         put(s, 3, 3, 'Y');
         Board b(s);
@@ -189,9 +212,11 @@ TEST(Score, AClearScoresItsElementsTimesTheSpecialsBorn) {
     }
 }
 
-TEST(Score, ComboCounterSoundsEachGroupOfTheTurn) {
+TEST(Score, ComboCounterSoundsEachGroupOfTheTurn)
+{
     Board b(filler());
-    for (int i = 0; i < 11; ++i) b.data().addContinuation();
+    for (int i = 0; i < 11; ++i)
+        b.data().addContinuation();
     EXPECT_EQ(b.scene().sounds[2], "10015");
     EXPECT_EQ(b.scene().sounds[7], "10020");
     EXPECT_EQ(b.scene().sounds[10], "10020");
@@ -203,7 +228,8 @@ TEST(Score, ComboCounterSoundsEachGroupOfTheTurn) {
 namespace board::test {
 namespace {
 
-TEST(Specials, APlaneWhoseTargetIsGoneStillEndsItsFlightAndTheTurn) {
+TEST(Specials, APlaneWhoseTargetIsGoneStillEndsItsFlightAndTheTurn)
+{
     BoardPlan s = filler(5, 5);
     put(s, 3, 3, 'p');
     Board b(s);
@@ -213,12 +239,14 @@ TEST(Specials, APlaneWhoseTargetIsGoneStillEndsItsFlightAndTheTurn) {
         b.scene().runFrame();
         for (int x = 1; x <= 5; ++x)
             for (int y = 1; y <= 5; ++y)
-                if (b.at(x, y)._onStateTrigger) target = &b.at(x, y);
+                if (b.at(x, y)._onStateTrigger)
+                    target = &b.at(x, y);
     }
     ASSERT_NE(target, nullptr) << "the plane took off";
     // The cell is replaced on the board before the plane lands: nothing holds the target now.
     const int tx = target->getX(), ty = target->getY();
-    b.data().elemList.set(tx, ty, b.data().cerateSpace(tx, ty, target->getPositionX(), target->getPositionY(), "object"));
+    b.data().elemList.set(
+        tx, ty, b.data().cerateSpace(tx, ty, target->getPositionX(), target->getPositionY(), "object"));
     EXPECT_TRUE(b.scene().runUntilIdle(600)) << b.scene().busyReason();
     EXPECT_LE(b.scene().hideActionNum, 0);
 }

@@ -10,22 +10,25 @@ namespace board::test {
 namespace {
 
 /// A board on which no swap matches: columns of a repeating four-colour pattern.
-BoardPlan dead() {
+BoardPlan dead()
+{
     BoardPlan s;
     s.elems = {"RYBG", "BGRY", "RYBG", "BGRY"};
     return s;
 }
 
-TEST(DeadBoard, IsDetectedAndKeepsTheLastHint) {
+TEST(DeadBoard, IsDetectedAndKeepsTheLastHint)
+{
     Board b(dead());
     b.data().recordIdelRemid(2, 2, elmeChange::up);
     EXPECT_TRUE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()));
     EXPECT_EQ(b.data().getIdleInfo().x, 2);
 }
 
-TEST(DeadBoard, TheHintNamesTheFirstMoveInColumnOrder) {
+TEST(DeadBoard, TheHintNamesTheFirstMoveInColumnOrder)
+{
     BoardPlan s = dead();
-    s.elems[3] = "BRRY";  // (1,3) R down lines up row 4; (1,4) B up is the same swap, found later
+    s.elems[3] = "BRRY"; // (1,3) R down lines up row 4; (1,4) B up is the same swap, found later
     Board b(s);
     ASSERT_FALSE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()));
     IdleHint h = b.data().getIdleInfo();
@@ -35,7 +38,8 @@ TEST(DeadBoard, TheHintNamesTheFirstMoveInColumnOrder) {
     EXPECT_EQ(b.draw()[3], "BRRY") << "the trial swaps leave the board as it was";
 }
 
-TEST(DeadBoard, ASpecialIsAMoveToTap) {
+TEST(DeadBoard, ASpecialIsAMoveToTap)
+{
     BoardPlan s = dead();
     s.elems[0][3] = 'p';
     Board tap(s);
@@ -45,16 +49,19 @@ TEST(DeadBoard, ASpecialIsAMoveToTap) {
     EXPECT_FALSE(tap.data().getIdleInfo().dir.has_value());
 }
 
-TEST(DeadBoard, RiverCellsAndLandCellsNeverSwapInTheSearch) {
+TEST(DeadBoard, RiverCellsAndLandCellsNeverSwapInTheSearch)
+{
     BoardPlan s = dead();
-    s.elems[1] = "BGRB";  // the only move: (4,2) B left, across column 4's edge
+    s.elems[1] = "BGRB"; // the only move: (4,2) B left, across column 4's edge
     Board b(s);
     ASSERT_FALSE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()));
-    for (int y = 1; y <= 4; ++y) b.data().surfaceList.get(4, y)->setIsRiverPath(true);
+    for (int y = 1; y <= 4; ++y)
+        b.data().surfaceList.get(4, y)->setIsRiverPath(true);
     EXPECT_TRUE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()));
 }
 
-TEST(Reshuffle, ShufflesTheMovableElementsAndLeavesCoveredOnesInPlace) {
+TEST(Reshuffle, ShufflesTheMovableElementsAndLeavesCoveredOnesInPlace)
+{
     BoardPlan s;
     s.elems = {"RYBGR", "BGRYB", "RYBGR", "BGRYB", "RYBGR"};
     s.covers = {"i....", ".....", ".....", ".....", "....."};
@@ -62,7 +69,8 @@ TEST(Reshuffle, ShufflesTheMovableElementsAndLeavesCoveredOnesInPlace) {
     ASSERT_TRUE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()));
     std::multiset<int> before;
     for (int x = 1; x <= 5; ++x)
-        for (int y = 1; y <= 5; ++y) before.insert(b.at(x, y).getGid());
+        for (int y = 1; y <= 5; ++y)
+            before.insert(b.at(x, y).getGid());
     const int covered = b.at(1, 1).getGid();
     b.data().executeEliminate({}, true, true);
     EXPECT_EQ(b.scene().updateAllMapCount, 1);
@@ -81,7 +89,8 @@ TEST(Reshuffle, ShufflesTheMovableElementsAndLeavesCoveredOnesInPlace) {
     EXPECT_EQ(after, before) << "the same elements, only moved";
 }
 
-TEST(Reshuffle, TheEleventhInARowLeavesTheStageThroughTheBattlesExit) {
+TEST(Reshuffle, TheEleventhInARowLeavesTheStageThroughTheBattlesExit)
+{
     BoardPlan s;
     s.elems = {"RY", "BG"};
     s.covers = {"ii", "ii"};
@@ -103,27 +112,34 @@ namespace {
 
 /// The move search as trial swaps in the grid: swap, ask the swap-time rule without marking,
 /// swap back. The search reads through the swap instead; both must name the same first move.
-std::optional<IdleHint> referenceFirstMove(eliminateData& d) {
+std::optional<IdleHint> referenceFirstMove(eliminateData& d)
+{
     CellGrid& list = d.getElemList();
     for (int x = 1; x <= list.width(); ++x)
         for (int y = 1; y <= list.height(); ++y) {
             GridPtr e = list.ptr(x, y);
-            if (!e || e->empty() || e->isClear() || !e->isCanMove(&d)) continue;
-            if (e->isCanClick()) return IdleHint{x, y, std::nullopt};
-            const int dirs[4][3] = {{0, 1, elmeChange::down}, {0, -1, elmeChange::up}, {1, 0, elmeChange::right}, {-1, 0, elmeChange::left}};
+            if (!e || e->empty() || e->isClear() || !e->isCanMove(&d))
+                continue;
+            if (e->isCanClick())
+                return IdleHint{x, y, std::nullopt};
+            const int dirs[4][3] = {{0, 1, elmeChange::down}, {0, -1, elmeChange::up}, {1, 0, elmeChange::right},
+                {-1, 0, elmeChange::left}};
             for (const auto& dir : dirs) {
                 GridPtr n = list.ptr(x + dir[0], y + dir[1]);
-                if (!n || n->empty() || n->isClear() || !n->isCanMove(&d)) continue;
+                if (!n || n->empty() || n->isClear() || !n->isCanMove(&d))
+                    continue;
                 eliminateLogic::changePos(e, n, list, false);
                 const bool found = !eliminateLogic::judgeObjIsEliminate(e, list, false, &d).empty();
                 eliminateLogic::changePos(e, n, list, false);
-                if (found) return IdleHint{x, y, dir[2]};
+                if (found)
+                    return IdleHint{x, y, dir[2]};
             }
         }
     return std::nullopt;
 }
 
-TEST(DeadBoard, TheSearchNamesTheSameFirstMoveAsTrialSwaps) {
+TEST(DeadBoard, TheSearchNamesTheSameFirstMoveAsTrialSwaps)
+{
     SeededRandom pick(5);
     int live = 0;
     for (int round = 0; round < 300; ++round) {
@@ -131,7 +147,8 @@ TEST(DeadBoard, TheSearchNamesTheSameFirstMoveAsTrialSwaps) {
         const char letters[] = "RYBGRYBGptcx";
         for (int y = 0; y < 6; ++y) {
             std::string row;
-            for (int x = 0; x < 6; ++x) row += letters[pick.uniform(0, round % 3 == 0 ? 11 : 3)];
+            for (int x = 0; x < 6; ++x)
+                row += letters[pick.uniform(0, round % 3 == 0 ? 11 : 3)];
             plan.elems.push_back(row);
         }
         plan.covers = std::vector<std::string>(6, "......");
@@ -140,7 +157,8 @@ TEST(DeadBoard, TheSearchNamesTheSameFirstMoveAsTrialSwaps) {
         std::optional<IdleHint> want = referenceFirstMove(b.data());
         const bool dead = eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data());
         ASSERT_EQ(dead, !want.has_value()) << "round " << round;
-        if (!want) continue;
+        if (!want)
+            continue;
         ++live;
         IdleHint got = b.data().getIdleInfo();
         EXPECT_EQ(got.x, want->x) << "round " << round;

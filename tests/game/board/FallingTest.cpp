@@ -7,13 +7,15 @@
 namespace board::test {
 namespace {
 
-std::vector<std::string> fallAndSettle(Board& b) {
+std::vector<std::string> fallAndSettle(Board& b)
+{
     eliminateLogic::elemAi(b.data());
     b.scene().settleFalls();
     return b.draw();
 }
 
-TEST(Fall, ElementsDropStraightIntoTheEmptyCellsBelow) {
+TEST(Fall, ElementsDropStraightIntoTheEmptyCellsBelow)
+{
     BoardPlan s;
     s.elems = {"RY", "..", "B.", ".."};
     Board b(s);
@@ -30,7 +32,8 @@ TEST(Fall, ElementsDropStraightIntoTheEmptyCellsBelow) {
     EXPECT_TRUE(again && !*again) << "a settled board has nothing to fall";
 }
 
-TEST(Fall, SlidesDiagonallyPastWhatCannotFall) {
+TEST(Fall, SlidesDiagonallyPastWhatCannotFall)
+{
     BoardPlan s;
     s.elems = {".R.", ".x.", "..."};
     Board b(s);
@@ -38,7 +41,8 @@ TEST(Fall, SlidesDiagonallyPastWhatCannotFall) {
         << "down first, then the lower left before the lower right";
 }
 
-TEST(Fall, NoSlideIntoACellItsOwnColumnWillFill) {
+TEST(Fall, NoSlideIntoACellItsOwnColumnWillFill)
+{
     BoardPlan s;
     s.elems = {".Y", "R.", "x."};
     Board b(s);
@@ -51,7 +55,8 @@ TEST(Fall, NoSlideIntoACellItsOwnColumnWillFill) {
         << "the box closes column 2 at the mover's row, so nothing else will fill (2,3)";
 }
 
-TEST(Fall, LookAheadRefusesASlideWhileASpawnPointFeedsTheTarget) {
+TEST(Fall, LookAheadRefusesASlideWhileASpawnPointFeedsTheTarget)
+{
     BoardPlan s;
     s.elems = {"x.", "R.", "x."};
     s.spawns = {{2, 2, {}}};
@@ -62,14 +67,16 @@ TEST(Fall, LookAheadRefusesASlideWhileASpawnPointFeedsTheTarget) {
     EXPECT_EQ(d, (std::vector<std::string>{"xG", "RG", "xG"})) << "R stays; column 2 fills from its spawn point";
 }
 
-TEST(Fall, PassesOverAGapAndNeverRestsInIt) {
+TEST(Fall, PassesOverAGapAndNeverRestsInIt)
+{
     BoardPlan s;
     s.elems = {"R", "_", "_", "."};
     Board b(s);
     EXPECT_EQ(fallAndSettle(b), (std::vector<std::string>{".", "_", "_", "R"}));
 }
 
-TEST(Fall, GoesThroughADropPortalOnceAndRemembersIt) {
+TEST(Fall, GoesThroughADropPortalOnceAndRemembersIt)
+{
     BoardPlan s;
     s.elems = {"R.", "B.", "x.", ".."};
     s.portals = {{"in", 1, 1, 2, 2, 1}};
@@ -85,7 +92,8 @@ TEST(Fall, GoesThroughADropPortalOnceAndRemembersIt) {
         << "R follows through the portal and slides round the box into column 1";
 }
 
-TEST(Fall, APortalWithItsExitTakenHoldsTheElementButLetsItSlide) {
+TEST(Fall, APortalWithItsExitTakenHoldsTheElementButLetsItSlide)
+{
     BoardPlan s;
     s.elems = {"R..", "...", "Y.."};
     s.portals = {{"in", 1, 1, 1, 1, 3}};
@@ -94,7 +102,8 @@ TEST(Fall, APortalWithItsExitTakenHoldsTheElementButLetsItSlide) {
         << "R may not fall straight from the entry while the exit is taken, but slides";
 }
 
-TEST(Fall, LookAheadThroughAPortalSkipsAnElementStillOwedItsPassage) {
+TEST(Fall, LookAheadThroughAPortalSkipsAnElementStillOwedItsPassage)
+{
     BoardPlan s;
     s.elems = {"..", "R."};
     s.portals = {{"in", 1, 1, 2, 2, 1}};
@@ -105,7 +114,8 @@ TEST(Fall, LookAheadThroughAPortalSkipsAnElementStillOwedItsPassage) {
     EXPECT_FALSE(eliminateLogic::isCanDrop_point(2, 1, b.data()));
 }
 
-TEST(Refill, SpawnPointsFillTheirColumnOneNewElementAfterAnother) {
+TEST(Refill, SpawnPointsFillTheirColumnOneNewElementAfterAnother)
+{
     BoardPlan s;
     s.elems = {"...", "...", "..."};
     s.spawns = {{1, 3, {}}};
@@ -122,11 +132,13 @@ TEST(Refill, SpawnPointsFillTheirColumnOneNewElementAfterAnother) {
     EXPECT_EQ(queue[1].size(), 1u);
     b.scene().settleFalls();
     for (int x = 1; x <= 3; ++x)
-        for (int y = 1; y <= 3; ++y) EXPECT_FALSE(b.at(x, y).isClear());
+        for (int y = 1; y <= 3; ++y)
+            EXPECT_FALSE(b.at(x, y).isClear());
     EXPECT_TRUE(b.data().globals.newElemList.empty());
 }
 
-TEST(Refill, AFixedSeedGivesTheSameBoardAndEachDrawAvoidsTheOneBefore) {
+TEST(Refill, AFixedSeedGivesTheSameBoardAndEachDrawAvoidsTheOneBefore)
+{
     BoardPlan s;
     s.elems = {"....", "....", "....", "...."};
     s.spawns = {{1, 4, {}}};
@@ -139,7 +151,8 @@ TEST(Refill, AFixedSeedGivesTheSameBoardAndEachDrawAvoidsTheOneBefore) {
             EXPECT_NE(a.at(x, y).getGid(), a.at(x, y + 1).getGid()) << "two-colour table: the avoided id alternates";
 }
 
-TEST(Refill, ASpawnPointsOwnTableRunsOutAfterItsTurns) {
+TEST(Refill, ASpawnPointsOwnTableRunsOutAfterItsTurns)
+{
     BoardPlan s;
     s.elems = {".", "."};
     s.spawns = {{1, 1, {{"spElem", "301006"}, {"spRate", "1"}, {"spNum", "1"}, {"notDown", "1"}}}};
@@ -152,7 +165,8 @@ TEST(Refill, ASpawnPointsOwnTableRunsOutAfterItsTurns) {
     EXPECT_FALSE(b.data().judgeIsHaveUpdatePos(1, 0)) << "with notDown the spawn point goes with its table";
 }
 
-TEST(Fall, APassOnAFullBoardStillTakesOverTheTilesOnTheirWay) {
+TEST(Fall, APassOnAFullBoardStillTakesOverTheTilesOnTheirWay)
+{
     BoardPlan s;
     s.elems = {"R", "Y"};
     Board b(s);
@@ -166,7 +180,8 @@ TEST(Fall, APassOnAFullBoardStillTakesOverTheTilesOnTheirWay) {
     EXPECT_EQ(b.draw(), (std::vector<std::string>{"R", "Y"}));
 }
 
-TEST(Fall, DuringASwapThePassIsDeferredNotLost) {
+TEST(Fall, DuringASwapThePassIsDeferredNotLost)
+{
     BoardPlan s;
     s.elems = {"R", "."};
     Board b(s);

@@ -13,7 +13,8 @@ class ScriptedRandom : public BoardRandom {
 public:
     explicit ScriptedRandom(std::vector<int> values) : m_values(std::move(values)) {}
     uint32_t next32() override { return 0; }
-    int uniform(int lo, int hi) override {
+    int uniform(int lo, int hi) override
+    {
         int v = m_values[m_next++ % m_values.size()];
         return std::clamp(v, lo, hi);
     }
@@ -28,26 +29,33 @@ struct Rows {
     HeadlessBattle scene;
     SeededRandom random{1};
 
-    explicit Rows(Value perType, int type = levelType::nor, Value stageRows = Value::array()) {
+    explicit Rows(Value perType, int type = levelType::nor, Value stageRows = Value::array())
+    {
         tables.set(tablePath::elemCfg, fixtureElementRows());
         if (stageRows.empty())
-            stageRows = Value::array({Value{{"Id", 1}, {"CheckpointId", 1}, {"Type", type}, {"Award", "101002_200|101001_5"}, {"Unlock", 0}}});
+            stageRows = Value::array({Value{
+                {"Id", 1}, {"CheckpointId", 1}, {"Type", type}, {"Award", "101002_200|101001_5"}, {"Unlock", 0}}});
         tables.set(tablePath::level_all, stageRows);
         perType["Id"] = 1;
-        const char* table = type == levelType::boss ? tablePath::level_boss : type == levelType::towerDe ? tablePath::level_defense
-                          : tablePath::level_order;
+        const char* table = type == levelType::boss ? tablePath::level_boss
+            : type == levelType::towerDe            ? tablePath::level_defense
+                                                    : tablePath::level_order;
         tables.set(table, Value::array({perType}));
     }
-    std::unique_ptr<eliminateData> make(int curStage = 1, BoardRandom* r = nullptr) {
+    std::unique_ptr<eliminateData> make(int curStage = 1, BoardRandom* r = nullptr)
+    {
         return std::make_unique<eliminateData>(1, std::nullopt, BoardEnv{tables, scene, r ? *r : random, curStage, ""});
     }
 };
 
-Value normalRow(const std::string& target, const std::string& step = "1:25") {
-    return Value{{"FallCube", "301001|301002|301003"}, {"FallProb", "0.3|0.3|0.4"}, {"Step", step}, {"Target", target}, {"Map", "m1"}};
+Value normalRow(const std::string& target, const std::string& step = "1:25")
+{
+    return Value{{"FallCube", "301001|301002|301003"}, {"FallProb", "0.3|0.3|0.4"}, {"Step", step}, {"Target", target},
+        {"Map", "m1"}};
 }
 
-TEST(StageRows, TargetsStepsAwardsAndSpecialElements) {
+TEST(StageRows, TargetsStepsAwardsAndSpecialElements)
+{
     Value row = normalRow("301001_20|301002_15|301001_5|301003");
     row["SpecialElement"] = "cat:3,box:4,oil:2_3_1_2";
     Rows r(row);
@@ -67,14 +75,16 @@ TEST(StageRows, TargetsStepsAwardsAndSpecialElements) {
     EXPECT_EQ(d->getMapFile(), "tileMap_m2/m1.tmx");
     ASSERT_EQ(r.scene.steps.size(), 1u);
     EXPECT_EQ(r.scene.steps[0], 25);
-    for (int i = 0; i < 3; ++i) d->deductStep();
+    for (int i = 0; i < 3; ++i)
+        d->deductStep();
     EXPECT_EQ(d->getStep(), 22);
     EXPECT_EQ(d->getMaxStep(), 25);
     d->addSetp(5);
     EXPECT_EQ(d->getStep(), 27);
 }
 
-TEST(StageRows, TimedStagesHaveNoMovesAndNoTargetLimit) {
+TEST(StageRows, TimedStagesHaveNoMovesAndNoTargetLimit)
+{
     Rows r(normalRow("-1", "2:90"));
     auto d = r.make();
     EXPECT_TRUE(d->_notTargetLimit);
@@ -90,7 +100,8 @@ TEST(StageRows, TimedStagesHaveNoMovesAndNoTargetLimit) {
     EXPECT_EQ(r.scene.triggerCompleteCount, 0);
 }
 
-TEST(StageRows, WinIsTestedBeforeLossOnTheLastMove) {
+TEST(StageRows, WinIsTestedBeforeLossOnTheLastMove)
+{
     Rows r(normalRow("301001_3", "1:1"));
     auto d = r.make();
     EXPECT_FALSE(d->deductStep()) << "one move: the last";
@@ -100,10 +111,11 @@ TEST(StageRows, WinIsTestedBeforeLossOnTheLastMove) {
     EXPECT_TRUE(d->judgeIsWin());
 }
 
-TEST(StageRows, BattleItemsOpenByTheStagesThatUnlockThem) {
+TEST(StageRows, BattleItemsOpenByTheStagesThatUnlockThem)
+{
     Value stages = Value::array({Value{{"Id", 1}, {"CheckpointId", 1}, {"Type", 1}, {"Unlock", 0}},
-                                 Value{{"Id", 12}, {"CheckpointId", 12}, {"Type", 1}, {"Unlock", "3:203002"}},
-                                 Value{{"Id", 14}, {"CheckpointId", 14}, {"Type", 1}, {"Unlock", "1:5"}}});
+        Value{{"Id", 12}, {"CheckpointId", 12}, {"Type", 1}, {"Unlock", "3:203002"}},
+        Value{{"Id", 14}, {"CheckpointId", 14}, {"Type", 1}, {"Unlock", "1:5"}}});
     Rows r(normalRow("301001_3"), levelType::nor, stages);
     auto open = r.make(12);
     EXPECT_EQ(open->getItemList()[1].type, "unlock");
@@ -113,9 +125,15 @@ TEST(StageRows, BattleItemsOpenByTheStagesThatUnlockThem) {
     EXPECT_FALSE(locked->getItemList()[0].lockStage.has_value());
 }
 
-TEST(RefillDraw, PicksTheFirstChanceAtOrAboveTheDrawAndAvoidsTheOneBefore) {
-    struct Case { int r; std::optional<int> avoid; int expected; };
-    const Case cases[] = {{30, {}, 301001}, {31, {}, 301002}, {100, {}, 301003}, {12, 301001, 301002}, {77, 301003, 301001}};
+TEST(RefillDraw, PicksTheFirstChanceAtOrAboveTheDrawAndAvoidsTheOneBefore)
+{
+    struct Case {
+        int r;
+        std::optional<int> avoid;
+        int expected;
+    };
+    const Case cases[]
+        = {{30, {}, 301001}, {31, {}, 301002}, {100, {}, 301003}, {12, 301001, 301002}, {77, 301003, 301001}};
     for (const Case& c : cases) {
         ScriptedRandom draw({c.r});
         Rows r(normalRow("301001_3"));
@@ -127,9 +145,10 @@ TEST(RefillDraw, PicksTheFirstChanceAtOrAboveTheDrawAndAvoidsTheOneBefore) {
     }
 }
 
-TEST(RefillDraw, ATableThatSumsTo100OnlyUpToRoundingNeverComesUpEmpty) {
+TEST(RefillDraw, ATableThatSumsTo100OnlyUpToRoundingNeverComesUpEmpty)
+{
     Value row = normalRow("301001_3");
-    row["FallProb"] = "0.57|0.29|0.14";  // 57 + 29 + 14 sums to 99.99999999999999 in doubles
+    row["FallProb"] = "0.57|0.29|0.14"; // 57 + 29 + 14 sums to 99.99999999999999 in doubles
     ScriptedRandom top({100});
     Rows r(row);
     auto d = r.make(1, &top);
@@ -138,7 +157,8 @@ TEST(RefillDraw, ATableThatSumsTo100OnlyUpToRoundingNeverComesUpEmpty) {
     ASSERT_TRUE(d->updateElme(sp, std::nullopt));
 }
 
-TEST(RefillDraw, ASpawnPointsOwnTableFallsThroughToTheStagesAboveItsLastChance) {
+TEST(RefillDraw, ASpawnPointsOwnTableFallsThroughToTheStagesAboveItsLastChance)
+{
     ScriptedRandom draw({60});
     Rows r(normalRow("301001_3"));
     auto d = r.make(1, &draw);
@@ -151,11 +171,12 @@ TEST(RefillDraw, ASpawnPointsOwnTableFallsThroughToTheStagesAboveItsLastChance) 
     EXPECT_TRUE(d->_isHaveSpDown.empty()) << "a fall-through is not the spawn point's own drop";
 }
 
-TEST(RefillDraw, ABrokenDropTableEndsTheRefillInsteadOfLoopingForEver) {
+TEST(RefillDraw, ABrokenDropTableEndsTheRefillInsteadOfLoopingForEver)
+{
     BoardPlan s;
     s.elems = {".", "."};
     s.spawns = {{1, 1, {}}};
-    s.fallProb = {0.1, 0.1, 0.1, 0.1};  // tops out at 40: most draws find nothing
+    s.fallProb = {0.1, 0.1, 0.1, 0.1}; // tops out at 40: most draws find nothing
     ScriptedRandom high({99});
     s.random = &high;
     Board b(s);
@@ -165,7 +186,8 @@ TEST(RefillDraw, ABrokenDropTableEndsTheRefillInsteadOfLoopingForEver) {
     EXPECT_TRUE(logged("refill: the drop table gave no element"));
 }
 
-TEST(Targets, CollectedElementsCountAndTheLastOneTicksTheTarget) {
+TEST(Targets, CollectedElementsCountAndTheLastOneTicksTheTarget)
+{
     BoardPlan s;
     s.elems = {"RRRY"};
     s.target = "301001_3";
@@ -186,7 +208,8 @@ TEST(Targets, CollectedElementsCountAndTheLastOneTicksTheTarget) {
     EXPECT_EQ(panel->text, "0") << "the panel never shows below 0";
 }
 
-TEST(Cells, ARowlessTileKeepsItsFlags) {
+TEST(Cells, ARowlessTileKeepsItsFlags)
+{
     BoardPlan s;
     s.elems = {"R"};
     Board b(s);
@@ -202,7 +225,8 @@ TEST(Cells, ARowlessTileKeepsItsFlags) {
     EXPECT_TRUE(fresh.isCanClear() && fresh.isCanEffClear() && fresh._isDropOut) << "defaults stay";
 }
 
-TEST(Cells, KindsAndTests) {
+TEST(Cells, KindsAndTests)
+{
     grid plane(1), big(1), cover(1), box(1);
     plane._layerName = big._layerName = box._layerName = "elem";
     cover._layerName = "top";
@@ -227,7 +251,8 @@ TEST(Cells, KindsAndTests) {
     EXPECT_TRUE(oil.judgeIsHoney()) << "an oil stain lets what is under it move";
 }
 
-TEST(Cells, HittingABossWithoutHitPointsNeverDividesByZero) {
+TEST(Cells, HittingABossWithoutHitPointsNeverDividesByZero)
+{
     grid boss(1);
     auto bar = std::make_shared<HpBar>();
     boss.bindHpNode(bar);
@@ -245,7 +270,8 @@ TEST(Cells, HittingABossWithoutHitPointsNeverDividesByZero) {
     EXPECT_EQ(boss.getBossHp(), 0);
 }
 
-TEST(ApplyPass, AnimationsEndOnLaterFramesAfterTheirCountIsSent) {
+TEST(ApplyPass, AnimationsEndOnLaterFramesAfterTheirCountIsSent)
+{
     BoardPlan s;
     s.elems = {"RRRY"};
     s.target = "301002_5";
@@ -265,7 +291,8 @@ TEST(ApplyPass, AnimationsEndOnLaterFramesAfterTheirCountIsSent) {
     EXPECT_LE(b.scene().hideActionNum, 0);
 }
 
-TEST(ApplyPass, APassThatStartsNothingSendsACountOfZeroAndPlaysEachSoundOnce) {
+TEST(ApplyPass, APassThatStartsNothingSendsACountOfZeroAndPlaysEachSoundOnce)
+{
     BoardPlan s;
     s.elems = {"RRRYRRR"};
     s.target = "301002_5";
@@ -276,18 +303,18 @@ TEST(ApplyPass, APassThatStartsNothingSendsACountOfZeroAndPlaysEachSoundOnce) {
     EXPECT_EQ(std::count(b.scene().sounds.begin(), b.scene().sounds.end(), "301001-hide"), 1);
 }
 
-TEST(LevelMap, FirstIdsComeFromTheTilesetLinesOnly) {
+TEST(LevelMap, FirstIdsComeFromTheTilesetLinesOnly)
+{
     Rows r(normalRow("301001_3"));
     auto d = r.make();
-    d->scanFirstIds(
-        "<map>\n"
-        " <tileset firstgid=\"1\" source=\"elem.tsx\"/>\n"
-        " <tileset firstgid=\"121\" source=\"bg.tsx\"/>\n"
-        " <tileset firstgid=\"131\" name=\"top\" tilewidth=\"64\">\n"
-        " <tileset firstgid=\"151\" source=\"surface.tsx\"/>\n"
-        " <tileset firstgid=\"171\" source=\"surfacecollect.tsx\"/>\n"
-        " <layer id=\"1\" name=\"bg\" width=\"9\" height=\"9\">\n"
-        "</map>\n");
+    d->scanFirstIds("<map>\n"
+                    " <tileset firstgid=\"1\" source=\"elem.tsx\"/>\n"
+                    " <tileset firstgid=\"121\" source=\"bg.tsx\"/>\n"
+                    " <tileset firstgid=\"131\" name=\"top\" tilewidth=\"64\">\n"
+                    " <tileset firstgid=\"151\" source=\"surface.tsx\"/>\n"
+                    " <tileset firstgid=\"171\" source=\"surfacecollect.tsx\"/>\n"
+                    " <layer id=\"1\" name=\"bg\" width=\"9\" height=\"9\">\n"
+                    "</map>\n");
     EXPECT_EQ(d->elemLayerFirsId, 1);
     EXPECT_EQ(d->topObjFirstId, 1);
     EXPECT_EQ(d->bgLayerFirstId, 121);
@@ -297,13 +324,15 @@ TEST(LevelMap, FirstIdsComeFromTheTilesetLinesOnly) {
     EXPECT_FALSE(d->getFirstIdByName("surface").has_value());
 }
 
-TEST(LevelMap, ObjectsLandOnTheirCells) {
+TEST(LevelMap, ObjectsLandOnTheirCells)
+{
     BoardTiles tiles(9, 9, 64, 64);
     tiles.tilesets = {{"elem", 1}, {"bg", 101}, {"top", 201}, {"surface", 301}, {"surfacecollect", 401}};
     TileLayer& bg = tiles.addLayer("bg");
     tiles.addLayer("object");
     for (int x = 0; x < 9; ++x)
-        for (int y = 2; y < 9; ++y) bg.setGid(x, y, 101);
+        for (int y = 2; y < 9; ++y)
+            bg.setGid(x, y, 101);
     bg.setGid(4, 5, 0);
     ObjectGroup& hide = tiles.addObjectGroup("hide");
     hide.objects.push_back(MapObject{"b", 70, 10, 120, 60, {}});
@@ -313,7 +342,8 @@ TEST(LevelMap, ObjectsLandOnTheirCells) {
     mark.objects.push_back(MapObject{"in_2", 128, 192 + 64, 0, 0, {}});
     mark.objects.push_back(MapObject{"river_in", 32, 32, 0, 0, {}});
     ObjectGroup& spawns = tiles.addObjectGroup("updatePos");
-    spawns.objects.push_back(MapObject{"", 1, 6 * 64 + 1, 126, 20, {{"spElem", "301001|301002"}, {"spRate", "0.3|0.7"}, {"spNum", "-1"}}});
+    spawns.objects.push_back(
+        MapObject{"", 1, 6 * 64 + 1, 126, 20, {{"spElem", "301001|301002"}, {"spRate", "0.3|0.7"}, {"spNum", "-1"}}});
     Rows r(normalRow("301001_3"));
     auto d = r.make();
     logLines().clear();
@@ -330,7 +360,8 @@ TEST(LevelMap, ObjectsLandOnTheirCells) {
     EXPECT_TRUE(d->judgeIsHaveOutPortal(2, 7));
     ASSERT_TRUE(d->river_in);
     EXPECT_EQ(d->river_in->front(), std::make_pair(1, 9));
-    ASSERT_TRUE(d->judgeIsHaveUpdatePos(1, 2) && d->judgeIsHaveUpdatePos(2, 2)) << "keyed on the row above the fed cell";
+    ASSERT_TRUE(d->judgeIsHaveUpdatePos(1, 2) && d->judgeIsHaveUpdatePos(2, 2))
+        << "keyed on the row above the fed cell";
     EXPECT_FALSE(d->judgeIsHaveUpdatePos(3, 2));
     const SpawnPoint& sp = d->getUpdatePos().at("x1y2");
     EXPECT_FALSE(sp.spNum.has_value());
@@ -347,7 +378,8 @@ TEST(LevelMap, ObjectsLandOnTheirCells) {
 namespace board::test {
 namespace {
 
-TEST(Validate, ReportsATileOutOfLineAndAListNamingACellOffTheGrid) {
+TEST(Validate, ReportsATileOutOfLineAndAListNamingACellOffTheGrid)
+{
     BoardPlan s;
     s.elems = {"RY", "BG"};
     Board b(s);

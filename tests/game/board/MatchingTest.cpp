@@ -10,26 +10,33 @@ namespace board::test {
 namespace {
 
 /// A 6 x 5 board of a checkerboard filler (never matches), with R placed at the given cells.
-BoardPlan shape(std::vector<std::pair<int, int>> reds, std::vector<std::pair<int, int>> yellows = {}) {
+BoardPlan shape(std::vector<std::pair<int, int>> reds, std::vector<std::pair<int, int>> yellows = {})
+{
     BoardPlan s;
     for (int y = 1; y <= 5; ++y) {
         std::string row;
-        for (int x = 1; x <= 6; ++x) row += (x + y) % 2 ? 'O' : 'P';
+        for (int x = 1; x <= 6; ++x)
+            row += (x + y) % 2 ? 'O' : 'P';
         s.elems.push_back(row);
     }
-    for (auto [x, y] : reds) s.elems[size_t(y - 1)][size_t(x - 1)] = 'R';
-    for (auto [x, y] : yellows) s.elems[size_t(y - 1)][size_t(x - 1)] = 'Y';
+    for (auto [x, y] : reds)
+        s.elems[size_t(y - 1)][size_t(x - 1)] = 'R';
+    for (auto [x, y] : yellows)
+        s.elems[size_t(y - 1)][size_t(x - 1)] = 'Y';
     return s;
 }
 
-int clearedCount(Board& b) {
+int clearedCount(Board& b)
+{
     int n = 0;
     for (int x = 1; x <= 6; ++x)
-        for (int y = 1; y <= 5; ++y) n += b.at(x, y).isClear();
+        for (int y = 1; y <= 5; ++y)
+            n += b.at(x, y).isClear();
     return n;
 }
 
-TEST(Swap, ThatMatchesClearsAndTakesAMove) {
+TEST(Swap, ThatMatchesClearsAndTakesAMove)
+{
     Board b(shape({{1, 3}, {2, 3}, {3, 4}}, {{3, 3}}));
     ASSERT_TRUE(b.data().isChangeElem({3, 4, 3, 3}, true));
     EXPECT_TRUE(b.scene().swap(3, 4, 3, 3));
@@ -40,7 +47,8 @@ TEST(Swap, ThatMatchesClearsAndTakesAMove) {
     EXPECT_EQ(b.tiles().getLayer("object")->getGid(2, 2), 0) << "the tile layer follows the model";
 }
 
-TEST(Swap, ThatMatchesNothingIsPlayedBackAndCostsNothing) {
+TEST(Swap, ThatMatchesNothingIsPlayedBackAndCostsNothing)
+{
     Board b(shape({{1, 3}, {4, 3}, {3, 4}}, {{3, 3}}));
     const auto before = b.draw();
     EXPECT_FALSE(b.data().isChangeElem({3, 4, 3, 3}, true));
@@ -56,8 +64,8 @@ TEST(Swap, ThatMatchesNothingIsPlayedBackAndCostsNothing) {
 struct ShapeCase {
     const char* name;
     std::vector<std::pair<int, int>> reds;
-    std::pair<int, int> from, to;  ///< the R at `from` moves onto the Y at `to`
-    int special;                   ///< map id at `to` after the swap; -1: cleared
+    std::pair<int, int> from, to; ///< the R at `from` moves onto the Y at `to`
+    int special;                  ///< map id at `to` after the swap; -1: cleared
     int cleared;
 };
 
@@ -66,7 +74,8 @@ void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class SwapShapes : public ::testing::TestWithParam<ShapeCase> {};
 
-TEST_P(SwapShapes, MakeTheirSpecialAtTheMovedElement) {
+TEST_P(SwapShapes, MakeTheirSpecialAtTheMovedElement)
+{
     const ShapeCase& c = GetParam();
     auto reds = c.reds;
     reds.push_back(c.from);
@@ -76,25 +85,24 @@ TEST_P(SwapShapes, MakeTheirSpecialAtTheMovedElement) {
     EXPECT_EQ(clearedCount(b), c.cleared);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, SwapShapes,
-    ::testing::Values(
-        ShapeCase{"line3", {{1, 3}, {2, 3}}, {3, 4}, {3, 3}, -1, 3},
+INSTANTIATE_TEST_SUITE_P(Shapes, SwapShapes,
+    ::testing::Values(ShapeCase{"line3", {{1, 3}, {2, 3}}, {3, 4}, {3, 3}, -1, 3},
         ShapeCase{"line4", {{1, 3}, {2, 3}, {4, 3}}, {3, 4}, {3, 3}, elmeChangeGid::threeAThree, 3},
         ShapeCase{"line5", {{1, 3}, {2, 3}, {4, 3}, {5, 3}}, {3, 4}, {3, 3}, elmeChangeGid::fiveAFive, 4},
         ShapeCase{"line6", {{1, 3}, {2, 3}, {4, 3}, {5, 3}, {6, 3}}, {3, 4}, {3, 3}, elmeChangeGid::fiveAFive, 5},
         ShapeCase{"square", {{1, 2}, {1, 3}, {2, 3}}, {2, 1}, {2, 2}, elmeChangeGid::paperPlane, 3},
         ShapeCase{"squareBeatsRowOfFour", {{1, 2}, {1, 3}, {2, 3}, {3, 2}, {4, 2}}, {2, 1}, {2, 2},
-                  elmeChangeGid::paperPlane, 3},
+            elmeChangeGid::paperPlane, 3},
         ShapeCase{"L", {{3, 1}, {3, 2}, {4, 3}, {5, 3}}, {2, 3}, {3, 3}, elmeChangeGid::fiveAFive, 4},
         ShapeCase{"T", {{2, 3}, {4, 3}, {3, 4}, {3, 5}}, {3, 2}, {3, 3}, elmeChangeGid::fiveAFive, 4},
         ShapeCase{"cross", {{3, 1}, {3, 2}, {3, 4}, {4, 3}, {5, 3}}, {2, 3}, {3, 3}, elmeChangeGid::sevenASeven, 5},
         ShapeCase{"L3x4", {{3, 1}, {3, 2}, {4, 3}, {5, 3}, {6, 3}}, {2, 3}, {3, 3}, elmeChangeGid::sevenASeven, 5},
         ShapeCase{"fourAndFour", {{3, 1}, {3, 2}, {3, 4}, {4, 3}, {5, 3}, {6, 3}}, {2, 3}, {3, 3},
-                  elmeChangeGid::alikeColor, 6}),
+            elmeChangeGid::alikeColor, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Swap, SpecialsNeverLineUpAndDogPathsNeverMatch) {
+TEST(Swap, SpecialsNeverLineUpAndDogPathsNeverMatch)
+{
     BoardPlan s = shape({{1, 1}, {2, 1}, {3, 1}});
     s.elems[2] = "pppOPO";
     s.covers = {".d....", "......", "......", "......", "......"};
@@ -111,7 +119,8 @@ protected:
     ClearSet scan(Board& b) { return eliminateLogic::eliminate(b.data().getElemList(), b.data()); }
 };
 
-TEST_F(Cascade, RowOfFourGivesItsBombToTheElementThatFell) {
+TEST_F(Cascade, RowOfFourGivesItsBombToTheElementThatFell)
+{
     Board b(shape({{1, 3}, {2, 3}, {3, 3}, {4, 3}}));
     b.at(3, 3)._isOnActivityPoint = true;
     EXPECT_EQ(scan(b).size(), 4u);
@@ -119,7 +128,8 @@ TEST_F(Cascade, RowOfFourGivesItsBombToTheElementThatFell) {
     EXPECT_EQ(b.data().getContinuation(), 1);
 }
 
-TEST_F(Cascade, RowOfFourHolderSkipsCoversThenTakesTheRightmost) {
+TEST_F(Cascade, RowOfFourHolderSkipsCoversThenTakesTheRightmost)
+{
     BoardPlan s = shape({{1, 3}, {2, 3}, {3, 3}, {4, 3}});
     s.covers = {"......", "......", "i.....", "......", "......"};
     Board one(s);
@@ -131,15 +141,18 @@ TEST_F(Cascade, RowOfFourHolderSkipsCoversThenTakesTheRightmost) {
     EXPECT_EQ(all.mapIdAt(4, 3), elmeChangeGid::threeAThree);
 }
 
-TEST_F(Cascade, PlusFoundFromTheRowEndClearsOnlyTheRow) {
+TEST_F(Cascade, PlusFoundFromTheRowEndClearsOnlyTheRow)
+{
     Board b(shape({{1, 3}, {2, 3}, {3, 3}, {2, 2}, {2, 4}}));
     ClearSet set = scan(b);
     EXPECT_EQ(set.size(), 3u);
     EXPECT_FALSE(set.count("x2y2") || set.count("x2y4"));
-    for (auto& [k, c] : set) EXPECT_EQ(c->getSpecialType(), 0) << k;
+    for (auto& [k, c] : set)
+        EXPECT_EQ(c->getSpecialType(), 0) << k;
 }
 
-TEST_F(Cascade, RowOfFiveCrossedAtItsThirdCellIsCut) {
+TEST_F(Cascade, RowOfFiveCrossedAtItsThirdCellIsCut)
+{
     Board b(shape({{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {3, 2}, {3, 4}}));
     ClearSet set = scan(b);
     EXPECT_EQ(set.size(), 5u);
@@ -147,7 +160,8 @@ TEST_F(Cascade, RowOfFiveCrossedAtItsThirdCellIsCut) {
     EXPECT_FALSE(set.count("x4y3") || set.count("x5y3"));
 }
 
-TEST_F(Cascade, LShapeMakesAFiveBombAtTheCorner) {
+TEST_F(Cascade, LShapeMakesAFiveBombAtTheCorner)
+{
     Board b(shape({{1, 3}, {2, 3}, {3, 3}, {3, 4}, {3, 5}}));
     EXPECT_EQ(scan(b).size(), 5u);
     EXPECT_EQ(b.mapIdAt(3, 3), elmeChangeGid::fiveAFive);
@@ -166,7 +180,8 @@ void PrintTo(const CascadeCase& c, std::ostream* os) { *os << c.name; }
 
 class CascadeShapes : public ::testing::TestWithParam<CascadeCase> {};
 
-TEST_P(CascadeShapes, MakeTheirSpecialAtTheirHolder) {
+TEST_P(CascadeShapes, MakeTheirSpecialAtTheirHolder)
+{
     const CascadeCase& c = GetParam();
     Board b(shape(c.reds));
     ClearSet set = eliminateLogic::eliminate(b.data().getElemList(), b.data());
@@ -174,25 +189,28 @@ TEST_P(CascadeShapes, MakeTheirSpecialAtTheirHolder) {
     EXPECT_EQ(b.at(c.holder.first, c.holder.second).getSpecialType(), c.special);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, CascadeShapes,
-    ::testing::Values(
-        CascadeCase{"line3", {{1, 5}, {2, 5}, {3, 5}}, {1, 5}, 0, 3},
-        CascadeCase{"line4GoesToTheLeftmostUncovered", {{1, 5}, {2, 5}, {3, 5}, {4, 5}}, {1, 5}, elmeChangeGid::threeAThree, 4},
+INSTANTIATE_TEST_SUITE_P(Shapes, CascadeShapes,
+    ::testing::Values(CascadeCase{"line3", {{1, 5}, {2, 5}, {3, 5}}, {1, 5}, 0, 3},
+        CascadeCase{
+            "line4GoesToTheLeftmostUncovered", {{1, 5}, {2, 5}, {3, 5}, {4, 5}}, {1, 5}, elmeChangeGid::threeAThree, 4},
         CascadeCase{"line5", {{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}, {1, 5}, elmeChangeGid::fiveAFive, 5},
         CascadeCase{"line6", {{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}}, {1, 5}, elmeChangeGid::sevenASeven, 6},
         CascadeCase{"column5", {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}, {2, 5}, elmeChangeGid::fiveAFive, 5},
-        CascadeCase{"TFoundFromTheBarsEnd", {{1, 5}, {2, 5}, {3, 5}, {2, 4}, {2, 3}}, {2, 5}, elmeChangeGid::fiveAFive, 5},
-        CascadeCase{"TFromItsStem", {{1, 3}, {2, 3}, {3, 3}, {3, 4}, {3, 5}, {3, 2}}, {3, 3}, elmeChangeGid::sevenASeven, 6},
+        CascadeCase{
+            "TFoundFromTheBarsEnd", {{1, 5}, {2, 5}, {3, 5}, {2, 4}, {2, 3}}, {2, 5}, elmeChangeGid::fiveAFive, 5},
+        CascadeCase{
+            "TFromItsStem", {{1, 3}, {2, 3}, {3, 3}, {3, 4}, {3, 5}, {3, 2}}, {3, 3}, elmeChangeGid::sevenASeven, 6},
         CascadeCase{"L3x4", {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {4, 4}, {4, 5}}, {4, 3}, elmeChangeGid::sevenASeven, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Cascade, SquareMakesAPlaneAndNothingElseClearsOnAQuietBoard) {
+TEST_F(Cascade, SquareMakesAPlaneAndNothingElseClearsOnAQuietBoard)
+{
     Board b(shape({{2, 2}, {3, 2}, {2, 3}, {3, 3}}));
     EXPECT_EQ(scan(b).size(), 4u);
     int planes = 0;
     for (int x = 2; x <= 3; ++x)
-        for (int y = 2; y <= 3; ++y) planes += b.mapIdAt(x, y) == elmeChangeGid::paperPlane;
+        for (int y = 2; y <= 3; ++y)
+            planes += b.mapIdAt(x, y) == elmeChangeGid::paperPlane;
     EXPECT_EQ(planes, 1);
     Board quiet(shape({}));
     EXPECT_TRUE(scan(quiet).empty());

@@ -11,11 +11,14 @@
 namespace board::test {
 namespace {
 
-void runFrames(Board& b, int n) {
-    for (int i = 0; i < n; ++i) b.scene().runFrame();
+void runFrames(Board& b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        b.scene().runFrame();
 }
 
-BoardPlan riverPlan() {
+BoardPlan riverPlan()
+{
     BoardPlan s;
     s.levelType = levelType::river;
     s.elems = {"RYBG", "GBGR", "BGRY"};
@@ -25,7 +28,8 @@ BoardPlan riverPlan() {
     return s;
 }
 
-TEST(River, ShiftsEveryCellOneDownstreamDropsTheExitAndFillsTheEntry) {
+TEST(River, ShiftsEveryCellOneDownstreamDropsTheExitAndFillsTheEntry)
+{
     Board b(riverPlan());
     b.scene().enableFallDriver();
     GridPtr onExit = b.data().getElemList().ptr(4, 1);
@@ -46,7 +50,8 @@ TEST(River, ShiftsEveryCellOneDownstreamDropsTheExitAndFillsTheEntry) {
     }
 }
 
-TEST(River, AnEmptyRiverCellFlowsLikeAnElement) {
+TEST(River, AnEmptyRiverCellFlowsLikeAnElement)
+{
     BoardPlan s = riverPlan();
     s.elems = {"R.BG", "GBGR", "BGRY"};
     Board b(s);
@@ -55,7 +60,8 @@ TEST(River, AnEmptyRiverCellFlowsLikeAnElement) {
     EXPECT_EQ(b.draw()[0].substr(1), "R.B");
 }
 
-TEST(River, APathThatLoopsIsCutWhereItMeetsItselfAndTheBracketCloses) {
+TEST(River, APathThatLoopsIsCutWhereItMeetsItselfAndTheBracketCloses)
+{
     BoardPlan s = riverPlan();
     s.elems = {"RY..", "GB..", "BGRY"};
     s.floors = {"rr..", "rr..", "...."};
@@ -68,7 +74,8 @@ TEST(River, APathThatLoopsIsCutWhereItMeetsItselfAndTheBracketCloses) {
     EXPECT_TRUE(logged("river path loops back"));
 }
 
-TEST(River, TheMoveSettlesOnlyOnceTheRiverHasEnded) {
+TEST(River, TheMoveSettlesOnlyOnceTheRiverHasEnded)
+{
     Board b(riverPlan());
     b.scene().enableFallDriver();
     ASSERT_TRUE(b.scene().runUntilIdle(200));
@@ -84,7 +91,8 @@ TEST(River, TheMoveSettlesOnlyOnceTheRiverHasEnded) {
     EXPECT_EQ(b.draw()[0], shifted) << "the mechanics run once per move";
 }
 
-TEST(Belts, ALoopOfTwoSwapsWhatStandsOnItAndRenamesNothingAway) {
+TEST(Belts, ALoopOfTwoSwapsWhatStandsOnItAndRenamesNothingAway)
+{
     BoardPlan s;
     s.elems = {"RYB", "GRY", "BYR"};
     s.floors = {"...", "><.", "..."};
@@ -107,7 +115,8 @@ TEST(Belts, ALoopOfTwoSwapsWhatStandsOnItAndRenamesNothingAway) {
     }
 }
 
-TEST(Belts, APlateMovesOnAndItsNameFollowsIt) {
+TEST(Belts, APlateMovesOnAndItsNameFollowsIt)
+{
     BoardPlan s;
     s.elems = {"RYB", "G.Y", "BYR"};
     s.floors = {"...", ">..", "..."};
@@ -121,7 +130,8 @@ TEST(Belts, APlateMovesOnAndItsNameFollowsIt) {
     EXPECT_EQ(b.scene().bracket, 0);
 }
 
-TEST(Belts, ALevelWithoutBeltsRunsItsOtherMechanicsAtOnce) {
+TEST(Belts, ALevelWithoutBeltsRunsItsOtherMechanicsAtOnce)
+{
     BoardPlan s;
     s.elems = {"RYB"};
     Board b(s);
@@ -136,17 +146,22 @@ TEST(Belts, ALevelWithoutBeltsRunsItsOtherMechanicsAtOnce) {
 namespace board::test {
 namespace {
 
-int countLetter(const std::vector<std::string>& rows, char c) {
+int countLetter(const std::vector<std::string>& rows, char c)
+{
     int n = 0;
-    for (const std::string& r : rows) n += int(std::count(r.begin(), r.end(), c));
+    for (const std::string& r : rows)
+        n += int(std::count(r.begin(), r.end(), c));
     return n;
 }
 
-void frames(Board& b, int n) {
-    for (int i = 0; i < n; ++i) b.scene().runFrame();
+void frames(Board& b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        b.scene().runFrame();
 }
 
-BoardPlan molePlan() {
+BoardPlan molePlan()
+{
     BoardPlan s;
     s.levelType = levelType::gophers;
     s.elems = {"RYBG", "G.YR", "BYR.", "YGBY"};
@@ -156,7 +171,8 @@ BoardPlan molePlan() {
     return s;
 }
 
-TEST(Moles, OneComesUpEachMoveUntilAllHaveAppearedThenTheyHop) {
+TEST(Moles, OneComesUpEachMoveUntilAllHaveAppearedThenTheyHop)
+{
     Board b(molePlan());
     for (int move = 1; move <= 2; ++move) {
         b.data().triggerStageAttri();
@@ -176,7 +192,8 @@ TEST(Moles, OneComesUpEachMoveUntilAllHaveAppearedThenTheyHop) {
     }
 }
 
-BoardPlan towerPlan() {
+BoardPlan towerPlan()
+{
     BoardPlan s;
     s.levelType = levelType::towerDe;
     s.elems = {"WRYE", "GBGR", "RGBY"};
@@ -186,7 +203,8 @@ BoardPlan towerPlan() {
     return s;
 }
 
-TEST(Walker, AdvancesOneCellPerControlCountSwappingWhatStandsInItsWay) {
+TEST(Walker, AdvancesOneCellPerControlCountSwappingWhatStandsInItsWay)
+{
     Board b(towerPlan());
     b.data().collectList[301001] = 5;
     b.data().triggerStageAttri();
@@ -200,7 +218,8 @@ TEST(Walker, AdvancesOneCellPerControlCountSwappingWhatStandsInItsWay) {
     EXPECT_EQ(b.draw()[0], "RYWE") << "one left over is not enough for a step";
 }
 
-TEST(Walker, TheStageStopsTakingMovesOnlyWhenTheWalkerArrives) {
+TEST(Walker, TheStageStopsTakingMovesOnlyWhenTheWalkerArrives)
+{
     Board b(towerPlan());
     b.data().updatetarget(b.at(3, 1));
     EXPECT_EQ(b.scene().triggerCompleteCount, 0) << "targets met, walker still on its way";
@@ -214,7 +233,8 @@ TEST(Walker, TheStageStopsTakingMovesOnlyWhenTheWalkerArrives) {
     EXPECT_EQ(b.scene().triggerCompleteCount, 1);
 }
 
-TEST(Walker, ReachingTheGoalTakesTheGoalsArmatureWithIt) {
+TEST(Walker, ReachingTheGoalTakesTheGoalsArmatureWithIt)
+{
     Board b(towerPlan());
     ASSERT_TRUE(b.at(4, 1).judgeIsHaveAction()) << "the goal stands as an armature";
     b.data().collectList[301001] = 6;
@@ -222,10 +242,12 @@ TEST(Walker, ReachingTheGoalTakesTheGoalsArmatureWithIt) {
     frames(b, 120);
     ASSERT_EQ(b.at(4, 1).getMapId(), 47);
     for (int x = 1; x <= 3; ++x)
-        for (int y = 1; y <= 3; ++y) EXPECT_FALSE(b.at(x, y).judgeIsHaveAction()) << cellKey(x, y);
+        for (int y = 1; y <= 3; ++y)
+            EXPECT_FALSE(b.at(x, y).judgeIsHaveAction()) << cellKey(x, y);
 }
 
-TEST(Walker, ABlockingCoverStopsTheWalkAndTheBracketStillCloses) {
+TEST(Walker, ABlockingCoverStopsTheWalkAndTheBracketStillCloses)
+{
     BoardPlan s = towerPlan();
     s.covers = {"..i.", "....", "...."};
     Board b(s);
@@ -236,7 +258,8 @@ TEST(Walker, ABlockingCoverStopsTheWalkAndTheBracketStillCloses) {
     EXPECT_EQ(b.at(2, 1).getMapId(), 47);
 }
 
-BoardPlan bossPlan() {
+BoardPlan bossPlan()
+{
     BoardPlan s;
     s.levelType = levelType::boss;
     s.elems = {"XbbR", "bbbY", "bbbR", "GYBY"};
@@ -246,23 +269,27 @@ BoardPlan bossPlan() {
     return s;
 }
 
-TEST(Boss, AttacksOnItsCountdownsLayingCoversOnPlainColours) {
+TEST(Boss, AttacksOnItsCountdownsLayingCoversOnPlainColours)
+{
     Board b(bossPlan());
     std::vector<int> attacks;
     for (int move = 1; move <= 5; ++move) {
         auto r = b.data().trigger_boss();
-        if (r == true) attacks.push_back(move);
+        if (r == true)
+            attacks.push_back(move);
         frames(b, 5);
         EXPECT_EQ(b.scene().bracket, 0) << "move " << move;
     }
     EXPECT_EQ(attacks, (std::vector<int>{1, 3, 5}));
     int ice = 0;
     for (int x = 1; x <= 4; ++x)
-        for (int y = 1; y <= 4; ++y) ice += b.data().topList.get(x, y)->getGid() != 0;
+        for (int y = 1; y <= 4; ++y)
+            ice += b.data().topList.get(x, y)->getGid() != 0;
     EXPECT_EQ(ice, 2 + 1 + 1) << "group one, then the last group for every later attack";
 }
 
-TEST(Boss, AnElementAttackLeavesNoCountOrBadgeOfTheColourItReplaced) {
+TEST(Boss, AnElementAttackLeavesNoCountOrBadgeOfTheColourItReplaced)
+{
     BoardPlan s = bossPlan();
     s.typeFields["Atk"] = "301056_7";
     s.typeFields["CdStart"] = 0;
@@ -277,7 +304,8 @@ TEST(Boss, AnElementAttackLeavesNoCountOrBadgeOfTheColourItReplaced) {
     int boxes = 0;
     for (auto [x, y] : kPlain) {
         const grid& c = b.at(x, y);
-        if (c.getMapId() != 56) continue;
+        if (c.getMapId() != 56)
+            continue;
         ++boxes;
         EXPECT_EQ(c.getNum(), 1) << cellKey(x, y);
         EXPECT_EQ(c.getNumNode(), nullptr) << cellKey(x, y);
@@ -286,7 +314,8 @@ TEST(Boss, AnElementAttackLeavesNoCountOrBadgeOfTheColourItReplaced) {
     EXPECT_EQ(boxes, 7);
 }
 
-TEST(Boss, IsHitAndItsDeathIsWaitedForBeforeTheMoveSettles) {
+TEST(Boss, IsHitAndItsDeathIsWaitedForBeforeTheMoveSettles)
+{
     Board b(bossPlan());
     b.data().trigger_hitBoss(1);
     EXPECT_EQ(b.scene().bossHitShown, 1);
@@ -311,17 +340,22 @@ TEST(Boss, IsHitAndItsDeathIsWaitedForBeforeTheMoveSettles) {
 namespace board::test {
 namespace {
 
-int countOf(const std::vector<std::string>& rows, char c) {
+int countOf(const std::vector<std::string>& rows, char c)
+{
     int n = 0;
-    for (const std::string& r : rows) n += int(std::count(r.begin(), r.end(), c));
+    for (const std::string& r : rows)
+        n += int(std::count(r.begin(), r.end(), c));
     return n;
 }
 
-void play(Board& b, int n) {
-    for (int i = 0; i < n; ++i) b.scene().runFrame();
+void play(Board& b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        b.scene().runFrame();
 }
 
-TEST(CatBalls, EachEatsOneFreeElementOfItsColourAndNeverTheSameOne) {
+TEST(CatBalls, EachEatsOneFreeElementOfItsColourAndNeverTheSameOne)
+{
     BoardPlan s;
     s.elems = {"CYBC", "GBGY", "YRBG"};
     Board b(s);
@@ -337,11 +371,13 @@ TEST(CatBalls, EachEatsOneFreeElementOfItsColourAndNeverTheSameOne) {
     EXPECT_EQ(countOf(rows, 'C'), 2);
     EXPECT_EQ(countOf(rows, 'R'), 0);
     EXPECT_EQ(b.data().catBallList.size(), 2u);
-    for (const GridPtr& c : b.data().catBallList) EXPECT_TRUE(c->isCat() && b.data().getElemByXY(c->getX(), c->getY()) == c.get());
+    for (const GridPtr& c : b.data().catBallList)
+        EXPECT_TRUE(c->isCat() && b.data().getElemByXY(c->getX(), c->getY()) == c.get());
     EXPECT_EQ(b.data().getTargetList().at(301001).num, 30) << "eaten, not collected";
 }
 
-TEST(Dogs, AHitDogRunsAlongItsPathPreferringRightAndNeverOntoAnotherDog) {
+TEST(Dogs, AHitDogRunsAlongItsPathPreferringRightAndNeverOntoAnotherDog)
+{
     BoardPlan s;
     s.elems = {"RYBG", "GBGY", "YRBG"};
     s.covers = {"dddd", "d...", "...."};
@@ -363,7 +399,8 @@ TEST(Dogs, AHitDogRunsAlongItsPathPreferringRightAndNeverOntoAnotherDog) {
     EXPECT_EQ(b.scene().bracket, 0) << "a dog that was not hit stays and opens nothing";
 }
 
-TEST(Oil, SpillsOnItsCountdownOnlyOntoClearableUncoveredElements) {
+TEST(Oil, SpillsOnItsCountdownOnlyOntoClearableUncoveredElements)
+{
     BoardPlan s;
     s.elems = {"TYBG", "GxGY", "YRBG"};
     s.covers = {"....", "....", "..i."};
@@ -373,7 +410,8 @@ TEST(Oil, SpillsOnItsCountdownOnlyOntoClearableUncoveredElements) {
     auto stains = [&] {
         int n = 0;
         for (int x = 1; x <= 4; ++x)
-            for (int y = 1; y <= 3; ++y) n += b.data().topList.get(x, y)->getMapId() == 0;
+            for (int y = 1; y <= 3; ++y)
+                n += b.data().topList.get(x, y)->getMapId() == 0;
         return n;
     };
     std::vector<int> spills;
@@ -382,7 +420,8 @@ TEST(Oil, SpillsOnItsCountdownOnlyOntoClearableUncoveredElements) {
         b.data().trigger_oilTank();
         play(b, 60);
         EXPECT_EQ(b.scene().bracket, 0) << "move " << move;
-        if (stains() > before) spills.push_back(move);
+        if (stains() > before)
+            spills.push_back(move);
     }
     EXPECT_EQ(spills, (std::vector<int>{1, 3, 5}));
     EXPECT_EQ(b.data().topList.get(2, 2)->getGid(), 0) << "never on what cannot be cleared";
@@ -390,7 +429,8 @@ TEST(Oil, SpillsOnItsCountdownOnlyOntoClearableUncoveredElements) {
     EXPECT_EQ(b.data().topList.get(1, 1)->getGid(), 0) << "nor on the tank";
 }
 
-TEST(Honey, SpreadsOverTheThreeByThreeWhereNoCoverLies) {
+TEST(Honey, SpreadsOverTheThreeByThreeWhereNoCoverLies)
+{
     BoardPlan s;
     s.elems = {"RYBG", "GHGY", "YRBG"};
     s.covers = {"i...", "....", "...."};
@@ -407,7 +447,8 @@ TEST(Honey, SpreadsOverTheThreeByThreeWhereNoCoverLies) {
     EXPECT_NE(b.tiles().getLayer("top")->getGid(1, 1), 0);
 }
 
-TEST(Beams, RaiseTheCountsOfTheirLineToTheBoardsEdgePastGaps) {
+TEST(Beams, RaiseTheCountsOfTheirLineToTheBoardsEdgePastGaps)
+{
     BoardPlan s;
     s.elems = {"QR_Y", "GBGY", "YRBL"};
     Board b(s);

@@ -10,16 +10,19 @@
 namespace board::test {
 namespace {
 
-int framesUntil(Board& b, const std::function<bool()>& done, int limit = 600) {
+int framesUntil(Board& b, const std::function<bool()>& done, int limit = 600)
+{
     for (int f = 1; f <= limit; ++f) {
         b.scene().runFrame();
-        if (done()) return f;
+        if (done())
+            return f;
     }
     return -1;
 }
 
 /// Puts the element at (x, y) on a fall step that starts at pixel (sx, sy) and ends at its cell.
-grid& onStep(Board& b, int x, int y, double sx, double sy) {
+grid& onStep(Board& b, int x, int y, double sx, double sy)
+{
     grid& e = b.at(x, y);
     e._nodePos = std::make_pair(sx, sy);
     e.setEndPos(e.getPositionX(), e.getPositionY());
@@ -32,7 +35,7 @@ grid& onStep(Board& b, int x, int y, double sx, double sy) {
 
 struct StepCase {
     const char* name;
-    double dx, dy;  ///< start offset from the cell, pixels
+    double dx, dy; ///< start offset from the cell, pixels
     bool fast;
     int frames;
 };
@@ -42,7 +45,8 @@ void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class FallStep : public ::testing::TestWithParam<StepCase> {};
 
-TEST_P(FallStep, ReachesItsEndInFixedPixelsPerFrame) {
+TEST_P(FallStep, ReachesItsEndInFixedPixelsPerFrame)
+{
     const StepCase& c = GetParam();
     BoardPlan s;
     s.elems = {"...", ".R.", "..."};
@@ -60,26 +64,29 @@ TEST_P(FallStep, ReachesItsEndInFixedPixelsPerFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, FallStep,
-                         ::testing::Values(StepCase{"FiveAbove", 0, 5, false, 1}, StepCase{"Straight", 0, 64, false, 6},
-                                           StepCase{"Diagonal", 64, 64, false, 6}, StepCase{"DiagonalFromLeft", -64, 64, false, 6},
-                                           StepCase{"Fast", 0, 64, true, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(StepCase{"FiveAbove", 0, 5, false, 1}, StepCase{"Straight", 0, 64, false, 6},
+        StepCase{"Diagonal", 64, 64, false, 6}, StepCase{"DiagonalFromLeft", -64, 64, false, 6},
+        StepCase{"Fast", 0, 64, true, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Motion, ANewElementAsksForTheNextOfItsColumnOnceOnEnteringItsSpawnCell) {
+TEST(Motion, ANewElementAsksForTheNextOfItsColumnOnceOnEnteringItsSpawnCell)
+{
     BoardPlan s;
     s.elems = {".", ".", "R"};
     Board b(s);
     grid& e = onStep(b, 1, 3, 0, 3 * kCell);
     e.isNew = true;
     e.isNewY = 2 * kCell;
-    for (int f = 0; f < 20 && e.getEndX(); ++f) e.move(b.data(), false);
+    for (int f = 0; f < 20 && e.getEndX(); ++f)
+        e.move(b.data(), false);
     ASSERT_EQ(b.scene().releases.size(), 1u);
     EXPECT_DOUBLE_EQ(b.scene().releases[0].first, 12 - FALL_ACCELERATE * 0.016 - 0.2);
     EXPECT_EQ(b.scene().releases[0].second, 1) << "the column its step began in";
     EXPECT_FALSE(e.isNew);
 }
 
-TEST(Motion, TheLandingSquashTakesAQuarterSecondAndLeavesNoStepFields) {
+TEST(Motion, TheLandingSquashTakesAQuarterSecondAndLeavesNoStepFields)
+{
     BoardPlan s;
     s.elems = {"R"};
     Board b(s);
@@ -91,8 +98,10 @@ TEST(Motion, TheLandingSquashTakesAQuarterSecondAndLeavesNoStepFields) {
     e._onX = 1;
     e._onY = 0;
     int landed = 0;
-    e.dropEndAction(b.data(), [&] { ++landed; }, &lists);
-    e.dropEndAction(b.data(), [&] { ++landed; }, &lists);
+    e.dropEndAction(
+        b.data(), [&] { ++landed; }, &lists);
+    e.dropEndAction(
+        b.data(), [&] { ++landed; }, &lists);
     EXPECT_EQ(e.getState(), elmeState::onAction);
     EXPECT_EQ(framesUntil(b, [&] { return landed > 0; }), 15);
     EXPECT_EQ(landed, 1) << "a second start while it plays is ignored";
@@ -101,18 +110,23 @@ TEST(Motion, TheLandingSquashTakesAQuarterSecondAndLeavesNoStepFields) {
     EXPECT_TRUE(lists.empty()) << "it was the list's only member";
 }
 
-TEST(Motion, AStoppedSquashNeverEnds) {
+TEST(Motion, AStoppedSquashNeverEnds)
+{
     BoardPlan s;
     s.elems = {"R"};
     Board b(s);
     grid& e = b.at(1, 1);
     int landed = 0;
-    e.dropEndAction(b.data(), [&] { ++landed; }, nullptr);
+    e.dropEndAction(
+        b.data(), [&] { ++landed; }, nullptr);
     e.errorRecAction();
-    EXPECT_EQ(framesUntil(b, [&] { return landed > 0; }, 40), -1);
+    EXPECT_EQ(framesUntil(
+                  b, [&] { return landed > 0; }, 40),
+        -1);
 }
 
-TEST(Motion, APortalPassTakesItsTimeAndEndsOnTheExitWithNoStepEnd) {
+TEST(Motion, APortalPassTakesItsTimeAndEndsOnTheExitWithNoStepEnd)
+{
     for (auto [dir, frames] : {std::pair{elmeChange::down, 7}, std::pair{elmeChange::left, 26}}) {
         BoardPlan s;
         s.elems = {"R.", "x.", ".."};
@@ -131,7 +145,8 @@ TEST(Motion, APortalPassTakesItsTimeAndEndsOnTheExitWithNoStepEnd) {
     }
 }
 
-TEST(Motion, StoppingTheWobbleOfAPulsingSpecialEndsThePulseOnce) {
+TEST(Motion, StoppingTheWobbleOfAPulsingSpecialEndsThePulseOnce)
+{
     BoardPlan s;
     s.elems = {"p"};
     Board b(s);
@@ -141,13 +156,16 @@ TEST(Motion, StoppingTheWobbleOfAPulsingSpecialEndsThePulseOnce) {
     EXPECT_FALSE(e._isOnPlayIdelAction) << "no wobble while the pulse plays";
     b.scene().actionEvents.clear();
     e.stopIdleAction(b.data());
-    framesUntil(b, [] { return false; }, 30);
+    framesUntil(
+        b, [] { return false; }, 30);
     int ends = 0;
-    for (auto [ev, n] : b.scene().actionEvents) ends += ev == actionEvent::hide && n == -1;
+    for (auto [ev, n] : b.scene().actionEvents)
+        ends += ev == actionEvent::hide && n == -1;
     EXPECT_EQ(ends, 1);
 }
 
-TEST(Motion, ACellThatDiesBeforeItsTimerIsNeverTouchedAndItsEndsAreStillDelivered) {
+TEST(Motion, ACellThatDiesBeforeItsTimerIsNeverTouchedAndItsEndsAreStillDelivered)
+{
     BoardPlan s;
     s.elems = {"p."};
     Board b(s);
@@ -159,19 +177,23 @@ TEST(Motion, ACellThatDiesBeforeItsTimerIsNeverTouchedAndItsEndsAreStillDelivere
         loose.playMainSynAction(b.data());
         GridPtr onBoard = b.data().elemList.ptr(1, 1);
         onBoard->playMainSynAction(b.data());
-        onBoard->dropEndAction(b.data(), [&] { ++landed; }, nullptr);
+        onBoard->dropEndAction(
+            b.data(), [&] { ++landed; }, nullptr);
         onBoard->runAction(b.data(), 0.1, {64, 0}, [&] { ++walked; });
         b.data().elemList.set(1, 1, b.data().cerateSpace(1, 1, 0, 0, "object"));
     }
-    framesUntil(b, [] { return false; }, 30);
+    framesUntil(
+        b, [] { return false; }, 30);
     int ends = 0;
-    for (auto [ev, n] : b.scene().actionEvents) ends += ev == actionEvent::hide && n == -1;
+    for (auto [ev, n] : b.scene().actionEvents)
+        ends += ev == actionEvent::hide && n == -1;
     EXPECT_EQ(ends, 2) << "each pulse ends once";
     EXPECT_EQ(landed, 1);
     EXPECT_EQ(walked, 1);
 }
 
-TEST(Motion, AStepHasStartedOnlyOnceTheTileLeftItsStart) {
+TEST(Motion, AStepHasStartedOnlyOnceTheTileLeftItsStart)
+{
     BoardPlan s;
     s.elems = {".", "R"};
     Board b(s);
@@ -183,7 +205,8 @@ TEST(Motion, AStepHasStartedOnlyOnceTheTileLeftItsStart) {
 
 // --- the driver ---
 
-TEST(Driver, ShowsAFallFrameByFrameAndEndsTheTurnOnceEverythingLanded) {
+TEST(Driver, ShowsAFallFrameByFrameAndEndsTheTurnOnceEverythingLanded)
+{
     BoardPlan s;
     s.elems = {"RY..", "....", "B...", "RRYR"};
     Board b(s);
@@ -203,7 +226,8 @@ TEST(Driver, ShowsAFallFrameByFrameAndEndsTheTurnOnceEverythingLanded) {
     EXPECT_TRUE(d._endPosList.empty());
     for (int x = 1; x <= 4; ++x)
         for (int y = 1; y <= 4; ++y) {
-            if (b.at(x, y).isClear()) continue;
+            if (b.at(x, y).isClear())
+                continue;
             EXPECT_EQ(b.at(x, y).getState(), elmeState::nor);
             EXPECT_FALSE(b.at(x, y)._nodePos);
             EXPECT_EQ(b.tiles().getLayer("object")->getGid(x - 1, y - 1), b.at(x, y).getGid());
@@ -211,7 +235,8 @@ TEST(Driver, ShowsAFallFrameByFrameAndEndsTheTurnOnceEverythingLanded) {
     EXPECT_EQ(d.recoveries, 0);
 }
 
-TEST(Driver, OneMoverPerCellAndTheLowerOfTwoStraightFallersGoesFirst) {
+TEST(Driver, OneMoverPerCellAndTheLowerOfTwoStraightFallersGoesFirst)
+{
     BoardPlan s;
     s.elems = {"....", "....", "....", "RRYR"};
     Board b(s);
@@ -241,7 +266,8 @@ TEST(Driver, OneMoverPerCellAndTheLowerOfTwoStraightFallersGoesFirst) {
     EXPECT_FALSE(upper->getEndX()) << "its step was cancelled, to be chosen again";
 }
 
-TEST(Driver, APortalEntryWhoseExitCannotReceiveGivesNoStep) {
+TEST(Driver, APortalEntryWhoseExitCannotReceiveGivesNoStep)
+{
     BoardPlan s;
     s.elems = {"R.", "..", ".Y"};
     s.portals = {{"in", 1, 1, 1, 2, 3}};
@@ -253,7 +279,8 @@ TEST(Driver, APortalEntryWhoseExitCannotReceiveGivesNoStep) {
     EXPECT_FALSE(e->getEndX()) << "the exit (2,3) holds Y at rest; no straight or diagonal try either";
 }
 
-TEST(Driver, APendingPortalToTheRightTriesTheLowerRightFirst) {
+TEST(Driver, APendingPortalToTheRightTriesTheLowerRightFirst)
+{
     BoardPlan s;
     s.elems = {".R.", ".x.", "..."};
     Board b(s);
@@ -270,7 +297,8 @@ TEST(Driver, APendingPortalToTheRightTriesTheLowerRightFirst) {
     EXPECT_EQ(e->getMoveDis(), elmeChange::left) << "level with its cell: left first";
 }
 
-TEST(Driver, WhenEveryFallerWaitsTheRecoveryRunsInThatFrameAndPlayGoesOn) {
+TEST(Driver, WhenEveryFallerWaitsTheRecoveryRunsInThatFrameAndPlayGoesOn)
+{
     BoardPlan s;
     s.elems = {"....", "Yx..", "BY..", "RRYR"};
     Board b(s);
@@ -290,7 +318,8 @@ TEST(Driver, WhenEveryFallerWaitsTheRecoveryRunsInThatFrameAndPlayGoesOn) {
     EXPECT_EQ(b.draw(), (std::vector<std::string>{"....", "Yx..", "BY..", "RRYR"}));
 }
 
-TEST(Driver, TheIdleHintShowsAfterFiveQuietSecondsAndTheEndShowSkipsItselfAfterThirty) {
+TEST(Driver, TheIdleHintShowsAfterFiveQuietSecondsAndTheEndShowSkipsItselfAfterThirty)
+{
     BoardPlan s;
     s.elems = {"RRYR"};
     Board b(s);
@@ -302,7 +331,8 @@ TEST(Driver, TheIdleHintShowsAfterFiveQuietSecondsAndTheEndShowSkipsItselfAfterT
     fallDriver own(b.data(), hooks);
     own.update(1.0 / 60);
     ASSERT_TRUE(own._isInit);
-    for (int f = 0; f < 300; ++f) own.update(1.0 / 60);
+    for (int f = 0; f < 300; ++f)
+        own.update(1.0 / 60);
     EXPECT_EQ(hints, 0) << "not at exactly 5 s";
     own.update(1.0 / 60);
     EXPECT_EQ(hints, 1);
@@ -311,7 +341,8 @@ TEST(Driver, TheIdleHintShowsAfterFiveQuietSecondsAndTheEndShowSkipsItselfAfterT
     EXPECT_EQ(hints, 1) << "the count starts again";
     own._state = gameState::stop;
     own._endAutoTime = 0.0;
-    for (int f = 0; f < 1799; ++f) own.update(1.0 / 60);
+    for (int f = 0; f < 1799; ++f)
+        own.update(1.0 / 60);
     EXPECT_EQ(skips, 0);
     own.update(1.0 / 60);
     own.update(1.0 / 60);
@@ -325,7 +356,8 @@ TEST(Driver, TheIdleHintShowsAfterFiveQuietSecondsAndTheEndShowSkipsItselfAfterT
 namespace board::test {
 namespace {
 
-TEST(Driver, AColumnReleaseAskedWhileTheBattleAnimatesIsKeptNotDropped) {
+TEST(Driver, AColumnReleaseAskedWhileTheBattleAnimatesIsKeptNotDropped)
+{
     BoardPlan s;
     s.elems = {"....", "....", "....", "RRYR"};
     s.spawns = {{1, 1, {}}};

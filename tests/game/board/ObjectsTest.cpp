@@ -9,7 +9,8 @@
 namespace board::test {
 namespace {
 
-TEST(HiddenObjects, AreCollectedOnceTheLastFloorAboveThemGoes) {
+TEST(HiddenObjects, AreCollectedOnceTheLastFloorAboveThemGoes)
+{
     BoardPlan s;
     s.elems = {"OPOPOP", "POPOPO", "RRYROP", "POPOPO"};
     s.floors = {"......", "......", "ss.s..", "......"};
@@ -19,14 +20,15 @@ TEST(HiddenObjects, AreCollectedOnceTheLastFloorAboveThemGoes) {
     Board b(s);
     ASSERT_EQ(b.data().hideList.size(), 2u);
     EXPECT_EQ(b.data().hideList[0].posIn, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}}));
-    ASSERT_TRUE(b.scene().swap(3, 4, 3, 3));  // R up: row 3 reads R R R R
+    ASSERT_TRUE(b.scene().swap(3, 4, 3, 3)); // R up: row 3 reads R R R R
     EXPECT_TRUE(b.data().hideList.empty()) << "both uncovered by the same pass";
     EXPECT_EQ(b.data().collectElemList[301506], 1);
     EXPECT_EQ(b.data().collectElemList[301501], 1);
     EXPECT_TRUE(b.data().judgeIsWin());
 }
 
-TEST(HiddenObjects, StayWhileAnyFloorAboveThemIsLeft) {
+TEST(HiddenObjects, StayWhileAnyFloorAboveThemIsLeft)
+{
     BoardPlan s;
     s.elems = {"OPOPOP", "POPOPO", "RRYOPO", "POROPO"};
     s.floors = {"......", "......", "ss....", "s....."};
@@ -37,7 +39,8 @@ TEST(HiddenObjects, StayWhileAnyFloorAboveThemIsLeft) {
     EXPECT_EQ(b.data().collectElemList.count(301506), 0u);
 }
 
-TEST(PaperPlane, FliesToTheTopmostWantedCellOfTheRightmostColumn) {
+TEST(PaperPlane, FliesToTheTopmostWantedCellOfTheRightmostColumn)
+{
     BoardPlan s;
     s.elems = {"OPOPOP", "POBOPO", "OPOPOP", "POPOBO", "OBOPOP"};
     s.target = "301003_5";
@@ -52,7 +55,8 @@ TEST(PaperPlane, FliesToTheTopmostWantedCellOfTheRightmostColumn) {
     EXPECT_EQ(b.data().collectElemList[301003], 1) << "the target was cleared on arrival and counted";
 }
 
-TEST(Targets, ASpecialCountsItsWholeGroupTowardTheColourItWasMadeFrom) {
+TEST(Targets, ASpecialCountsItsWholeGroupTowardTheColourItWasMadeFrom)
+{
     BoardPlan s;
     s.elems = {"OPOPOP", "POPOPO", "RRYROP", "POROPO"};
     s.target = "301001_10";
@@ -61,16 +65,19 @@ TEST(Targets, ASpecialCountsItsWholeGroupTowardTheColourItWasMadeFrom) {
     b.at(2, 3).setNum(2);
     ASSERT_TRUE(b.scene().swap(3, 4, 3, 3));
     ASSERT_EQ(b.mapIdAt(3, 3), elmeChangeGid::threeAThree);
-    EXPECT_EQ(b.data().getTargetList()[301001].num, 10 - (3 + 2 + 1 + 1)) << "the group's badges, counted once, by the special";
+    EXPECT_EQ(b.data().getTargetList()[301001].num, 10 - (3 + 2 + 1 + 1))
+        << "the group's badges, counted once, by the special";
 }
 
-TEST(Targets, TheTowerPanelShowsHowManyMoreMakeTheNextStep) {
+TEST(Targets, TheTowerPanelShowsHowManyMoreMakeTheNextStep)
+{
     JsonTables tables;
     tables.set(tablePath::elemCfg, fixtureElementRows());
-    tables.set(tablePath::level_all, Value::array({Value{{"Id", 1}, {"CheckpointId", 1}, {"Type", levelType::towerDe}}}));
+    tables.set(
+        tablePath::level_all, Value::array({Value{{"Id", 1}, {"CheckpointId", 1}, {"Type", levelType::towerDe}}}));
     tables.set(tablePath::level_defense,
-               Value::array({Value{{"Id", 1}, {"FallCube", "301001"}, {"FallProb", "1"}, {"Step", "1:20"},
-                                   {"Target", "301048_1"}, {"Map", "t"}, {"Control", "301001_5"}}}));
+        Value::array({Value{{"Id", 1}, {"FallCube", "301001"}, {"FallProb", "1"}, {"Step", "1:20"},
+            {"Target", "301048_1"}, {"Map", "t"}, {"Control", "301001_5"}}}));
     HeadlessBattle scene;
     SeededRandom random(1);
     eliminateData d(1, std::nullopt, BoardEnv{tables, scene, random, 1, ""});
@@ -99,7 +106,8 @@ TEST(Targets, TheTowerPanelShowsHowManyMoreMakeTheNextStep) {
 namespace board::test {
 namespace {
 
-TEST(Icons, NamedIdsHaveTheirOwnPicturesAndOthersFollowTheirTile) {
+TEST(Icons, NamedIdsHaveTheirOwnPicturesAndOthersFollowTheirTile)
+{
     BoardPlan plan;
     plan.elems = {"R"};
     Board b(plan);

@@ -29,7 +29,8 @@ struct ReplayRun {
     std::vector<std::uint64_t> hashes;
 };
 
-std::vector<ReplayRun> playReplaySet(const JsonTables& tables) {
+std::vector<ReplayRun> playReplaySet(const JsonTables& tables)
+{
     std::vector<ReplayRun> runs;
     {
         ModelGame bench(tables, 1, 42, LUMBROOK_RES_DIR);
@@ -48,7 +49,8 @@ std::vector<ReplayRun> playReplaySet(const JsonTables& tables) {
             ReplayRun run{"game " + std::to_string(st.id) + " " + std::to_string(seed) + " " + kBotNames[bot], {}};
             run.hashes.push_back(game.ok() ? game.boardHash() : 0);
             for (int m = 0; m < kGameMoves && game.ok() && !game.over(); ++m) {
-                if (!game.step(modes[bot])) break;
+                if (!game.step(modes[bot]))
+                    break;
                 run.hashes.push_back(game.boardHash());
             }
             runs.push_back(std::move(run));
@@ -58,23 +60,28 @@ std::vector<ReplayRun> playReplaySet(const JsonTables& tables) {
 
 std::string replayPath() { return std::string(LUMBROOK_SOURCE_DIR) + "/tests/data/board/replay.txt"; }
 
-std::vector<ReplayRun> readReplaySet(std::istream& in) {
+std::vector<ReplayRun> readReplaySet(std::istream& in)
+{
     std::vector<ReplayRun> runs;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         const auto colon = line.find(':');
-        if (colon == std::string::npos) continue;
+        if (colon == std::string::npos)
+            continue;
         ReplayRun run{line.substr(0, colon), {}};
         std::istringstream hashes(line.substr(colon + 1));
         std::string h;
-        while (hashes >> h) run.hashes.push_back(std::stoull(h, nullptr, 16));
+        while (hashes >> h)
+            run.hashes.push_back(std::stoull(h, nullptr, 16));
         runs.push_back(std::move(run));
     }
     return runs;
 }
 
-void writeReplaySet(std::ostream& out, const std::vector<ReplayRun>& runs) {
+void writeReplaySet(std::ostream& out, const std::vector<ReplayRun>& runs)
+{
     out << "# The board hash after the build and after every move; tests/game/board/ReplayTest.cpp plays it.\n";
     for (const ReplayRun& run : runs) {
         out << run.label << ':';
@@ -87,7 +94,8 @@ void writeReplaySet(std::ostream& out, const std::vector<ReplayRun>& runs) {
     }
 }
 
-TEST(Replay, EveryRecordedMoveGivesTheRecordedBoard) {
+TEST(Replay, EveryRecordedMoveGivesTheRecordedBoard)
+{
     const QuietLogs quiet;
     platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
     const JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
@@ -108,9 +116,12 @@ TEST(Replay, EveryRecordedMoveGivesTheRecordedBoard) {
         moves += want.hashes.size() - 1;
         const std::size_t n = std::min(want.hashes.size(), got.hashes.size());
         std::size_t at = 0;
-        while (at < n && want.hashes[at] == got.hashes[at]) ++at;
-        if (at < n) ADD_FAILURE() << want.label << ": the board differs after move " << at;
-        else EXPECT_EQ(want.hashes.size(), got.hashes.size()) << want.label << ": the game ended after another move";
+        while (at < n && want.hashes[at] == got.hashes[at])
+            ++at;
+        if (at < n)
+            ADD_FAILURE() << want.label << ": the board differs after move " << at;
+        else
+            EXPECT_EQ(want.hashes.size(), got.hashes.size()) << want.label << ": the game ended after another move";
     }
     EXPECT_GE(played.size(), 121u);
     EXPECT_GE(recorded[0].hashes.size(), std::size_t(kBenchMoves) + 1);

@@ -16,17 +16,19 @@ namespace board::test {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kDefaultSeeds = 3;  // the sanitizer build runs about ten times slower
+constexpr int kDefaultSeeds = 3; // the sanitizer build runs about ten times slower
 #else
 constexpr int kDefaultSeeds = 20;
 #endif
 
-int envOr(const char* name, int fallback) {
+int envOr(const char* name, int fallback)
+{
     const char* v = std::getenv(name);
     return v && *v ? std::atoi(v) : fallback;
 }
 
-TEST(Soak, EveryStagePlaysToItsEndOrBudgetWithItsInvariants) {
+TEST(Soak, EveryStagePlaysToItsEndOrBudgetWithItsInvariants)
+{
     const QuietLogs quiet;
     platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
     const JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
@@ -39,16 +41,19 @@ TEST(Soak, EveryStagePlaysToItsEndOrBudgetWithItsInvariants) {
             HeadlessGame game(tables, st.id, std::uint64_t(seed), st.subType, LUMBROOK_RES_DIR);
             ASSERT_TRUE(game.ok()) << "stage " << st.id << " seed " << seed << " builds and settles";
             for (int move = 0; move < moves && !game.over(); ++move) {
-                const std::string at = "stage " + std::to_string(st.id) + " seed " + std::to_string(seed) + " move " +
-                                       std::to_string(move);
+                const std::string at = "stage " + std::to_string(st.id) + " seed " + std::to_string(seed) + " move "
+                    + std::to_string(move);
                 const int recoveriesBefore = game.scene().driver()->recoveries;
                 ASSERT_TRUE(game.step(mode)) << at << ": the turn ends; busy:" << game.scene().busyReason();
-                for (const std::string& p : game.problems()) ADD_FAILURE() << at << ": " << p;
+                for (const std::string& p : game.problems())
+                    ADD_FAILURE() << at << ": " << p;
                 // A tile whose way is taken on screen may need the recovery; never frame after frame.
-                EXPECT_EQ(game.scene().driver()->repeatedRecoveries, 0) << at << ": the stuck-board recovery keeps firing";
+                EXPECT_EQ(game.scene().driver()->repeatedRecoveries, 0)
+                    << at << ": the stuck-board recovery keeps firing";
                 totalRecoveries += game.scene().driver()->recoveries - recoveriesBefore;
                 ++totalMoves;
-                if (HasFailure()) return;
+                if (HasFailure())
+                    return;
             }
         }
     RecordProperty("moves", totalMoves);
@@ -56,12 +61,14 @@ TEST(Soak, EveryStagePlaysToItsEndOrBudgetWithItsInvariants) {
     std::printf("soak: %d moves, %d stuck-board recoveries\n", totalMoves, totalRecoveries);
 }
 
-TEST(Soak, TheSameSeedAndMovesGiveTheSameBoardAfterEveryMove) {
+TEST(Soak, TheSameSeedAndMovesGiveTheSameBoardAfterEveryMove)
+{
     const QuietLogs quiet;
     platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
     const JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
     for (int stage : {1, 6, 15}) {
-        HeadlessGame a(tables, stage, 5, std::nullopt, LUMBROOK_RES_DIR), b(tables, stage, 5, std::nullopt, LUMBROOK_RES_DIR);
+        HeadlessGame a(tables, stage, 5, std::nullopt, LUMBROOK_RES_DIR),
+            b(tables, stage, 5, std::nullopt, LUMBROOK_RES_DIR);
         ASSERT_TRUE(a.ok() && b.ok());
         ASSERT_EQ(a.boardHash(), b.boardHash());
         for (int move = 0; move < 10 && !a.over(); ++move) {
@@ -79,22 +86,26 @@ TEST(Soak, TheSameSeedAndMovesGiveTheSameBoardAfterEveryMove) {
 namespace board::test {
 namespace {
 
-TEST(Soak, TheShippedCreaturesActInPlay) {
+TEST(Soak, TheShippedCreaturesActInPlay)
+{
     const QuietLogs quiet;
     platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
     const JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
     {
         HeadlessGame mole(tables, 16, 3, std::nullopt, LUMBROOK_RES_DIR);
         ASSERT_TRUE(mole.ok());
-        for (int m = 0; m < 3 && !mole.over(); ++m) ASSERT_TRUE(mole.step(BotMode::Best));
+        for (int m = 0; m < 3 && !mole.over(); ++m)
+            ASSERT_TRUE(mole.step(BotMode::Best));
         EXPECT_GT(mole.data().curMonsterNum + (5 - mole.data().monsterNum), 0) << "moles came up";
     }
     {
         HeadlessGame tower(tables, 18, 3, std::nullopt, LUMBROOK_RES_DIR);
         ASSERT_TRUE(tower.ok());
         const std::pair<int, int> start{tower.data().defObj->getX(), tower.data().defObj->getY()};
-        for (int m = 0; m < 25 && !tower.over(); ++m) ASSERT_TRUE(tower.step(BotMode::Best));
-        EXPECT_NE(std::make_pair(tower.data().defObj->getX(), tower.data().defObj->getY()), start) << "the walker advanced";
+        for (int m = 0; m < 25 && !tower.over(); ++m)
+            ASSERT_TRUE(tower.step(BotMode::Best));
+        EXPECT_NE(std::make_pair(tower.data().defObj->getX(), tower.data().defObj->getY()), start)
+            << "the walker advanced";
     }
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 class Shipped : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
         tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
     }
@@ -26,15 +27,17 @@ protected:
     JsonTables tables;
 };
 
-TEST_F(Shipped, EveryElementRowStatesTheFieldsACellReads) {
+TEST_F(Shipped, EveryElementRowStatesTheFieldsACellReads)
+{
     for (const Value& r : list(tablePath::elemCfg))
         for (const char* f : {"Id", "TilemapName", "NextShape", "Destroy", "TriggerType", "Drop", "Move"})
             EXPECT_TRUE(r.contains(f)) << r.dump() << " lacks " << f;
 }
 
-TEST_F(Shipped, TimedStagesAndOnlyTimedStagesHaveNoTargetLimit) {
-    for (const char* t : {tablePath::level_order, tablePath::level_gophers, tablePath::level_boss, tablePath::level_defense,
-                          tablePath::level_biscuits, tablePath::level_fishing}) {
+TEST_F(Shipped, TimedStagesAndOnlyTimedStagesHaveNoTargetLimit)
+{
+    for (const char* t : {tablePath::level_order, tablePath::level_gophers, tablePath::level_boss,
+             tablePath::level_defense, tablePath::level_biscuits, tablePath::level_fishing}) {
         for (const Value& r : list(t)) {
             const bool timed = r["Step"].get<std::string>().rfind("2:", 0) == 0;
             const bool noLimit = r["Target"].get<std::string>() == "-1";
@@ -43,33 +46,42 @@ TEST_F(Shipped, TimedStagesAndOnlyTimedStagesHaveNoTargetLimit) {
     }
 }
 
-TEST_F(Shipped, StagesOneToThirtyCoverEveryLevelType) {
+TEST_F(Shipped, StagesOneToThirtyCoverEveryLevelType)
+{
     std::set<int> types;
     for (const Value& r : list(tablePath::level_all)) {
         const int id = r["Id"].get<int>();
-        if (id >= 1 && id <= 30) types.insert(r["Type"].get<int>());
+        if (id >= 1 && id <= 30)
+            types.insert(r["Type"].get<int>());
     }
     EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 5, 6}));
 }
 
-TEST_F(Shipped, EveryMapPassesTheMapCheck) {
+TEST_F(Shipped, EveryMapPassesTheMapCheck)
+{
     int maps = 0;
-    for (const char* t : {tablePath::level_order, tablePath::level_gophers, tablePath::level_boss, tablePath::level_defense,
-                          tablePath::level_biscuits, tablePath::level_fishing}) {
-        const int type = t == tablePath::level_order ? 1 : t == tablePath::level_gophers ? 2 : t == tablePath::level_boss ? 3
-                       : t == tablePath::level_defense ? 4 : t == tablePath::level_biscuits ? 5 : 6;
+    for (const char* t : {tablePath::level_order, tablePath::level_gophers, tablePath::level_boss,
+             tablePath::level_defense, tablePath::level_biscuits, tablePath::level_fishing}) {
+        const int type = t == tablePath::level_order ? 1
+            : t == tablePath::level_gophers          ? 2
+            : t == tablePath::level_boss             ? 3
+            : t == tablePath::level_defense          ? 4
+            : t == tablePath::level_biscuits         ? 5
+                                                     : 6;
         for (const Value& r : list(t)) {
             const std::string path = "tileMap_m2/" + r["Map"].get<std::string>() + ".tmx";
             auto map = loadLevelMap(path);
             ASSERT_TRUE(map) << path;
-            for (const std::string& p : checkLevelMap(*map, tables, type)) ADD_FAILURE() << path << ": " << p;
+            for (const std::string& p : checkLevelMap(*map, tables, type))
+                ADD_FAILURE() << path << ": " << p;
             ++maps;
         }
     }
     EXPECT_GE(maps, 30);
 }
 
-TEST_F(Shipped, TheMapCheckRefusesWhatTheBoardCannotPlay) {
+TEST_F(Shipped, TheMapCheckRefusesWhatTheBoardCannotPlay)
+{
     auto base = [] {
         auto m = std::make_unique<BoardTiles>(5, 5, 64, 64);
         m->tilesets = {{"elem", 1}, {"bg", 81}, {"top", 85}, {"surface", 95}, {"surfacecollect", 111}};
@@ -91,7 +103,8 @@ TEST_F(Shipped, TheMapCheckRefusesWhatTheBoardCannotPlay) {
     boss->getLayer("object")->setGid(1, 1, 1 + 50);
     for (int x = 1; x <= 3; ++x)
         for (int y = 1; y <= 3; ++y)
-            if (x != 1 || y != 1) boss->getLayer("object")->setGid(x, y, 1 + 51);
+            if (x != 1 || y != 1)
+                boss->getLayer("object")->setGid(x, y, 1 + 51);
     EXPECT_TRUE(checkLevelMap(*boss, tables, levelType::boss).empty());
     boss->getLayer("object")->setGid(3, 3, 0);
     EXPECT_FALSE(checkLevelMap(*boss, tables, levelType::boss).empty()) << "a boss block with an empty tile";
@@ -118,15 +131,18 @@ TEST_F(Shipped, TheMapCheckRefusesWhatTheBoardCannotPlay) {
 }
 
 /// The board as gids, column by column: two runs agree when these agree after every move.
-std::vector<int> snapshot(eliminateData& data) {
+std::vector<int> snapshot(eliminateData& data)
+{
     std::vector<int> out;
     CellGrid& l = data.getElemList();
     for (int x = 1; x <= l.width(); ++x)
-        for (int y = 1; y <= l.height(); ++y) out.push_back(l.get(x, y)->getGid());
+        for (int y = 1; y <= l.height(); ++y)
+            out.push_back(l.get(x, y)->getGid());
     return out;
 }
 
-TEST_F(Shipped, TheSameSeedAndTheSameMovesGiveTheSameBoardAfterEveryMove) {
+TEST_F(Shipped, TheSameSeedAndTheSameMovesGiveTheSameBoardAfterEveryMove)
+{
     auto play = [&](uint64_t seed) {
         std::vector<std::vector<int>> boards;
         HeadlessBattle scene;
@@ -138,13 +154,14 @@ TEST_F(Shipped, TheSameSeedAndTheSameMovesGiveTheSameBoardAfterEveryMove) {
         scene.checkSpace(std::nullopt, std::nullopt);
         scene.runUntilIdle();
         for (int move = 0; move < 10; ++move) {
-            if (eliminateLogic::judgeIsDeathMap(data.getElemList(), data)) break;
+            if (eliminateLogic::judgeIsDeathMap(data.getElemList(), data))
+                break;
             IdleHint h = data.getIdleInfo();
             if (!h.dir) {
                 data.triggerSpecEff(h.x, h.y, true);
             } else {
                 scene.swap(h.x, h.y, h.x + (*h.dir == elmeChange::right) - (*h.dir == elmeChange::left),
-                           h.y + (*h.dir == elmeChange::down) - (*h.dir == elmeChange::up));
+                    h.y + (*h.dir == elmeChange::down) - (*h.dir == elmeChange::up));
             }
             scene.runUntilIdle();
             boards.push_back(snapshot(data));
@@ -158,7 +175,8 @@ TEST_F(Shipped, TheSameSeedAndTheSameMovesGiveTheSameBoardAfterEveryMove) {
 }
 
 /// Plays each stage of the stage line with a bot that takes the idle hint.
-TEST_F(Shipped, EveryStageBuildsAndPlaysWithItsInvariants) {
+TEST_F(Shipped, EveryStageBuildsAndPlaysWithItsInvariants)
+{
     for (const Value& st : list(tablePath::level_all)) {
         const int id = st["CheckpointId"].get<int>();
         HeadlessBattle scene;
@@ -173,19 +191,22 @@ TEST_F(Shipped, EveryStageBuildsAndPlaysWithItsInvariants) {
         scene.runFrame();
         ASSERT_TRUE(scene.runUntilIdle()) << "stage " << id << " settles";
         for (int move = 0; move < 8 && scene.exitCount == 0; ++move) {
-            if (eliminateLogic::judgeIsDeathMap(data.getElemList(), data)) break;
+            if (eliminateLogic::judgeIsDeathMap(data.getElemList(), data))
+                break;
             IdleHint h = data.getIdleInfo();
             if (!h.dir) {
                 data.triggerSpecEff(h.x, h.y, true);
             } else {
                 const int dx = (h.dir == elmeChange::right) - (h.dir == elmeChange::left);
                 const int dy = (h.dir == elmeChange::down) - (h.dir == elmeChange::up);
-                EXPECT_TRUE(scene.swap(h.x, h.y, h.x + dx, h.y + dy)) << "stage " << id << " move " << move << " hint " << h.x << "," << h.y;
+                EXPECT_TRUE(scene.swap(h.x, h.y, h.x + dx, h.y + dy))
+                    << "stage " << id << " move " << move << " hint " << h.x << "," << h.y;
             }
             ASSERT_TRUE(scene.runUntilIdle()) << "stage " << id << " move " << move << " ends";
             EXPECT_FALSE(scene.endDuringApply);
             EXPECT_LE(scene.hideActionNum, 0);
-            for (const std::string& p : validateBoard(data)) ADD_FAILURE() << "stage " << id << " move " << move << ": " << p;
+            for (const std::string& p : validateBoard(data))
+                ADD_FAILURE() << "stage " << id << " move " << move << ": " << p;
         }
     }
 }
@@ -196,7 +217,8 @@ TEST_F(Shipped, EveryStageBuildsAndPlaysWithItsInvariants) {
 namespace board::test {
 namespace {
 
-TEST(BrokenInput, AMissingRowOrLayerIsLoggedAndTheBoardStaysUsable) {
+TEST(BrokenInput, AMissingRowOrLayerIsLoggedAndTheBoardStaysUsable)
+{
     JsonTables tables;
     tables.set(tablePath::elemCfg, fixtureElementRows());
     HeadlessBattle scene;
@@ -216,7 +238,8 @@ TEST(BrokenInput, AMissingRowOrLayerIsLoggedAndTheBoardStaysUsable) {
     EXPECT_EQ(loadLevelMap("tileMap_m2/no_such_map.tmx"), nullptr);
 }
 
-TEST(WorldBoss, ReadsItsStageFromTheActivityTable) {
+TEST(WorldBoss, ReadsItsStageFromTheActivityTable)
+{
     JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
     HeadlessBattle scene;
     SeededRandom random(1);
@@ -233,7 +256,8 @@ TEST(WorldBoss, ReadsItsStageFromTheActivityTable) {
 namespace board::test {
 namespace {
 
-TEST(PlatformView, TheShownTileMapFollowsEveryTileTheBoardWrites) {
+TEST(PlatformView, TheShownTileMapFollowsEveryTileTheBoardWrites)
+{
     platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
     JsonTables tables = JsonTables::loadFrom(LUMBROOK_RES_DIR);
     HeadlessBattle scene;
@@ -251,7 +275,7 @@ TEST(PlatformView, TheShownTileMapFollowsEveryTileTheBoardWrites) {
         IdleHint h = data.getIdleInfo();
         if (h.dir) {
             scene.swap(h.x, h.y, h.x + (*h.dir == elmeChange::right) - (*h.dir == elmeChange::left),
-                       h.y + (*h.dir == elmeChange::down) - (*h.dir == elmeChange::up));
+                h.y + (*h.dir == elmeChange::down) - (*h.dir == elmeChange::up));
         } else {
             data.triggerSpecEff(h.x, h.y, true);
         }
