@@ -43,4 +43,33 @@ void BM_GetInfoById(benchmark::State& state)
 }
 BENCHMARK(BM_GetInfoById);
 
+// The worst case for the look-up: each call in another table than the one before.
+void BM_GetInfoByIdAcrossTables(benchmark::State& state)
+{
+    platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
+    game::cfg.clear();
+    game::cfg.init();
+    const game::Value item = "203005";
+    const game::Value task = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&game::cfg.getInfoById(game::cfg.fileName.item, item));
+        benchmark::DoNotOptimize(&game::cfg.getInfoById(game::cfg.fileName.task, task));
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+    game::cfg.clear();
+}
+BENCHMARK(BM_GetInfoByIdAcrossTables);
+
+void BM_GetInfoByIn(benchmark::State& state)
+{
+    platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
+    game::cfg.clear();
+    game::cfg.init();
+    const game::Value type = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(&game::cfg.getInfoByIn(game::cfg.fileName.guideConfig, "typeID", type));
+    game::cfg.clear();
+}
+BENCHMARK(BM_GetInfoByIn);
+
 } // namespace

@@ -1,5 +1,10 @@
 #include "game/shell/DesignTables.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 #include "game/shell/Log.h"
 #include "game/shell/Utils.h"
 
@@ -8,18 +13,6 @@ namespace game {
 DesignTables cfg;
 
 namespace {
-
-// Compares a record's key with a wanted id: numbers and numeric texts by number, other texts as
-// texts. A wanted id that does not read as a number never matches a numeric key.
-bool keyMatches(const Value& key, const Value& wanted, const std::optional<double>& wantedNumber)
-{
-    if (const auto k = readNumber(key))
-        return wantedNumber && *k == *wantedNumber;
-    if (!key.is_string())
-        return false;
-    return wanted.is_string() ? key.get_ref<const std::string&>() == wanted.get_ref<const std::string&>()
-                              : key.get_ref<const std::string&>() == toText(wanted);
-}
 
 const Value* idField(const Value& record)
 {
@@ -38,6 +31,73 @@ const Value& DesignTables::emptyRecord()
 {
     static const Value empty = Value::object();
     return empty;
+}
+
+// A record's key matches a wanted id when both read as the same number (numbers and numeric
+// texts alike), or when the key is another text equal to the wanted one (a value that is not a
+// text in its shown form). A wanted id that does not read as a number never matches a numeric key.
+template <class KeyOf>
+DesignTables::KeyIndex DesignTables::buildIndex(const Value& list, KeyOf keyOf)
+{
+    KeyIndex index;
+    index.list = &list;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Value* key = keyOf(list[i]);
+        if (!key)
+            continue;
+        // The first record of a key wins, as a walk from the top finds it.
+        if (const auto n = readNumber(*key)) {
+            if (*n == *n) // NaN equals nothing
+                index.byNumber.emplace(*n, i);
+        } else if (key->is_string()) {
+            index.byText.emplace(key->get_ref<const std::string&>(), i);
+        }
+    }
+    return index;
+}
+
+std::size_t DesignTables::KeyIndex::NumberHash::operator()(double d) const
+{
+    // -0.0 and 0.0 are equal keys and must hash alike; adding 0.0 makes them one bit pattern.
+    d += 0.0;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    bits ^= bits >> 33;
+    bits *= 0xff51afd7ed558ccdULL;
+    bits ^= bits >> 33;
+    return static_cast<std::size_t>(bits);
+}
+
+const Value* DesignTables::KeyIndex::find(const Value& wanted) const
+{
+    // A text that reads as a number can equal no other text key, and a finite number shows as a
+    // numeric text; so one of the two maps decides.
+    const auto number = readNumber(wanted);
+    if (number && (wanted.is_string() || std::isfinite(*number))) {
+        const auto it = byNumber.find(*number);
+        return it == byNumber.end() ? nullptr : &(*list)[it->second];
+    }
+    if (number) {
+        // An infinity matches an infinite key; its shown form ("null") may match a text key.
+        const auto it = byNumber.find(*number);
+        const auto text = byText.find(toText(wanted));
+        const std::size_t a = it == byNumber.end() ? list->size() : it->second;
+        const std::size_t b = text == byText.end() ? list->size() : text->second;
+        return std::min(a, b) < list->size() ? &(*list)[std::min(a, b)] : nullptr;
+    }
+    const auto it = wanted.is_string() ? byText.find(wanted.get_ref<const std::string&>()) : byText.find(toText(wanted));
+    return it == byText.end() ? nullptr : &(*list)[it->second];
+}
+
+void DesignTables::indexTable(std::string_view path)
+{
+    m_lastById = nullptr;
+    if (const auto fields = m_byField.find(path); fields != m_byField.end())
+        m_byField.erase(fields);
+    if (const auto index = m_byId.find(path); index != m_byId.end())
+        m_byId.erase(index);
+    if (const Value* list = getAllData(path))
+        m_byId.emplace(std::string(path), buildIndex(*list, idField));
 }
 
 bool DesignTables::init()
@@ -63,6 +123,11 @@ bool DesignTables::init()
 
 void DesignTables::loadData()
 {
+    m_lastById = nullptr;
+    m_byId.clear();
+    m_byField.clear();
+    for (const auto& [path, list] : data)
+        indexTable(path);
     tableData.clear();
     const std::pair<std::string_view, const char*> indexed[] = {
         {fileName.actionCfg, "id"},
@@ -87,40 +152,55 @@ void DesignTables::loadData()
 void DesignTables::setTable(std::string_view path, Value list)
 {
     data[std::string(path)] = std::move(list);
+    indexTable(path);
 }
 
 void DesignTables::clear()
 {
     data.clear();
     tableData.clear();
+    m_lastById = nullptr;
+    m_byId.clear();
+    m_byField.clear();
 }
 
 const Value& DesignTables::getInfoById(std::string_view path, const Value& id) const
 {
-    const Value* list = getAllData(path);
-    if (!list)
-        return emptyRecord();
-    const auto wantedNumber = readNumber(id);
-    for (const Value& record : *list) {
-        if (const Value* key = idField(record); key && keyMatches(*key, id, wantedNumber))
-            return record;
+    if (!m_lastById || m_lastById->first != path) {
+        const auto index = m_byId.find(path);
+        if (index == m_byId.end())
+            return emptyRecord();
+        m_lastById = &*index;
     }
-    return emptyRecord();
+    const Value* record = m_lastById->second.find(id);
+    return record ? *record : emptyRecord();
 }
 
 const Value& DesignTables::getInfoByIn(std::string_view path, std::string_view field, const Value& value) const
 {
-    const Value* list = getAllData(path);
-    if (!list)
-        return emptyRecord();
-    const auto wantedNumber = readNumber(value);
-    for (const Value& record : *list) {
-        if (!record.is_object())
-            continue;
-        if (const auto it = record.find(field); it != record.end() && keyMatches(*it, value, wantedNumber))
-            return record;
+    auto table = m_byField.find(path);
+    if (table == m_byField.end()) {
+        if (!getAllData(path))
+            return emptyRecord();
+        table = m_byField.emplace(std::string(path), std::map<std::string, KeyIndex, std::less<>>()).first;
     }
-    return emptyRecord();
+    auto& fields = table->second;
+    auto index = fields.find(field);
+    if (index == fields.end()) {
+        const Value* list = getAllData(path);
+        if (!list)
+            return emptyRecord();
+        const std::string name(field);
+        auto keyOf = [&name](const Value& record) -> const Value* {
+            if (!record.is_object())
+                return nullptr;
+            const auto it = record.find(name);
+            return it == record.end() ? nullptr : &*it;
+        };
+        index = fields.emplace(name, buildIndex(*list, keyOf)).first;
+    }
+    const Value* record = index->second.find(value);
+    return record ? *record : emptyRecord();
 }
 
 const Value* DesignTables::getAllData(std::string_view path) const

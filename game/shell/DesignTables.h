@@ -2,13 +2,16 @@
 // cfg: the 37 design tables, each a list of records kept under its file path (a path relative to
 // the resource root, as cfg.fileName gives it), with the look-ups every subsystem uses. Records
 // keep their JSON types. Loaded once at start and only read afterwards; records are shared,
-// never copied, by the look-ups that return references.
+// never copied, by the look-ups that return references. The by-id look-ups read an index built
+// when a table is stored; a by-field look-up builds its field's index on first use.
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "game/shell/Value.h"
 
@@ -105,6 +108,11 @@ struct TableFileNames {
 
 class DesignTables {
 public:
+    DesignTables() = default;
+    // The indexes point into the tables.
+    DesignTables(const DesignTables&) = delete;
+    DesignTables& operator=(const DesignTables&) = delete;
+
     TableFileNames fileName;
     /// Each table's record list (a JSON array) by file path, in file order.
     std::map<std::string, Value, std::less<>> data;
@@ -138,6 +146,33 @@ public:
 
     /// The shared empty record that misses return.
     static const Value& emptyRecord();
+
+private:
+    /// Where the first record of each key sits: numeric keys (numbers and numeric texts) by their
+    /// number, other texts as texts. Only looked up, never walked, so hashing shows no order.
+    struct KeyIndex {
+        const Value* list = nullptr;
+        struct NumberHash {
+            std::size_t operator()(double d) const;
+        };
+        std::unordered_map<double, std::size_t, NumberHash> byNumber;
+        std::unordered_map<std::string, std::size_t> byText;
+        const Value* find(const Value& wanted) const;
+    };
+    template <class KeyOf>
+    static KeyIndex buildIndex(const Value& list, KeyOf keyOf);
+    void indexTable(std::string_view path);
+
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
+    };
+    /// By path; only looked up, never walked.
+    std::unordered_map<std::string, KeyIndex, PathHash, std::equal_to<>> m_byId;
+    /// The table of the latest by-id look-up: runs of look-ups in one table skip the search.
+    mutable const std::pair<const std::string, KeyIndex>* m_lastById = nullptr;
+    /// By path, then by field.
+    mutable std::map<std::string, std::map<std::string, KeyIndex, std::less<>>, std::less<>> m_byField;
 };
 
 /// The game's tables.

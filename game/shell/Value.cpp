@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace game {
@@ -17,6 +18,21 @@ bool isBlank(char c)
 
 std::optional<double> readNumber(std::string_view text)
 {
+    // Ids and counts are plain digits, the common case by far: read them without the general
+    // parse. Fifteen digits stay exact in a double, so the result is the same.
+    if (!text.empty() && text.size() <= 15) {
+        std::uint64_t n = 0;
+        bool digits = true;
+        for (char c : text) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            n = n * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        if (digits)
+            return static_cast<double>(n);
+    }
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
-#include <msgpack.hpp>
 
 namespace game::codec {
 namespace {
@@ -179,119 +180,279 @@ void encodeInto(const Value& v, Bytes& out)
     }
 }
 
-// Builds the Value straight from the parser's events, so no intermediate object tree is made
-// and a container's claimed size never drives an allocation.
-class ValueBuilder : public msgpack::null_visitor {
+// Reads bytes into a Value in one pass, each element built in its place in its container. A
+// container's claimed size is checked against the bytes left before anything is reserved, so a
+// short input never drives a large allocation.
+class Decoder {
 public:
-    bool visit_nil() { return place(Value()); }
-    bool visit_boolean(bool b) { return place(Value(b)); }
-    bool visit_positive_integer(std::uint64_t u)
-    {
-        if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return place(Value(static_cast<std::int64_t>(u)));
-        return place(Value(u));
-    }
-    bool visit_negative_integer(std::int64_t n) { return place(Value(n)); }
-    bool visit_float32(float f) { return place(Value(static_cast<double>(f))); }
-    bool visit_float64(double d) { return place(Value(d)); }
-    bool visit_str(const char* s, std::uint32_t size) { return place(Value(std::string(s, size))); }
-    bool visit_bin(const char* s, std::uint32_t size)
-    {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(s);
-        return place(Value::binary(Value::binary_t::container_type(p, p + size)));
-    }
-    bool visit_ext(const char* s, std::uint32_t size)
-    {
-        // s[0] is the ext type; the payload follows.
-        const auto* p = reinterpret_cast<const std::uint8_t*>(s);
-        const auto type = static_cast<std::int8_t>(p[0]);
-        return place(Value::binary(Value::binary_t::container_type(p + 1, p + size), type));
-    }
-    bool start_array(std::uint32_t) { return open(Value::array()); }
-    bool end_array() { return close(); }
-    bool start_map(std::uint32_t) { return open(Value::object()); }
-    bool start_map_key()
-    {
-        m_stack.back().inKey = true;
-        return true;
-    }
-    bool end_map_key()
-    {
-        m_stack.back().inKey = false;
-        return true;
-    }
-    bool end_map() { return close(); }
-    void parse_error(std::size_t, std::size_t error_offset)
-    {
-        m_error = "malformed value at byte " + std::to_string(error_offset);
-    }
-    void insufficient_bytes(std::size_t, std::size_t) { m_error = "truncated value"; }
+    Decoder(const std::uint8_t* data, std::size_t size) : m_begin(data), m_p(data), m_end(data + size) {}
 
-    Value take() { return std::move(m_root); }
-    const std::string& error() const { return m_error; }
+    bool value(Value& out, std::size_t depth);
+    bool atEnd() const { return m_p == m_end; }
+    std::size_t left() const { return static_cast<std::size_t>(m_end - m_p); }
+    std::string& error() { return m_error; }
 
 private:
-    struct Open {
-        Value container;
-        std::string key;
-        bool inKey = false;
-    };
-
-    static std::string keyText(const Value& k)
+    bool fail(std::string reason)
     {
-        if (k.is_string())
-            return k.get<std::string>();
-        if (k.is_number_float()) {
-            const double d = k.get<double>();
-            if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15)
-                return std::to_string(static_cast<std::int64_t>(d));
-        }
-        return k.dump();
+        if (m_error.empty())
+            m_error = std::move(reason);
+        return false;
+    }
+    bool need(std::size_t n) { return left() >= n ? true : fail("truncated value"); }
+
+    template <class T>
+    T big(int width)
+    {
+        std::uint64_t v = 0;
+        for (int k = 0; k < width; ++k)
+            v = (v << 8) | m_p[k];
+        m_p += width;
+        return static_cast<T>(v);
+    }
+    bool length(int width, std::uint32_t& n)
+    {
+        if (!need(static_cast<std::size_t>(width)))
+            return false;
+        n = big<std::uint32_t>(width);
+        return true;
     }
 
-    bool place(Value v)
+    bool text(std::uint32_t n, Value& out)
     {
-        if (m_stack.empty()) {
-            m_root = std::move(v);
-            return true;
-        }
-        Open& top = m_stack.back();
-        if (top.container.is_array())
-            top.container.push_back(std::move(v));
-        else if (top.inKey)
-            top.key = keyText(v);
+        if (!need(n))
+            return false;
+        out = Value(std::string(reinterpret_cast<const char*>(m_p), n));
+        m_p += n;
+        return true;
+    }
+    bool binary(std::uint32_t n, Value& out)
+    {
+        if (!need(n))
+            return false;
+        out = Value::binary(Value::binary_t::container_type(m_p, m_p + n));
+        m_p += n;
+        return true;
+    }
+    bool ext(std::uint32_t n, Value& out)
+    {
+        if (!need(std::size_t{n} + 1))
+            return false;
+        const auto type = static_cast<std::int8_t>(*m_p++);
+        out = Value::binary(Value::binary_t::container_type(m_p, m_p + n), type);
+        m_p += n;
+        return true;
+    }
+    void unsignedValue(std::uint64_t u, Value& out)
+    {
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            out = Value(static_cast<std::int64_t>(u));
         else
-            top.container[top.key] = std::move(v);
-        return true;
+            out = Value(u);
     }
 
-    bool open(Value container)
-    {
-        // A key has to become a text; a container key would be written out inside the key of
-        // every map around it, growing without bound, and no table of the game has one.
-        if (!m_stack.empty() && m_stack.back().inKey) {
-            m_error = "a map key that is an array or a map";
-            return false;
-        }
-        if (m_stack.size() >= kMaxDepth) {
-            m_error = "nesting deeper than " + std::to_string(kMaxDepth);
-            return false;
-        }
-        m_stack.push_back(Open{std::move(container), {}, false});
-        return true;
-    }
+    bool array(std::uint32_t n, Value& out, std::size_t depth);
+    bool map(std::uint32_t n, Value& out, std::size_t depth);
+    bool key(std::string_view& out, std::string& other);
 
-    bool close()
-    {
-        Value done = std::move(m_stack.back().container);
-        m_stack.pop_back();
-        return place(std::move(done));
-    }
-
-    std::vector<Open> m_stack;
-    Value m_root;
+    const std::uint8_t* m_begin;
+    const std::uint8_t* m_p;
+    const std::uint8_t* m_end;
     std::string m_error;
 };
+
+std::string keyText(const Value& k)
+{
+    if (k.is_string())
+        return k.get<std::string>();
+    if (k.is_number_float()) {
+        const double d = k.get<double>();
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15)
+            return std::to_string(static_cast<std::int64_t>(d));
+    }
+    return k.dump();
+}
+
+bool Decoder::value(Value& out, std::size_t depth)
+{
+    if (!need(1))
+        return false;
+    const std::uint8_t tag = *m_p++;
+    if (tag <= 0x7F) {
+        out = Value(static_cast<std::int64_t>(tag));
+        return true;
+    }
+    if (tag >= 0xE0) {
+        out = Value(static_cast<std::int64_t>(static_cast<std::int8_t>(tag)));
+        return true;
+    }
+    if ((tag & 0xE0) == 0xA0)
+        return text(tag & 0x1Fu, out);
+    if ((tag & 0xF0) == 0x90)
+        return array(tag & 0x0Fu, out, depth);
+    if ((tag & 0xF0) == 0x80)
+        return map(tag & 0x0Fu, out, depth);
+    std::uint32_t n = 0;
+    switch (tag) {
+    case 0xC0:
+        out = Value();
+        return true;
+    case 0xC2:
+    case 0xC3:
+        out = Value(tag == 0xC3);
+        return true;
+    case 0xC4:
+    case 0xC5:
+    case 0xC6:
+        return length(1 << (tag - 0xC4), n) && binary(n, out);
+    case 0xC7:
+    case 0xC8:
+    case 0xC9:
+        return length(1 << (tag - 0xC7), n) && ext(n, out);
+    case 0xCA: {
+        if (!need(4))
+            return false;
+        const auto bits = big<std::uint32_t>(4);
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        out = Value(static_cast<double>(f));
+        return true;
+    }
+    case 0xCB: {
+        if (!need(8))
+            return false;
+        const auto bits = big<std::uint64_t>(8);
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        out = Value(d);
+        return true;
+    }
+    case 0xCC:
+    case 0xCD:
+    case 0xCE:
+    case 0xCF: {
+        const int width = 1 << (tag - 0xCC);
+        if (!need(static_cast<std::size_t>(width)))
+            return false;
+        unsignedValue(big<std::uint64_t>(width), out);
+        return true;
+    }
+    case 0xD0:
+        if (!need(1))
+            return false;
+        out = Value(static_cast<std::int64_t>(big<std::int8_t>(1)));
+        return true;
+    case 0xD1:
+        if (!need(2))
+            return false;
+        out = Value(static_cast<std::int64_t>(big<std::int16_t>(2)));
+        return true;
+    case 0xD2:
+        if (!need(4))
+            return false;
+        out = Value(static_cast<std::int64_t>(big<std::int32_t>(4)));
+        return true;
+    case 0xD3:
+        if (!need(8))
+            return false;
+        out = Value(big<std::int64_t>(8));
+        return true;
+    case 0xD4:
+    case 0xD5:
+    case 0xD6:
+    case 0xD7:
+    case 0xD8:
+        return ext(1u << (tag - 0xD4), out);
+    case 0xD9:
+    case 0xDA:
+    case 0xDB:
+        return length(1 << (tag - 0xD9), n) && text(n, out);
+    case 0xDC:
+    case 0xDD:
+        return length(tag == 0xDC ? 2 : 4, n) && array(n, out, depth);
+    case 0xDE:
+    case 0xDF:
+        return length(tag == 0xDE ? 2 : 4, n) && map(n, out, depth);
+    default:
+        // 0xC1 is never used.
+        return fail("malformed value at byte " + std::to_string(m_p - 1 - m_begin));
+    }
+}
+
+bool Decoder::array(std::uint32_t n, Value& out, std::size_t depth)
+{
+    if (depth >= kMaxDepth)
+        return fail("nesting deeper than " + std::to_string(kMaxDepth));
+    // Every element takes at least one byte.
+    if (n > left())
+        return fail("truncated value");
+    out = Value::array();
+    auto& items = out.get_ref<Value::array_t&>();
+    items.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (!value(items.emplace_back(), depth + 1))
+            return false;
+    }
+    return true;
+}
+
+// A text key, the common case, is read as a view of the input; any other key is decoded and
+// turned into its text in `other`.
+bool Decoder::key(std::string_view& out, std::string& other)
+{
+    if (!need(1))
+        return false;
+    const std::uint8_t tag = *m_p;
+    std::uint32_t n = 0;
+    if ((tag & 0xE0) == 0xA0) {
+        ++m_p;
+        n = tag & 0x1Fu;
+    } else if (tag >= 0xD9 && tag <= 0xDB) {
+        ++m_p;
+        if (!length(1 << (tag - 0xD9), n))
+            return false;
+    } else {
+        // A key has to become a text; a container key would be written out inside the key of
+        // every map around it, growing without bound, and no table of the game has one.
+        if ((tag & 0xF0) == 0x90 || (tag & 0xF0) == 0x80 || (tag >= 0xDC && tag <= 0xDF))
+            return fail("a map key that is an array or a map");
+        Value k;
+        if (!value(k, kMaxDepth))
+            return false;
+        other = keyText(k);
+        out = other;
+        return true;
+    }
+    if (!need(n))
+        return false;
+    out = std::string_view(reinterpret_cast<const char*>(m_p), n);
+    m_p += n;
+    return true;
+}
+
+bool Decoder::map(std::uint32_t n, Value& out, std::size_t depth)
+{
+    if (depth >= kMaxDepth)
+        return fail("nesting deeper than " + std::to_string(kMaxDepth));
+    // Every entry takes at least two bytes.
+    if (n > left() / 2)
+        return fail("truncated value");
+    out = Value::object();
+    auto& entries = out.get_ref<Value::object_t&>();
+    std::string other;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::string_view name;
+        if (!key(name, other))
+            return false;
+        // Our encoder writes keys in order, so the end is the place to insert; a repeated key
+        // finds its entry and keeps its last value.
+        auto it = entries.emplace_hint(entries.end(), std::piecewise_construct, std::forward_as_tuple(name),
+                                       std::forward_as_tuple());
+        if (!value(it->second, depth + 1))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -316,19 +477,13 @@ std::optional<Value> decode(std::span<const std::uint8_t> bytes, std::string* er
     };
     if (bytes.empty())
         return fail("empty input");
-    ValueBuilder builder;
-    std::size_t offset = 0;
-    bool ok = false;
-    try {
-        ok = msgpack::parse(reinterpret_cast<const char*>(bytes.data()), bytes.size(), offset, builder);
-    } catch (const std::exception& e) {
-        return fail(std::string("malformed value: ") + e.what());
-    }
-    if (!ok)
-        return fail(builder.error().empty() ? "malformed value" : builder.error());
-    if (offset != bytes.size())
-        return fail(std::to_string(bytes.size() - offset) + " bytes after the value");
-    return builder.take();
+    Decoder decoder(bytes.data(), bytes.size());
+    Value out;
+    if (!decoder.value(out, 0))
+        return fail(decoder.error().empty() ? "malformed value" : std::move(decoder.error()));
+    if (!decoder.atEnd())
+        return fail(std::to_string(decoder.left()) + " bytes after the value");
+    return out;
 }
 
 } // namespace game::codec

@@ -14,6 +14,7 @@
 #include "game/events/videoData.h"
 #include "game/link/codec/Frame.h"
 #include "platform/net/FakeSocketFactory.h"
+#include "tests/support/SentFrames.h"
 #include "platform/services/FakeNativeHost.h"
 
 namespace game {
@@ -43,18 +44,6 @@ protected:
         return m_sockets->getLastPeer();
     }
 
-    static std::vector<int> receivedIds(const platform::net::FakePeer& peer)
-    {
-        codec::FrameReader reader;
-        reader.feed(peer.getReceived());
-        std::vector<int> ids;
-        codec::Frame frame;
-        while (reader.next(frame) == codec::FrameReader::Status::Frame)
-            if (frame.idNumber() != 100) // heartbeats
-                ids.push_back(frame.idNumber());
-        return ids;
-    }
-
     void TearDown() override
     {
         ServerDataMgr::close();
@@ -82,7 +71,7 @@ TEST_F(EventsStart, InitServerDataSendsTheTenManagersRequestsInOrder)
     qz.initServerData();
     runFrames(2);
     // No progression records are set here, so only the events' requests leave.
-    EXPECT_EQ(receivedIds(*peer), (std::vector<int>{401, 600, 603, 900, 903, 500, 180, 182, 183, 245, 242}));
+    EXPECT_EQ(testing::sentIds(*peer), (std::vector<int>{401, 600, 603, 900, 903, 500, 180, 182, 183, 245, 242}));
 }
 
 TEST_F(EventsStart, SignInBadgeAndTodaysState)

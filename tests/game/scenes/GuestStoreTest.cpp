@@ -13,6 +13,7 @@
 #include "game/shell/ServerConfig.h"
 #include "platform/net/FakeSocketFactory.h"
 #include "platform/ui/Text.h"
+#include "tests/support/SentFrames.h"
 
 namespace game {
 namespace {
@@ -102,14 +103,7 @@ protected:
         peer->clearReceived();
         EXPECT_TRUE(tap("login_btn"));
         runFor(0.2);
-        codec::FrameReader reader;
-        reader.feed(peer->getReceived());
-        std::vector<codec::Frame> frames;
-        codec::Frame frame;
-        while (reader.next(frame) == codec::FrameReader::Status::Frame)
-            if (frame.idNumber() != 100)
-                frames.push_back(frame);
-        return frames;
+        return testing::sentFrames(*peer);
     }
 
     std::shared_ptr<platform::net::FakeSocketFactory> sockets;

@@ -68,6 +68,24 @@ TEST_F(Tables, GetInfoByIdMatchesNumbersAndNumericTextsAlike)
     }
 }
 
+TEST_F(Tables, ByIdLookUpsReturnTheStoredRecordTheFirstOfItsIdAndFollowATableStoredAgain)
+{
+    cfg.setTable(cfg.fileName.task, Value::parse(R"([{"id": 5, "n": "first"}, {"id": "5", "n": "second"}, {"id": 6}])"));
+    const Value& hit = cfg.getInfoById(cfg.fileName.task, "5");
+    EXPECT_EQ(hit["n"], "first");
+    EXPECT_EQ(&hit, &(*cfg.getAllData(cfg.fileName.task))[0]) << "the record itself, not a copy";
+    EXPECT_EQ(&cfg.getInfoByIn(cfg.fileName.task, "n", "second"), &(*cfg.getAllData(cfg.fileName.task))[1]);
+
+    // Look-ups in turn in two tables, then one of them replaced: no stale answer.
+    EXPECT_EQ(cfg.getInfoById(cfg.fileName.payment, 1)["Price"], 0.99);
+    cfg.setTable(cfg.fileName.task, Value::parse(R"([{"id": 6, "n": "new"}])"));
+    EXPECT_TRUE(cfg.getInfoById(cfg.fileName.task, 5).empty());
+    EXPECT_EQ(cfg.getInfoById(cfg.fileName.task, 6)["n"], "new");
+    EXPECT_EQ(cfg.getInfoByIn(cfg.fileName.task, "n", "new")["id"], 6);
+    cfg.clear();
+    EXPECT_TRUE(cfg.getInfoById(cfg.fileName.task, 6).empty());
+}
+
 TEST_F(Tables, GetInfoByInSearchesANamedField)
 {
     EXPECT_EQ(cfg.getInfoByIn(cfg.fileName.item, "Name", "5103")["Id"], 203001);

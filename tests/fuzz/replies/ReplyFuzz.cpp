@@ -1,0 +1,154 @@
+// The client's reply and push handlers under arbitrary bodies. The first byte picks a handler,
+// the rest is the body of its message; it goes out as a frame from a scripted server and through
+// the link to the waiting callback (or, for no handler, to the push table). Nothing a server
+// sends may crash the game or leave it unable to go on.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "game/events/TurntableData.h"
+#include "game/events/guideMgr.h"
+#include "game/events/mailData.h"
+#include "game/events/rankData.h"
+#include "game/events/signInData.h"
+#include "game/events/taskData.h"
+#include "game/events/videoData.h"
+#include "game/link/NetModule.h"
+#include "game/link/ServerDataMgr.h"
+#include "game/link/VexsocketMgr.h"
+#include "game/link/codec/Frame.h"
+#include "game/progression/heroData.h"
+#include "game/progression/knapsackData.h"
+#include "game/progression/player.h"
+#include "game/progression/stageData.h"
+#include "game/shell/DesignTables.h"
+#include "game/shell/Registry.h"
+#include "platform/files/Files.h"
+#include "platform/net/FakeSocketFactory.h"
+#include "platform/testing/Harness.h"
+#include "platform/testing/TempDataDir.h"
+#include "tests/support/SentFrames.h"
+
+namespace {
+
+using namespace game;
+
+struct Handler {
+    int id;
+    std::function<void()> request;
+};
+
+class World {
+public:
+    World()
+    {
+        platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
+        m_harness.startScene();
+        m_data = std::make_unique<platform::testing::TempDataDir>("reply-fuzz");
+        cfg.init();
+        loadNetModule();
+        qz.initGameObj();
+        m_sockets = std::make_shared<platform::net::FakeSocketFactory>();
+        m_sockets->setResolution("127.0.0.1", {platform::net::AddressFamily::IPv4});
+        m_sockets->setAutoAccept(true);
+        ServerDataMgr::setSocketFactory(m_sockets);
+        ServerDataMgr::connect("127.0.0.1", 8100);
+        m_harness.runFor(0.2);
+        // Every request a manager sends at start, with the id the server answers under.
+        const std::vector<std::function<void()>> starts = {
+            [] { TurntableData::getInstance()->initServerData(); },
+            [] { signInData::getInstance()->initServerData(); },
+            [] { taskData::getInstance()->initServerData(); },
+            [] { mailData::getInstance()->initServerData(); },
+            [] { rankData::getInstance()->initServerData(); },
+            [] { videoData::getInstance()->initServerData(); },
+            [] { if (qz.G_guide) qz.G_guide->initServerData(); },
+            [] { knapsackData::getInstance()->initServerData(); },
+            [] { heroData::getInstance()->initServerData(); },
+            [] { player::getInstance()->initServerData(); },
+            [] { stageData::getInstance()->initServerData(); },
+        };
+        for (const auto& start : starts) {
+            auto peer = m_sockets->getLastPeer();
+            peer->clearReceived();
+            start();
+            for (int id : sentIds(*peer))
+                m_handlers.push_back({id, start});
+            // Answer them all, so no callback waits into the first input.
+            for (int id : sentIds(*peer, false))
+                deliver(id, codec::encode(Value{{"retStatus", 0}}));
+            m_harness.runFrames(1);
+        }
+        // A set-up that found no requests would fuzz nothing: say so loudly.
+        if (m_handlers.size() < starts.size()) {
+            std::fprintf(stderr, "reply fuzz: only %zu handlers found\n", m_handlers.size());
+            std::abort();
+        }
+        m_harness.log().clear();
+    }
+
+    void run(const std::uint8_t* data, std::size_t size)
+    {
+        if (size == 0 || m_handlers.empty())
+            return;
+        const std::size_t pick = data[0] % (m_handlers.size() + 1);
+        const std::span body(data + 1, size - 1);
+        if (pick == m_handlers.size()) {
+            deliver(930, body); // no callback waits: the push table
+        } else {
+            const auto& handler = m_handlers[pick];
+            auto peer = m_sockets->getLastPeer();
+            handler.request();
+            // A request sends each of its messages; the one picked gets the body, the rest fail.
+            for (int id : sentIds(*peer, false))
+                deliver(id, id == handler.id ? body : std::span<const std::uint8_t>(m_failed));
+        }
+        m_harness.runFrames(1);
+        m_harness.log().clear();
+    }
+
+private:
+    static std::vector<int> sentIds(platform::net::FakePeer& peer, bool keep = true)
+    {
+        auto ids = game::testing::sentIds(peer);
+        if (!keep)
+            peer.clearReceived();
+        return ids;
+    }
+
+    // The bytes as a whole frame, written as the server would, body unchecked.
+    void deliver(int id, std::span<const std::uint8_t> body)
+    {
+        if (body.size() > codec::kMaxBodyBytes)
+            body = body.first(codec::kMaxBodyBytes);
+        auto frame = *codec::encodeFrame(id, m_sequence++ % 1000);
+        const auto length = static_cast<std::uint32_t>(codec::kMinFrameLength + body.size());
+        for (int k = 0; k < 4; ++k)
+            frame[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (24 - 8 * k));
+        frame.insert(frame.end(), body.begin(), body.end());
+        // A body that breaks the stream drops the link; the next connection is a new peer.
+        m_sockets->getLastPeer()->deliver(frame);
+    }
+
+    platform::testing::Harness m_harness;
+    std::unique_ptr<platform::testing::TempDataDir> m_data;
+    std::shared_ptr<platform::net::FakeSocketFactory> m_sockets;
+    std::vector<Handler> m_handlers;
+    const codec::Bytes m_failed = codec::encode(Value{{"retStatus", 0}});
+    int m_sequence = 1;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Made once and never destroyed: the game's globals outlive every input.
+    static World* world = new World;
+    world->run(data, size);
+    return 0;
+}
