@@ -27,6 +27,27 @@ bool isPngName(const std::string& path)
     return ext == ".png";
 }
 
+/// "X1,Y1,X2,Y2@SECONDS", cells from 1; a reason when it is not that.
+std::string readSwap(const std::string& v, std::vector<Swap>& out)
+{
+    const auto at = v.rfind('@');
+    const auto seconds = at == std::string::npos ? std::nullopt : platform::readDecimal(v.substr(at + 1));
+    if (!seconds || *seconds < 0.0)
+        return "'" + v + "' is not X1,Y1,X2,Y2@SECONDS";
+    int cells[4] = {};
+    std::size_t from = 0;
+    for (int k = 0; k < 4; ++k) {
+        const auto end = k < 3 ? v.find(',', from) : at;
+        const auto n = end == std::string::npos || end > at ? std::nullopt : platform::readWhole(v.substr(from, end - from));
+        if (!n || *n < 1 || *n > 99)
+            return "'" + v + "' is not X1,Y1,X2,Y2@SECONDS with cells from 1";
+        cells[k] = static_cast<int>(*n);
+        from = end + 1;
+    }
+    out.push_back({cells[0], cells[1], cells[2], cells[3], *seconds});
+    return {};
+}
+
 /// Declares every option of the game into `line`, reading into `o`.
 void declare(platform::CommandLine& line, AppOptions& o)
 {
@@ -37,7 +58,7 @@ void declare(platform::CommandLine& line, AppOptions& o)
                 "with --headless or --screenshot: run this much game time as fast as frames compute, then stop",
                 CommandLine::seconds(o.runFor));
     line.option(
-        "--tap", "NAME@SECONDS", "tap the widget NAME at a game time (repeatable)",
+        "--tap", "[PARENT/]NAME@SECONDS", "tap the widget NAME (inside the node PARENT) at a game time (repeatable)",
         [&o](const std::string& v) -> std::string {
             const auto at = v.rfind('@');
             const auto seconds = at == std::string::npos ? std::nullopt : platform::readDecimal(v.substr(at + 1));
@@ -97,6 +118,31 @@ void declare(platform::CommandLine& line, AppOptions& o)
             o.logLevel = static_cast<LogLevel>(*level);
         return why;
     });
+    line.option("--stage", "N", "debug: no logo or login, the hub offline, then the battle of stage N",
+                [&o](const std::string& v) {
+                    std::optional<std::int64_t> n;
+                    auto why = CommandLine::whole(n, 1, 100000)(v);
+                    if (n)
+                        o.stage = static_cast<int>(*n);
+                    return why;
+                });
+    line.option("--moves", "M", "with --stage: the moves the stage starts with", [&o](const std::string& v) {
+        std::optional<std::int64_t> n;
+        auto why = CommandLine::whole(n, 0, 100000)(v);
+        if (n)
+            o.moves = static_cast<int>(*n);
+        return why;
+    });
+    line.option("--bot", "MODE", "with --stage: hint, best, random or avoid (fewest target elements) plays when the board is idle",
+                [&o](const std::string& v) {
+                    std::optional<int> mode;
+                    auto why = CommandLine::choice(mode, {"hint", "best", "random", "avoid"})(v);
+                    if (mode)
+                        o.bot = v;
+                    return why;
+                });
+    line.option("--swap", "X1,Y1,X2,Y2@SECONDS", "with --stage: drag cell X1,Y1 onto its neighbour X2,Y2 at a game time (repeatable)",
+                [&o](const std::string& v) { return readSwap(v, o.swaps); }, true);
     line.flag("--help", "print this text and exit", o.help);
 }
 
@@ -130,6 +176,8 @@ AppOptions parseAppOptions(const std::vector<std::string>& args)
         o.problems.push_back("--run-for: goes with --headless or --screenshot");
     if (line.given("--size") && !o.screenshot)
         o.problems.push_back("--size: goes with --screenshot");
+    if (!o.stage && (o.moves || o.bot || !o.swaps.empty()))
+        o.problems.push_back("--moves, --bot and --swap: go with --stage N");
     if (o.headless && o.screenshot)
         o.problems.push_back("--screenshot: goes without --headless (it draws offscreen by itself)");
     return o;

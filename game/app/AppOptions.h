@@ -4,7 +4,10 @@
 //
 // Headless, frames run at 1/60 s paced to real time (or, with --run-for, as fast as they compute
 // for that much game time), with the log on standard output; --tap taps a widget by name at a
-// game time. The server address comes from the settings file ($XDG_CONFIG_HOME/lumbrook/settings.json,
+// game time (PARENT/NAME: the widget NAME inside the node PARENT). Debug: --stage N skips the
+// logo and the login, opens the hub offline and pushes the battle of stage N (the current stage
+// for the run, not stored) with --moves M moves; --bot plays whenever the board is idle; --swap
+// drags a cell onto its neighbour at a game time. The server address comes from the settings file ($XDG_CONFIG_HOME/lumbrook/settings.json,
 // else ~/.config/lumbrook/settings.json: {"server": "host:port"}), overridden by --server.
 #include <cstdint>
 #include <optional>
@@ -15,6 +18,11 @@ namespace game::run {
 
 struct Tap {
     std::string name;
+    double seconds = 0.0;
+};
+
+struct Swap {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double seconds = 0.0;
 };
 
@@ -31,6 +39,10 @@ struct AppOptions {
     int width = 1136;
     int height = 640;
     LogLevel logLevel = LogLevel::Info;
+    std::optional<int> stage;
+    std::optional<int> moves;
+    std::optional<std::string> bot;
+    std::vector<Swap> swaps;
     bool help = false;
     /// One line per malformed argument ("--server: port 99999 is outside 1 to 65535").
     std::vector<std::string> problems;

@@ -1,5 +1,7 @@
 #include "game/app/Run.h"
 
+#include "game/app/DebugStage.h"
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -74,7 +76,12 @@ void scheduleTaps(const std::vector<Tap>& taps)
         runTimers().push_back(scheduler.scheduleOnce(static_cast<float>(tap.seconds), [tap] {
             auto& director = platform::Director::getInstance();
             auto* scene = director.getRunningScene();
-            auto* node = scene ? scene->findByName(tap.name) : nullptr;
+            // PARENT/NAME: the widget NAME inside the node PARENT, for names used more than once.
+            const auto slash = tap.name.find('/');
+            platform::Node* node = scene;
+            if (node && slash != std::string::npos)
+                node = node->findByName(tap.name.substr(0, slash));
+            node = node ? node->findByName(slash == std::string::npos ? tap.name : tap.name.substr(slash + 1)) : nullptr;
             if (!node || !node->isVisible()) {
                 Log::w("--tap %s: no such widget on screen at %f s", tap.name, director.getGameTime());
                 return;
@@ -108,7 +115,10 @@ void startGame(const AppOptions& options)
                 ::usleep(kAwaitMicros);
         }));
     }
-    director.runWithScene(logoScene::create());
+    if (options.stage)
+        startDebugStage(options, runTimers());
+    else
+        director.runWithScene(logoScene::create());
 }
 
 void useRunLog(LogLevel level)

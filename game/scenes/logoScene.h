@@ -27,7 +27,8 @@ public:
     static std::shared_ptr<logoScene> create();
 
     void onCreate();
-    void initGameData();
+    /// Makes the managers and installs the hub's services (the login scene and the debug start).
+    static void initGameData();
     void onNetEvent();
     void showLogin();
     void getAccInfo();

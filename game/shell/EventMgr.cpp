@@ -78,16 +78,29 @@ void eventMgr::clearInstance()
     instance().reset();
 }
 
-void eventMgr::add(std::string_view name, Listener fn)
+eventMgr::Token eventMgr::add(std::string_view name, Listener fn)
 {
     if (name.empty() || !fn) {
         Log::e("事件注册失败 %s %s", name, fn ? "function" : "nil");
-        return;
+        return {};
     }
     auto it = eventList.find(name);
     if (it == eventList.end())
         it = eventList.emplace(std::string(name), ListenerList()).first;
-    it->second.push_back(std::make_shared<const Listener>(std::move(fn)));
+    auto kept = std::make_shared<const Listener>(std::move(fn));
+    it->second.push_back(kept);
+    return Token{std::string(name), kept};
+}
+
+void eventMgr::remove(const Token& token)
+{
+    const auto fn = token.listener.lock();
+    const auto it = eventList.find(token.name);
+    if (!fn || it == eventList.end())
+        return;
+    std::erase(it->second, fn);
+    if (it->second.empty())
+        eventList.erase(it);
 }
 
 std::any eventMgr::sendArgs(std::string_view name, const EventArgs& args)

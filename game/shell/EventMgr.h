@@ -59,26 +59,31 @@ bool anyToNumber(const std::any& value, double& out);
 class eventMgr {
 public:
     using Listener = std::function<std::any(const EventArgs&)>;
+    /// Names one added listener, so its owner can take away exactly that one.
+    struct Token {
+        std::string name;
+        std::weak_ptr<const Listener> listener;
+    };
 
     static std::shared_ptr<eventMgr> getInstance();
     /// Drops the kept instance; the next getInstance makes a fresh bus.
     static void clearInstance();
 
     /// Appends fn to the listeners of name, no duplicate check. An empty name or function is
-    /// refused with the log line "事件注册失败".
-    void add(std::string_view name, Listener fn);
+    /// refused with the log line "事件注册失败" (and an empty token).
+    Token add(std::string_view name, Listener fn);
     /// Listeners returning nothing count as returning an empty result.
     template <class F>
         requires(!std::is_same_v<std::decay_t<F>, Listener> && std::is_invocable_v<F&, const EventArgs&>)
-    void add(std::string_view name, F&& fn)
+    Token add(std::string_view name, F&& fn)
     {
         if constexpr (std::is_void_v<std::invoke_result_t<F&, const EventArgs&>>) {
-            add(name, Listener([f = std::forward<F>(fn)](const EventArgs& a) mutable {
+            return add(name, Listener([f = std::forward<F>(fn)](const EventArgs& a) mutable {
                 f(a);
                 return std::any();
             }));
         } else {
-            add(name, Listener([f = std::forward<F>(fn)](const EventArgs& a) mutable {
+            return add(name, Listener([f = std::forward<F>(fn)](const EventArgs& a) mutable {
                 return std::any(f(a));
             }));
         }
@@ -94,6 +99,9 @@ public:
 
     /// Drops every listener of name at once, whoever added it.
     void delelEvent(std::string_view name);
+    /// Drops the one listener a token names; a token whose listener is gone does nothing. A
+    /// listener removed during a send of its name may let that send skip the next one.
+    void remove(const Token& token);
 
     /// Held by shared pointer so that a listener dropping its own name survives its own call.
     using ListenerList = std::vector<std::shared_ptr<const Listener>>;

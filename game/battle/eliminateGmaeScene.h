@@ -1,0 +1,230 @@
+#pragma once
+// The battle scene: plays one stage. Owns the level state, the board view and the heads-up
+// display, and holds the battle's state machine (game state, the nesting counter of level
+// animations, the hide-animation counter, the turn end). The board reaches it only through
+// board::BattleServices; on the event bus it hears only what other modules send, and it takes
+// away exactly the listeners it added. Its frame update is the board's fall driver, whose
+// fields (_state, _isInit, _isOver, hideActionNum ...) are the scene's own.
+//
+// Made once per battle (create) and pushed over the hub; exitGame is the one way out. Nothing
+// of a battle survives into the next one. Every delayed call of the board is owned by the scene
+// and goes with it.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/battle/BattleTutorial.h"
+#include "game/board/BattleServices.h"
+#include "game/board/BoardRandom.h"
+#include "game/board/BoardTables.h"
+#include "game/board/eliminateData.h"
+#include "game/board/fallDriver.h"
+#include "game/scenes/LayerProtocol.h"
+#include "game/shell/EventMgr.h"
+#include "game/shell/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Scene.h"
+
+namespace platform::ui {
+class Button;
+class RadialProgress;
+class Text;
+class Widget;
+} // namespace platform::ui
+
+namespace platform {
+class Sprite;
+}
+
+namespace battle {
+
+namespace Log = game::Log;
+
+class eliminateView;
+
+struct BattleOptions {
+    /// 7 for a world-boss battle.
+    std::optional<int> subType;
+    /// Debug: the moves the stage starts with, in place of its table's.
+    std::optional<int> moves;
+};
+
+class eliminateGmaeScene : public platform::Scene, public board::BattleServices, public game::LayerProtocol {
+public:
+    /// Null when the stage cannot be played (no table row, a missing map file, a map the check
+    /// refuses): one logged error, no listener left, no music changed, nothing pushed.
+    static std::shared_ptr<eliminateGmaeScene> create(int stageId, std::map<int, bool> pickedItems = {},
+                                                      std::optional<bool> isFirstIn = std::nullopt,
+                                                      BattleOptions options = {});
+    /// Use create().
+    eliminateGmaeScene(int stageId, std::map<int, bool> pickedItems, std::optional<bool> isFirstIn,
+                       BattleOptions options);
+    ~eliminateGmaeScene() override;
+
+    /// The feature tutorial the battle talks to; default: no battle tutorial.
+    static void setTutorial(std::shared_ptr<BattleTutorial> tutorial);
+    static BattleTutorial& tutorial();
+
+    // --- state machine ---
+    int state() const { return m_driver ? m_driver->_state : board::gameState::stop; }
+    /// Sets the state; the view mirrors it unless told not to.
+    void setState(int state, bool tellView = true);
+    void changeGameState(int state) override;
+    void gameActionEvent(int event, int num) override;
+    void gameStop() override;
+    void triggerComplete() override;
+    bool isTriggerComplete() const { return m_driver && m_driver->_triggerComplete; }
+    bool isOver() const { return m_driver && m_driver->_isOver; }
+    bool isInit() const { return m_driver && m_driver->_isInit; }
+    int hideActionNum() const { return m_driver ? m_driver->hideActionNum : 0; }
+    /// The stuck-board recovery (the fall driver's: tiles back on their own cells).
+    void gameErrorDis();
+    void setIdleTIme(std::optional<double> t = std::nullopt);
+    void guideFuncEnd() { _isNeedGuide = false; }
+    /// True when 1..10 drawn at random is below n.
+    bool gailv(int n);
+
+    // --- turn end and settlement ---
+    void moveEndEvent(bool special = false);
+    void gameSettlement();
+    void stepEndColl();
+    void triggerStageSpEff();
+    std::optional<bool> checkSpace(std::optional<double> speed = std::nullopt,
+                                   std::optional<int> column = std::nullopt) override;
+    /// The board's dead-board event always shows the toast; the reshuffle prop passes false.
+    void updateAllMap() override { updateAllMap(true); }
+    void updateAllMap(bool showToast);
+    void triggerSpEff(const board::TriggerRecord& record) override;
+    void checkAllElemGid() override { checkALlElem(); }
+    void checkALlElem();
+    void updateStep(int step) override;
+    void updateScore(double points) override;
+    void updateElemNumView() override { updateElemNumView(nullptr); }
+    void updateElemNumView(board::grid* elem);
+    void onWin();
+    void onLose();
+    /// The stage's end score: score + 100 per special on the board + 100 per move left.
+    int endScore() const;
+    /// Leaves the battle for the hub (the one way out).
+    void exitGame() override;
+
+    // --- board events for the view ---
+    void claerElem(int x, int y) override;
+    void shovelAction(std::shared_ptr<board::grid> obj, std::shared_ptr<board::grid> toObj,
+                      std::function<void()> callFunc) override;
+    void beHitAction_boss() override;
+    void onElimSpElem(int n) override;
+    void collectFlight(int cfgId, double fromX, double fromY, std::function<void()> done) override;
+    void playEffById(const std::string& id) override;
+    void delay(double seconds, std::function<void()> fn) override;
+
+    // --- heads-up display ---
+    void createUILayer();
+    void createTargetView();
+    void create_init_uilayer();
+    void createItemView();
+    void updateLoadingImgPos();
+    void continuationAction(int count);
+    void showTriggerImg_statr();
+    /// The booster placement; until it is built the start banner's end only tries the hero card.
+    void onChangeELemOnItem(bool byHero = false);
+    void cancelUseItem(bool flag);
+
+    // --- accessors ---
+    board::eliminateData* data() const { return _eliminateData.get(); }
+    eliminateView* view() const { return _eliminateView.get(); }
+    board::fallDriver* driver() const { return m_driver.get(); }
+    /// True when the board takes a player's move now: idle, nothing falling or animating.
+    bool isIdleForInput() const;
+    /// What keeps the board from taking a move (for test messages and the bot's log); empty when idle.
+    std::string busyReason() const;
+    /// Turns settled so far (for tests and the soak).
+    int turnsSettled() const { return m_turnsSettled; }
+
+    platform::Node& protocolNode() override { return *this; }
+
+    // --- fields other parts read (design names) ---
+    int stageId = 0;
+    std::optional<int> subType;
+    int _curRevState = 0;
+    double _curSocre = 0;
+    std::optional<bool> _isWin;
+    std::optional<int> _endScore;
+    bool _bossEnd = false;
+    bool _onMoveConvery = false;
+    bool _isOnChangStep = false;
+    bool _isSkipEnd = false;
+    std::map<int, bool> _curPickOnList;
+    bool _isNeedUpdateOnOp = false;
+    int curElimSpElemNum = 0;
+    int curResurrection = 0;
+    std::optional<int> _curUseId;
+    bool _isNeedGuide = false;
+    bool _needChangeGuide = false;
+    bool _onPlayItemAction = false;
+    bool _notUseItem = false;
+    std::vector<std::string> loadingTxName;
+
+    // HUD nodes
+    platform::Node* targetBg = nullptr;
+    platform::ui::Text* stageNumTx = nullptr;
+    platform::ui::Text* _stepTx = nullptr;
+    platform::ui::Text* _stageTime = nullptr;
+    platform::Node* downBg = nullptr;
+    platform::ui::RadialProgress* award_loading = nullptr;
+    platform::Node* loadingEff = nullptr;
+    platform::ui::Widget* stopBt = nullptr;
+    platform::Node* rightBg = nullptr;
+    platform::Node* _contiNImg = nullptr;
+
+    /// Seconds between the decision and leaving the battle, until the end panels take over.
+    static constexpr double kLeaveSeconds = 2.0;
+
+protected:
+    void onExit() override;
+    /// The level state and the fall driver go here, once nothing of the battle runs.
+    void onCleanup() override;
+
+private:
+    bool init();
+    void addListeners();
+    void removeListeners();
+    void update(float dt);
+    void startLoading();
+    void afterFrameSteps();
+    void kickDriver();
+    void syncTargets();
+    platform::Node* topLeftGroup() const { return m_topLeft; }
+
+    std::unique_ptr<board::BoardTables> m_tables;
+    platform::Random m_stream;
+    std::unique_ptr<board::PlatformRandom> m_random;
+    std::unique_ptr<board::eliminateData> _eliminateData;
+    std::shared_ptr<eliminateView> _eliminateView;
+    std::unique_ptr<board::fallDriver> m_driver;
+    std::vector<game::eventMgr::Token> m_listeners;
+    std::optional<int> m_movesOverride;
+    bool m_exited = false;
+    bool m_left = false;
+    bool m_waitHide = false;
+    bool m_applyRunning = false;
+    bool m_bracketClosed = false;
+    bool m_reshuffling = false;
+    int m_turnsSettled = 0;
+    bool m_decided = false;
+    platform::Node* m_topLeft = nullptr;
+    platform::Node* m_topRight = nullptr;
+    /// Target icons by config id, with their count labels.
+    struct TargetIcon {
+        platform::Node* icon = nullptr;
+        platform::ui::Text* text = nullptr;
+        std::shared_ptr<board::TargetNode> model;
+        bool ticked = false;
+    };
+    std::map<int, TargetIcon> m_targetIcons;
+};
+
+} // namespace battle

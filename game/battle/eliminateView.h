@@ -1,0 +1,134 @@
+#pragma once
+// The board view: the stage's tile map (a platform TileMap node mirrored from the board's level
+// map), the board frame, and what the level state holds drawn each frame: falling tiles at their
+// model positions, the board's pictures, the cells' armatures and the number badges. It takes
+// the player's touches and plays swaps, selections and taps on a selected special. It mirrors
+// the scene's game state and never sets it. Made once per battle by the scene; its tile layers
+// are written only through the board's level map, so model and node never differ.
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/board/BoardTiles.h"
+#include "game/board/PlatformTileMapView.h"
+#include "game/board/grid.h"
+#include "platform/core/Geometry.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Touch.h"
+
+namespace platform {
+class TileMap;
+class TileLayer;
+class Armature;
+class Sprite;
+namespace ui {
+class Text;
+}
+} // namespace platform
+
+namespace board {
+class eliminateData;
+struct IdleHint;
+}
+
+namespace battle {
+
+class eliminateGmaeScene;
+
+class eliminateView : public platform::Node {
+public:
+    /// Null when the map file is missing (after the toast "未找到地图资源") or unreadable.
+    static std::shared_ptr<eliminateView> create(const std::string& tmxPath);
+    eliminateView() = default;
+    ~eliminateView() override;
+
+    void bindData(board::eliminateData& data, eliminateGmaeScene& scene);
+    platform::TileMap* getTileMap() const { return tileMap.get(); }
+    /// The board's level map; the level state builds its cells from it.
+    board::BoardTiles& getLevelMap() const { return *m_levelMap; }
+    platform::TileLayer* getObjLayer() const { return objLayer; }
+    std::pair<double, double> getElemSize() const { return {elemWith, elemHeight}; }
+    /// The "bg" layer's size in tiles (columns, rows).
+    std::pair<int, int> getLayerSize() const { return m_layerSize; }
+    void createFrame();
+    /// "claerElem": the element tile of cell (x, y) goes, and the selection with it.
+    void clearByXY(int x, int y);
+
+    void updateGameState(int state, std::optional<int> itemId = std::nullopt, eliminateGmaeScene* scene = nullptr);
+    void stopIdleAc();
+    void idleRemindAction(const board::IdleHint& hint);
+    /// Draws the model's motion: called by the scene after every fall-driver step.
+    void syncFrame();
+
+    // --- touch ---
+    /// Positions in world space; the view converts them to the tile map's.
+    bool beginTouch(platform::Vec2 world);
+    void dragTouch(platform::Vec2 world);
+    void endTouch();
+    /// True when the animation started, false when refused, nothing when no moves are left.
+    std::optional<bool> changeElem(int x1, int y1, int x2, int y2, bool back = false);
+    void changeEndEvent(int x1, int y1, int x2, int y2, bool wasBack);
+    void changeGid(int x1, int y1, int x2, int y2);
+    void pickOnTile(int x, int y);
+    void recPickOnTile();
+    void doubleClick(int x, int y);
+    void tileShake(int x, int y, int dir);
+    bool canSwapPair(const board::grid* a, const board::grid* b, int state) const;
+    bool hasElemTile(int x, int y) const;
+    /// The world position of a cell's centre (scripted drags, the bot).
+    platform::Vec2 cellWorldCenter(int x, int y) const;
+    /// The cell under a world position; (0, 0) off the board.
+    std::pair<int, int> cellAt(platform::Vec2 world) const;
+    /// True while a swap of this view animates.
+    bool isSwapping() const { return !m_swapping.empty(); }
+    std::optional<std::pair<int, int>> selection() const { return _curPickOnPos; }
+
+    // --- fields (design names) ---
+    std::shared_ptr<platform::TileMap> tileMap;
+    platform::TileLayer* objLayer = nullptr;
+    double elemWith = 0, elemHeight = 0;
+    double chagneTime = 0.15;
+    int _gameState = 0;
+    std::optional<int> useItemId;
+    bool onMoveing = false;
+    bool _onNotMove = true;
+    int _onCurMoveDirection = 0;
+    std::optional<int> _pX, _pY;
+    std::optional<double> _curPX, _curPY;
+    std::optional<std::pair<int, int>> _curPickOnPos;
+    std::optional<int> _curOlayMoveDis;
+
+    static constexpr float kBadgeZ = 19.5f;
+
+private:
+    platform::Vec2 toMap(platform::Vec2 world) const;
+    board::grid* elemAt(int x, int y) const;
+    void moveTile(int x, int y, platform::Vec2 to);
+    void syncPictures();
+    void syncArmatures();
+    void syncBadges();
+
+    std::shared_ptr<platform::TileMap> m_keepMap;
+    std::unique_ptr<board::BoardTiles> m_levelMap;
+    std::unique_ptr<board::PlatformTileMapView> m_mirror;
+    board::eliminateData* _data = nullptr;
+    eliminateGmaeScene* _gameScene = nullptr;
+    std::pair<int, int> m_layerSize{0, 0};
+    platform::TouchReceiverPtr listener;
+    /// Tiles (tx, ty) a swap or shake of this view moves: the frame sync leaves them alone.
+    std::set<std::pair<int, int>> m_swapping;
+    std::set<std::pair<int, int>> m_shaking;
+    /// Set before a swap back: whether the forward swap changed the level state.
+    bool m_backUndoesModel = true;
+    std::map<std::string, std::shared_ptr<platform::Node>> m_namedPictures;
+    std::vector<std::shared_ptr<platform::Node>> m_pictures;
+    std::map<const board::grid*, std::shared_ptr<platform::Armature>> m_armatures;
+    std::map<const board::NumBadge*, std::shared_ptr<platform::ui::Text>> m_badges;
+    std::shared_ptr<platform::Node> m_hint;
+};
+
+} // namespace battle
