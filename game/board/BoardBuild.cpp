@@ -165,87 +165,13 @@ void eliminateData::initElmeData(BoardTiles& tileMap)
     surfCollList = CellGrid(W, H);
     topObjList = CellGrid(W, H);
 
-    for (int tx = 0; tx < W; ++tx) {
-        bool boardMet = false;
-        for (int ty = 0; ty < H; ++ty) {
-            const int x = tx + 1, y = ty + 1;
-            const int g = bg->getGid(tx, ty);
-            GridPtr elem = makeBuildCell(tx, ty, object->getGid(tx, ty), g, elemLayerFirsId, "elem");
-            GridPtr bgCell = makeBuildCell(tx, ty, g, g, bgLayerFirstId, "bg");
-            if (g == 0 && !boardMet)
-                elem->setIsTopSpace(true);
-            if (g != 0) {
-                boardMet = true;
-                const auto m = elem->getGid() != 0 ? elem->getMapId() : std::nullopt;
-                if (m == elmeGid::defObj) {
-                    defObj = elem;
-                    elem->createActionNode("wait", *this);
-                    elem->_run_db_name = "run";
-                } else if (m == elmeGid::defEndObj) {
-                    defObjEndPos = std::make_pair(x, y);
-                    elem->createActionNode("wait", *this);
-                } else if (m == elmeGid::oilTank) {
-                    oilTank.push_back(elem);
-                } else if (m && *m >= 19 && *m <= 24) {
-                    catBallList.push_back(elem);
-                    elem->createActionNode("wait", *this);
-                }
-            }
-            elemList.set(x, y, elem);
-            bgList.set(x, y, bgCell);
-            if (g != 0 && elem->getGid() != 0) {
-                const auto m = elem->getMapId();
-                if (m == 50 || m == 53) {
-                    elem->_isBoss = true;
-                    elem->_bossImgType = m == 50 ? "elem_50" : "elem_53";
-                    bossObj = elem;
-                }
-            }
-            GridPtr cover = top ? makeBuildCell(tx, ty, top->getGid(tx, ty), g, topLayerFirstId, "top")
-                                : makeBuildCell(tx, ty, 0, g, topLayerFirstId, "top");
-            topList.set(x, y, cover);
-            GridPtr coll = surfColl
-                ? makeBuildCell(tx, ty, surfColl->getGid(tx, ty), g, surfacecollectFirstId, "surfacecollect")
-                : makeBuildCell(tx, ty, 0, g, surfacecollectFirstId, "surfacecollect");
-            surfCollList.set(x, y, coll);
-            GridPtr dog = topObj ? makeBuildCell(tx, ty, topObj->getGid(tx, ty), g, elemLayerFirsId, "elem")
-                                 : makeBuildCell(tx, ty, 0, g, elemLayerFirsId, "elem");
-            if (dog->getGid() != 0 && dog->getMapId() == elmeGid::dog) {
-                dogList.push_back(dog);
-                dog->createActionNode("wait", *this, tileLayerName::topObj);
-                dog->_run_db_name = "run";
-                dog->_btAtkName = "byatk";
-            }
-            topObjList.set(x, y, dog);
-            GridPtr floor = surface ? makeBuildCell(tx, ty, surface->getGid(tx, ty), g, surfaceFirstId, "surface")
-                                    : makeBuildCell(tx, ty, 0, g, surfaceFirstId, "surface");
-            if (floor->getGid() != 0) {
-                const auto m = floor->getMapId();
-                if (m == elmeGid::burrow) {
-                    burrowList.push_back(floor);
-                    floor->_sort = 1;
-                } else if (m == elmeGid::defPath) {
-                    floor->setDefPath();
-                }
-                if (g != 0) {
-                    if (m == elmeGid::riverPath) {
-                        floor->setIsRiverPath(true);
-                    } else if (m && *m >= 4 && *m <= 15) {
-                        floor->setConveyorBeltDis();
-                        portalBeltList.push_back(floor);
-                        if (elem->getGid() != 0 || cover->getGid() != 0 || coll->getGid() != 0 || dog->getGid() != 0) {
-                            MapPicture plate{"tileMap_m2/conveyorBelt.png", floor->getPositionX() + m_cellW / 2,
-                                floor->getPositionY() + m_cellH / 2, 17.5f};
-                            tileMap.addNamedPicture("coveyImg" + cellKey(x, y), plate);
-                        }
-                    }
-                }
-            }
-            surfaceList.set(x, y, floor);
-            if (elem->getSpcTrigger() != 0)
-                onsSpeTrigList[cellKey(x, y)] = elem;
-        }
-    }
+    // One pass per layer, the elements first: the belt plates ask what stands above them.
+    buildElemLayer(*object, *bg);
+    buildBgLayer(*bg);
+    buildCoverLayer(top, *bg, topList, topLayerFirstId, "top");
+    buildCoverLayer(surfColl, *bg, surfCollList, surfacecollectFirstId, "surfacecollect");
+    buildTopObjLayer(topObj, *bg);
+    buildSurfaceLayer(surface, *bg, tileMap);
 
     const double w = m_cellW, h = m_cellH;
     auto cellOfPoint = [&](double px, double py) { return std::make_pair(ceilDiv(px, w), H - ceilDiv(py, h) + 1); };
@@ -412,6 +338,116 @@ void eliminateData::initElmeData(BoardTiles& tileMap)
                 }
         }
     }
+}
+
+void eliminateData::buildElemLayer(const TileLayer& object, const TileLayer& bg)
+{
+    for (int tx = 0; tx < bg.getWidth(); ++tx) {
+        bool boardMet = false;
+        for (int ty = 0; ty < bg.getHeight(); ++ty) {
+            const int x = tx + 1, y = ty + 1;
+            const int g = bg.getGid(tx, ty);
+            GridPtr elem = makeBuildCell(tx, ty, object.getGid(tx, ty), g, elemLayerFirsId, "elem");
+            if (g == 0 && !boardMet)
+                elem->setIsTopSpace(true);
+            const int m = g != 0 && elem->getGid() != 0 ? elem->getMapId().value_or(-1) : -1;
+            if (g != 0) {
+                boardMet = true;
+                if (m == elmeGid::defObj) {
+                    defObj = elem;
+                    elem->createActionNode("wait", *this);
+                    elem->_run_db_name = "run";
+                } else if (m == elmeGid::defEndObj) {
+                    defObjEndPos = std::make_pair(x, y);
+                    elem->createActionNode("wait", *this);
+                } else if (m == elmeGid::oilTank) {
+                    oilTank.push_back(elem);
+                } else if (m >= elmeGid::catBallFirst && m <= elmeGid::catBallLast) {
+                    catBallList.push_back(elem);
+                    elem->createActionNode("wait", *this);
+                }
+            }
+            elemList.set(x, y, elem);
+            if (m == elmeGid::boss || m == elmeGid::bossSecond) {
+                elem->_isBoss = true;
+                elem->_bossImgType = m == elmeGid::boss ? "elem_50" : "elem_53";
+                bossObj = elem;
+            }
+            if (elem->getSpcTrigger() != 0)
+                onsSpeTrigList[cellKey(x, y)] = elem;
+        }
+    }
+}
+
+void eliminateData::buildBgLayer(const TileLayer& bg)
+{
+    for (int tx = 0; tx < bg.getWidth(); ++tx)
+        for (int ty = 0; ty < bg.getHeight(); ++ty) {
+            const int g = bg.getGid(tx, ty);
+            bgList.set(tx + 1, ty + 1, makeBuildCell(tx, ty, g, g, bgLayerFirstId, "bg"));
+        }
+}
+
+void eliminateData::buildCoverLayer(const TileLayer* layer, const TileLayer& bg, CellGrid& cells,
+    std::optional<int> firstId, const std::string& layerName)
+{
+    for (int tx = 0; tx < bg.getWidth(); ++tx)
+        for (int ty = 0; ty < bg.getHeight(); ++ty) {
+            const int gid = layer ? layer->getGid(tx, ty) : 0;
+            cells.set(tx + 1, ty + 1, makeBuildCell(tx, ty, gid, bg.getGid(tx, ty), firstId, layerName));
+        }
+}
+
+void eliminateData::buildTopObjLayer(const TileLayer* topObj, const TileLayer& bg)
+{
+    for (int tx = 0; tx < bg.getWidth(); ++tx)
+        for (int ty = 0; ty < bg.getHeight(); ++ty) {
+            const int gid = topObj ? topObj->getGid(tx, ty) : 0;
+            GridPtr dog = makeBuildCell(tx, ty, gid, bg.getGid(tx, ty), elemLayerFirsId, "elem");
+            if (dog->getGid() != 0 && dog->getMapId() == elmeGid::dog) {
+                dogList.push_back(dog);
+                dog->createActionNode("wait", *this, tileLayerName::topObj);
+                dog->_run_db_name = "run";
+                dog->_btAtkName = "byatk";
+            }
+            topObjList.set(tx + 1, ty + 1, dog);
+        }
+}
+
+void eliminateData::buildSurfaceLayer(const TileLayer* surface, const TileLayer& bg, BoardTiles& tileMap)
+{
+    for (int tx = 0; tx < bg.getWidth(); ++tx)
+        for (int ty = 0; ty < bg.getHeight(); ++ty) {
+            const int x = tx + 1, y = ty + 1;
+            const int g = bg.getGid(tx, ty);
+            GridPtr floor = makeBuildCell(tx, ty, surface ? surface->getGid(tx, ty) : 0, g, surfaceFirstId, "surface");
+            if (floor->getGid() != 0) {
+                const auto m = floor->getMapId();
+                if (m == elmeGid::burrow) {
+                    burrowList.push_back(floor);
+                    floor->_sort = 1;
+                } else if (m == elmeGid::defPath) {
+                    floor->setDefPath();
+                }
+                if (g != 0) {
+                    if (m == elmeGid::riverPath) {
+                        floor->setIsRiverPath(true);
+                    } else if (m && *m >= elmeGid::beltFirst && *m <= elmeGid::beltLast) {
+                        floor->setConveyorBeltDis();
+                        portalBeltList.push_back(floor);
+                        // A belt under anything shows its plate above the tile, so the picture moves with it.
+                        const bool covered = elemList.get(x, y)->getGid() != 0 || topList.get(x, y)->getGid() != 0
+                            || surfCollList.get(x, y)->getGid() != 0 || topObjList.get(x, y)->getGid() != 0;
+                        if (covered) {
+                            MapPicture plate{"tileMap_m2/conveyorBelt.png", floor->getPositionX() + m_cellW / 2,
+                                floor->getPositionY() + m_cellH / 2, 17.5f};
+                            tileMap.addNamedPicture("coveyImg" + cellKey(x, y), plate);
+                        }
+                    }
+                }
+            }
+            surfaceList.set(x, y, floor);
+        }
 }
 
 grid* eliminateData::getGridByXYAndLayer(int x, int y, const std::string& layer) const

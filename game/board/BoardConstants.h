@@ -25,6 +25,9 @@ namespace elmeGid {
 constexpr int red = 0, yellow = 1, blue = 2, green = 3, orange = 4, purple = 5;
 constexpr int biscuits = 0, defPath = 1, burrow = 2, riverPath = 3, honey = 4, oilTank = 44, defObj = 47,
               defEndObj = 48, dog = 49, box = 56;
+/// Map ids of the element layer and the floor that stand for a family of kinds.
+constexpr int catBallFirst = 19, catBallLast = 24, boss = 50, bossSecond = 53;
+constexpr int beltFirst = 4, beltLast = 15;
 } // namespace elmeGid
 
 namespace elmeChangeGid {

@@ -299,6 +299,14 @@ private:
     void initCfgInfo(int stageId, std::optional<int> subType);
     void initSubInfo(int levelType, int stageId);
     void itemUnlockInfo();
+    // The board build, one function per map layer.
+    void buildElemLayer(const TileLayer& object, const TileLayer& bg);
+    void buildBgLayer(const TileLayer& bg);
+    /// A layer of covers (top, surfacecollect): cells only, no mechanic; absent: empty cells.
+    void buildCoverLayer(const TileLayer* layer, const TileLayer& bg, CellGrid& cells, std::optional<int> firstId,
+        const std::string& layerName);
+    void buildTopObjLayer(const TileLayer* topObj, const TileLayer& bg);
+    void buildSurfaceLayer(const TileLayer* surface, const TileLayer& bg, BoardTiles& tileMap);
     GridPtr makeBuildCell(int tx, int ty, int gid, int bgGid, std::optional<int> firstId, const std::string& layerName);
     bool countCollected(
         int id, int n, std::optional<int> onBackNum, bool isGophers, std::optional<std::pair<int, int>> at);
