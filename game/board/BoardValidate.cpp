@@ -1,5 +1,7 @@
 #include "game/board/BoardValidate.h"
 
+#include "game/shell/Assert.h"
+
 namespace board {
 
 namespace {
@@ -50,6 +52,14 @@ std::vector<std::string> validateBoard(const eliminateData& data)
             if (!inGrid(l, c))
                 problems.push_back("a queued new element of column " + std::to_string(col) + " is not on the board");
     return problems;
+}
+
+void checkSettledBoard([[maybe_unused]] const eliminateData& data)
+{
+#ifdef LUMBROOK_VALIDATE
+    for (const std::string& problem : validateBoard(data))
+        LUMBROOK_ASSERT(false, "board invariant after a settled move: " + problem);
+#endif
 }
 
 } // namespace board

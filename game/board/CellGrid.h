@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/board/grid.h"
+#include "game/shell/Assert.h"
 
 namespace board {
 
@@ -19,8 +20,11 @@ public:
     grid* get(int x, int y) const { return contains(x, y) ? m_cells[idx(x, y)].get() : nullptr; }
     /// The shared cell; an empty pointer outside the map.
     GridPtr ptr(int x, int y) const { return contains(x, y) ? m_cells[idx(x, y)] : GridPtr(); }
+    /// The cell must already name (x, y): a slot and its cell's coordinates never disagree.
     void set(int x, int y, GridPtr cell)
     {
+        LUMBROOK_ASSERT(contains(x, y), "a cell set outside its layer");
+        LUMBROOK_ASSERT(!cell || (cell->getX() == x && cell->getY() == y), "a cell set in a slot it does not name");
         if (contains(x, y))
             m_cells[idx(x, y)] = std::move(cell);
     }

@@ -87,8 +87,8 @@ public:
             E->_tilePos = std::make_pair(E->getPositionX(), E->getPositionY());
         auto [px, py] = m_d.cellPosition(tx, ty);
         auto [ox, oy] = m_d.cellPosition(fx, fy);
-        m_list.set(tx, ty, E);
         E->changPosUpdate(tx, ty, px, py);
+        m_list.set(tx, ty, E);
         E->setState(elmeState::reMoved);
         GridPtr hole = grid::make(true);
         hole->setGid(0);

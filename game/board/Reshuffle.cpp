@@ -204,8 +204,8 @@ bool updateAllMap(CellGrid& list, eliminateData& data, std::function<void(bool)>
         for (int i = 0; i < n; ++i) {
             const GridPtr& e = (*elems)[size_t(i)];
             const Taken& t = (*taken)[size_t(i)];
-            grid.set(t.x, t.y, e);
             e->setXY(t.x, t.y);
+            grid.set(t.x, t.y, e);
             e->setModeXY(t.x - 1, t.y - 1);
             e->setPosition(t.px, t.py);
             e->updateNumNodeName();

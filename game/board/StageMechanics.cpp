@@ -173,8 +173,8 @@ std::optional<bool> eliminateData::trigger_conveyorBelt()
             const double opx = c.getPositionX(), opy = c.getPositionY();
             const auto end = *c._moveEnd;
             TileLayer* layer = m_tileMap ? m_tileMap->getLayer(k.layer) : nullptr;
-            k.list->set(end.x, end.y, k.cell);
             c.changPosUpdate(end.x, end.y, end.px, end.py);
+            k.list->set(end.x, end.y, k.cell);
             c._nodePos.reset();
             if (c.getState() == elmeState::onAction)
                 c.setState(elmeState::nor);

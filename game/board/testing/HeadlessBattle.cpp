@@ -166,6 +166,7 @@ void HeadlessBattle::moveEndEvent()
 
 void HeadlessBattle::settlement()
 {
+    checkSettledBoard(*m_data);
     m_data->setContinuation(0);
     ++turnsEnded;
 }
@@ -266,10 +267,6 @@ void HeadlessBattle::runFrame()
                 break;
         }
         settleFalls();
-#ifdef LUMBROOK_VALIDATE
-        for (const std::string& p : validateBoard(*m_data))
-            platform::logError("board invariant: " + p);
-#endif
         auto found = m_data->checkEliminate(true, true);
         if (!found || !*found) {
             m_data->setContinuation(0);
