@@ -1,19 +1,5 @@
 # Helpers shared by every CMakeLists of the project.
 
-# A folder's CMakeLists is added only once it exists, so modules can land one at a time.
-function(lumbrook_add_subdirs)
-  foreach(dir ${ARGN})
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
-      add_subdirectory(${dir})
-    endif()
-  endforeach()
-endfunction()
-
-# Registers a module library so the layer's umbrella target links it.
-function(lumbrook_register_module layer target)
-  set_property(GLOBAL APPEND PROPERTY LUMBROOK_${layer}_MODULES ${target})
-endfunction()
-
 # One GoogleTest binary for a test folder; its tests are listed by ctest as PREFIX.Suite.Case.
 function(lumbrook_test name)
   cmake_parse_arguments(T "" "PREFIX;TIMEOUT" "SOURCES;LIBS" ${ARGN})

@@ -10,7 +10,7 @@
 #include <string>
 #include <optional>
 
-#include "game/link/codec/MsgPack.h"
+#include "codec/MsgPack.h"
 
 namespace server {
 

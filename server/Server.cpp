@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 #include "server/ServerLog.h"
 
 namespace server {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 #include "server/Database.h"
 #include "server/GameService.h"
 #include "server/Options.h"

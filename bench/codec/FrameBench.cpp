@@ -1,7 +1,7 @@
 // Frames per second through the codec for a reply body of about 200 bytes, the common size.
 #include <benchmark/benchmark.h>
 
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 
 using namespace game::codec;
 

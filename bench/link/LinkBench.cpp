@@ -10,7 +10,7 @@
 #include "game/link/Proto.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/link/VexsocketMgr.h"
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 #include "game/shell/EventMgr.h"
 #include "game/shell/Log.h"
 #include "platform/core/Log.h"

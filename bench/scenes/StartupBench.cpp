@@ -13,7 +13,8 @@
 
 #include "game/link/ServerDataMgr.h"
 #include "game/scenes/HubServices.h"
-#include "game/scenes/KeptManagers.h"
+#include "game/start/Managers.h"
+#include "game/start/Start.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/logoScene.h"
 #include "game/shell/Registry.h"
@@ -59,7 +60,7 @@ public:
         game::setHubServices(nullptr);
         game::app.reset();
         platform::Director::resetInstance();
-        game::clearKeptManagers();
+        game::start::clearManagers();
         game::ServerDataMgr::setSocketFactory(nullptr);
         game::useGameClock(nullptr);
         platform::Storage::resetInstance();
@@ -81,7 +82,7 @@ void BM_LaunchToLoginPanel(benchmark::State& state)
         state.PauseTiming();
         auto fresh = std::make_unique<FreshGame>();
         state.ResumeTiming();
-        game::logoScene::loadModules();
+        game::start::loadModules();
         game::serverConfig.applySetting("127.0.0.1:8100");
         auto scene = game::logoScene::create();
         auto& director = platform::Director::getInstance();
@@ -103,7 +104,7 @@ void BM_HeadlessGame20s(benchmark::State& state)
 {
     for (auto _ : state) {
         FreshGame fresh;
-        game::logoScene::loadModules();
+        game::start::loadModules();
         game::serverConfig.applySetting("127.0.0.1:8100");
         auto& director = platform::Director::getInstance();
         director.runWithScene(game::logoScene::create());

@@ -12,12 +12,12 @@
 #include "game/link/ServerDataMgr.h"
 #include "game/progression/stageData.h"
 #include "game/progression/player.h"
-#include "game/scenes/KeptManagers.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/logoScene.h"
 #include "game/shell/Log.h"
 #include "game/shell/Registry.h"
 #include "game/shell/ServerConfig.h"
+#include "game/start/Start.h"
 #include "game/shell/Utils.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -103,7 +103,7 @@ void startGame(const AppOptions& options)
     useGameClock(&director.getClock());
     // One root seed per run: the one asked for, else the time of launch.
     director.setRootSeed(options.seed.value_or(static_cast<std::uint64_t>(director.getClock().now())));
-    logoScene::loadModules();
+    start::loadModules();
     applyServerSettings(options);
     scheduleTaps(options.taps);
     // Runs that compute frames faster than real time (headless, screenshots) give the server a
@@ -195,10 +195,8 @@ int runHeadless(const AppOptions& options)
     logClosingLine();
     // Scenes and managers go while the shell's own statics still live.
     runTimers().clear();
-    app.reset();
     platform::Director::resetInstance();
-    qz = Registry();
-    clearKeptManagers();
+    start::shutdown();
     useGameClock(nullptr);
     return 0;
 }

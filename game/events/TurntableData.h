@@ -1,7 +1,7 @@
 #pragma once
 // The prize turntable's server state. This is its start: the state request; the turntable's
 // own working (spins, double draws) builds on it.
-#include "game/events/Singleton.h"
+#include "game/shell/Singleton.h"
 #include "game/shell/Value.h"
 
 namespace game {

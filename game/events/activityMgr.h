@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "game/events/Singleton.h"
+#include "game/shell/Singleton.h"
 #include "game/shell/Value.h"
 
 namespace game {

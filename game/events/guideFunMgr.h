@@ -1,7 +1,7 @@
 #pragma once
 // The feature tutorials (qz.G_guideFunc): short guides shown the first time a feature opens.
 // Made at start with the other managers; its guides build on it.
-#include "game/events/Singleton.h"
+#include "game/shell/Singleton.h"
 
 namespace game {
 

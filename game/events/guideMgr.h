@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "game/events/Singleton.h"
+#include "game/shell/Singleton.h"
 #include "game/shell/Value.h"
 #include "platform/core/Geometry.h"
 

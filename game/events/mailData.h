@@ -1,7 +1,7 @@
 #pragma once
 // The mailbox's server state and the hub's mail badge. This is its start: the list request and
 // its reply; reading and claiming mail build on it.
-#include "game/events/Singleton.h"
+#include "game/shell/Singleton.h"
 #include "game/shell/Value.h"
 
 namespace game {

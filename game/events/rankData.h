@@ -1,7 +1,7 @@
 #pragma once
 // The two rankings and today's worship of the top three, and the hub's rank badge. This is its
 // start: the three requests and their replies; the ranking layer builds on it.
-#include "game/events/Singleton.h"
+#include "game/shell/Singleton.h"
 #include "game/shell/Value.h"
 
 namespace game {

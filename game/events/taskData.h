@@ -4,7 +4,7 @@
 // counting and claiming build on it.
 #include <vector>
 
-#include "game/events/Singleton.h"
+#include "game/shell/Singleton.h"
 #include "game/shell/Value.h"
 
 namespace game {

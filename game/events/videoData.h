@@ -3,7 +3,7 @@
 // the video layer builds on it.
 #include <optional>
 
-#include "game/events/Singleton.h"
+#include "game/shell/Singleton.h"
 #include "game/shell/Value.h"
 
 namespace game {

@@ -7,16 +7,15 @@
 #include <string>
 
 #include "game/link/LinkTypes.h"
+#include "game/shell/Singleton.h"
 
 namespace game::net {
 
 /// Same name as the event bus class by design; always reached through its holder, qz.G_mvc.
-class eventMgr {
+class eventMgr : public KeptInstance<eventMgr> {
 public:
     using Handler = std::function<void(const std::string& headData, const Value& somadata)>;
 
-    static std::shared_ptr<eventMgr> getInstance();
-    static void clearInstance();
 
     void init() {}
 

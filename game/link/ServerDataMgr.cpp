@@ -19,12 +19,6 @@ namespace game {
 
 namespace {
 
-std::shared_ptr<ServerDataMgr>& instance()
-{
-    static std::shared_ptr<ServerDataMgr> kept;
-    return kept;
-}
-
 std::shared_ptr<platform::net::SocketFactory>& factory()
 {
     static std::shared_ptr<platform::net::SocketFactory> kept;
@@ -58,18 +52,6 @@ ServerDataMgr::~ServerDataMgr()
     // The link's timers call back into this object: stop them before it goes.
     m_heartbeat.stop();
     m_link.reset();
-}
-
-std::shared_ptr<ServerDataMgr> ServerDataMgr::getInstance()
-{
-    if (!instance())
-        instance() = std::make_shared<ServerDataMgr>();
-    return instance();
-}
-
-void ServerDataMgr::clearInstance()
-{
-    instance().reset();
 }
 
 void ServerDataMgr::setSocketFactory(std::shared_ptr<platform::net::SocketFactory> next)

@@ -11,6 +11,7 @@
 
 #include "game/link/LinkTimer.h"
 #include "game/link/LinkTypes.h"
+#include "game/shell/Singleton.h"
 
 namespace platform::net {
 class SocketFactory;
@@ -41,7 +42,7 @@ struct LinkHooks {
     std::function<void(const std::string&)> toast;
 };
 
-class ServerDataMgr : public std::enable_shared_from_this<ServerDataMgr> {
+class ServerDataMgr : public KeptInstance<ServerDataMgr>, public std::enable_shared_from_this<ServerDataMgr> {
 public:
     static constexpr int disKeepMaxNum = 3;
     static constexpr double kResendAfter = 15;
@@ -51,8 +52,6 @@ public:
     ServerDataMgr(const ServerDataMgr&) = delete;
     ServerDataMgr& operator=(const ServerDataMgr&) = delete;
 
-    static std::shared_ptr<ServerDataMgr> getInstance();
-    static void clearInstance();
 
     /// The sockets every later connection is made with (the real ones unless a test sets a fake).
     static void setSocketFactory(std::shared_ptr<platform::net::SocketFactory> factory);

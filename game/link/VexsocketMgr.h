@@ -14,7 +14,7 @@
 
 #include "game/link/LinkTimer.h"
 #include "game/link/LinkTypes.h"
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 
 namespace platform::net {
 class Socket;

@@ -8,28 +8,6 @@
 
 namespace game {
 
-namespace {
-
-std::shared_ptr<adView>& instance()
-{
-    static std::shared_ptr<adView> kept;
-    return kept;
-}
-
-} // namespace
-
-std::shared_ptr<adView> adView::getInstance()
-{
-    if (!instance())
-        instance() = std::make_shared<adView>();
-    return instance();
-}
-
-void adView::clearInstance()
-{
-    instance().reset();
-}
-
 std::string adView::outcomeText(int event)
 {
     using platform::services::AdvertEvent;

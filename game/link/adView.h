@@ -8,15 +8,14 @@
 #include <string>
 
 #include "platform/services/RequestToken.h"
+#include "game/shell/Singleton.h"
 
 namespace game {
 
-class adView {
+class adView : public KeptInstance<adView> {
 public:
     using RewardFn = std::function<void()>;
 
-    static std::shared_ptr<adView> getInstance();
-    static void clearInstance();
 
     /// Starts the service; called whenever the player's record arrives.
     void adInit();

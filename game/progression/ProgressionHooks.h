@@ -41,13 +41,13 @@ void setSenderForTest(Sender sender);
 
 void sendRequest(int id, std::optional<Value> body = std::nullopt, ReplyCallback callback = {}, bool keep = true);
 
-/// Sends a bodiless request whose reply goes to the record current when it arrives (`current`
-/// returns the record's slot; a record made anew meanwhile gets it, a cleared one drops it).
+/// Sends a bodiless request whose reply goes to the record kept when it arrives (a record made
+/// anew meanwhile gets it, a cleared one drops it).
 template <class Record>
-void requestFor(int id, std::shared_ptr<Record>& (*current)(), void (Record::*apply)(const Value&))
+void requestFor(int id, void (Record::*apply)(const Value&))
 {
-    sendRequest(id, std::nullopt, [current, apply](const Value& reply, const std::string&) {
-        if (auto record = current())
+    sendRequest(id, std::nullopt, [apply](const Value& reply, const std::string&) {
+        if (auto record = Record::peekInstance())
             ((*record).*apply)(reply);
     });
 }

@@ -29,12 +29,6 @@
 namespace game {
 namespace {
 
-std::shared_ptr<heroData>& instance()
-{
-    static std::shared_ptr<heroData> h;
-    return h;
-}
-
 void sendView(const char* name)
 {
     if (G_event)
@@ -47,15 +41,6 @@ std::string imagePath(std::string_view folder, const Value& display)
 }
 
 } // namespace
-
-std::shared_ptr<heroData> heroData::getInstance()
-{
-    if (!instance())
-        instance() = std::make_shared<heroData>();
-    return instance();
-}
-
-void heroData::clearInstance() { instance().reset(); }
 
 std::optional<HeroCard> heroData::makeCard(long long id, bool owned)
 {
@@ -100,8 +85,8 @@ std::optional<HeroCard> heroData::makeCard(long long id, bool owned)
 
 void heroData::initServerData()
 {
-    progression::requestFor(Proto::hero::haveHero, instance, &heroData::onHaveHero);
-    progression::requestFor(Proto::hero::cardTrigger, instance, &heroData::onCardTrigger);
+    progression::requestFor(Proto::hero::haveHero, &heroData::onHaveHero);
+    progression::requestFor(Proto::hero::cardTrigger, &heroData::onCardTrigger);
 }
 
 void heroData::onHaveHero(const Value& reply)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/shell/Value.h"
+#include "game/shell/Singleton.h"
 
 namespace game {
 
@@ -34,12 +35,10 @@ struct HeroCard {
     Value skillDesc;
 };
 
-class heroData {
+class heroData : public KeptInstance<heroData> {
 public:
     static constexpr int maxTriggerNum = 3;
 
-    static std::shared_ptr<heroData> getInstance();
-    static void clearInstance();
 
     void initServerData();
     void onHaveHero(const Value& reply);

@@ -19,12 +19,6 @@
 namespace game {
 namespace {
 
-std::shared_ptr<knapsackData>& instance()
-{
-    static std::shared_ptr<knapsackData> bag;
-    return bag;
-}
-
 void sendView()
 {
     if (G_event)
@@ -43,22 +37,7 @@ void sortToSpend(std::vector<std::shared_ptr<Item>>& stacks)
 
 } // namespace
 
-std::shared_ptr<knapsackData> knapsackData::getInstance()
-{
-    if (!instance()) {
-        instance() = std::make_shared<knapsackData>();
-        startUpdate(instance().get(), 1.0);
-        ui::setBagServices(instance());
-    }
-    return instance();
-}
-
-void knapsackData::clearInstance()
-{
-    if (instance())
-        ui::setBagServices(nullptr);
-    instance().reset();
-}
+void knapsackData::onMade() { startUpdate(this, 1.0); }
 
 knapsackData::knapsackData()
 {
@@ -74,7 +53,7 @@ knapsackData::knapsackData()
 
 void knapsackData::initServerData()
 {
-    progression::requestFor(Proto::Bag::getItemInfo, instance, &knapsackData::onItemInfo);
+    progression::requestFor(Proto::Bag::getItemInfo, &knapsackData::onItemInfo);
 }
 
 void knapsackData::onItemInfo(const Value& reply)
@@ -384,7 +363,7 @@ std::string knapsackData::getItemDesc(const Value& id) const
 void knapsackData::buyItemAndUse(long long id)
 {
     progression::sendRequest(Proto::buy::item, Value{{"itemNum", 1}, {"itemId", id}}, [id](const Value& r, const std::string&) {
-        auto bag = instance();
+        auto bag = peekInstance();
         if (!bag)
             return;
         if (!progression::isSuccess(r)) {

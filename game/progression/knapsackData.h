@@ -15,6 +15,7 @@
 #include "game/progression/Item.h"
 #include "game/shell/Value.h"
 #include "game/shell/ui/Schedule.h"
+#include "game/shell/Singleton.h"
 
 namespace platform::ui {
 class Text;
@@ -22,15 +23,14 @@ class Text;
 
 namespace game {
 
-class knapsackData : public Updatable, public ui::BagServices, public std::enable_shared_from_this<knapsackData> {
+class knapsackData : public KeptInstance<knapsackData>, public Updatable, public ui::BagServices, public std::enable_shared_from_this<knapsackData> {
 public:
     static constexpr long long kMaxNum = 999;
 
-    /// Makes the bag on first call: indexes ItemConfig and starts the tick.
-    static std::shared_ptr<knapsackData> getInstance();
-    static void clearInstance();
 
     knapsackData();
+    /// Starts the bag's once-a-second tick over its timed stacks.
+    void onMade();
 
     void initServerData();
     void onItemInfo(const Value& reply);

@@ -15,12 +15,6 @@
 namespace game {
 namespace {
 
-std::shared_ptr<player>& instance()
-{
-    static std::shared_ptr<player> p;
-    return p;
-}
-
 void redrawPower()
 {
     if (progression::hubHooks().updatePower)
@@ -49,15 +43,6 @@ long long addCapped(long long a, long long b)
 }
 
 } // namespace
-
-std::shared_ptr<player> player::getInstance()
-{
-    if (!instance())
-        instance() = std::make_shared<player>();
-    return instance();
-}
-
-void player::clearInstance() { instance().reset(); }
 
 long long* player::resField(long long resId)
 {
@@ -134,9 +119,9 @@ long long player::getRecAllPowerTime() const
 void player::initServerData()
 {
     // Replies go to the record of the moment: a login scene started again makes a new one.
-    progression::requestFor(Proto::login::playerInfo, instance, &player::onPlayerInfo);
-    progression::requestFor(Proto::login::playerRes, instance, &player::onPlayerRes);
-    progression::requestFor(Proto::login::powerTime, instance, &player::onPowerTime);
+    progression::requestFor(Proto::login::playerInfo, &player::onPlayerInfo);
+    progression::requestFor(Proto::login::playerRes, &player::onPlayerRes);
+    progression::requestFor(Proto::login::powerTime, &player::onPowerTime);
 }
 
 void player::onPlayerInfo(const Value& reply)

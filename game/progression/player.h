@@ -9,13 +9,12 @@
 #include <string_view>
 
 #include "game/shell/Value.h"
+#include "game/shell/Singleton.h"
 
 namespace game {
 
-class player {
+class player : public KeptInstance<player> {
 public:
-    static std::shared_ptr<player> getInstance();
-    static void clearInstance();
 
     Value getId() const { return id; }
     Value getName() const { return name; }

@@ -17,12 +17,6 @@
 namespace game {
 namespace {
 
-std::shared_ptr<stageData>& instance()
-{
-    static std::shared_ptr<stageData> s;
-    return s;
-}
-
 platform::Storage& store() { return platform::Storage::getInstance(); }
 
 std::optional<long long> storedInteger(const char* key)
@@ -61,23 +55,18 @@ std::vector<std::pair<std::string, std::string>> giftEntries(const Value& row)
 
 } // namespace
 
-std::shared_ptr<stageData> stageData::getInstance()
+void stageData::onMade()
 {
-    if (!instance()) {
-        instance() = std::make_shared<stageData>();
-        if (G_event) {
-            G_event->add("battleEndEvent", [](const EventArgs&) {
-                if (auto s = instance())
-                    s->judgeIsExcessAward();
-            });
-        } else {
-            Log::e("stageData made before the event bus: no battleEndEvent listener");
-        }
+    if (!G_event) {
+        Log::e("stageData made before the event bus: no battleEndEvent listener");
+        return;
     }
-    return instance();
+    // A record made anew leaves the old one's listener behind; it then finds nothing to do.
+    G_event->add("battleEndEvent", [weak = std::weak_ptr<stageData>(peekInstance())](const EventArgs&) {
+        if (auto s = weak.lock())
+            s->judgeIsExcessAward();
+    });
 }
-
-void stageData::resetForTest() { instance().reset(); }
 
 stageData::stageData()
 {
@@ -109,7 +98,7 @@ void stageData::refreshHub() const
 
 void stageData::initServerData()
 {
-    progression::requestFor(Proto::stage::info, instance, &stageData::onStageInfo);
+    progression::requestFor(Proto::stage::info, &stageData::onStageInfo);
 }
 
 void stageData::onStageInfo(const Value& reply)
@@ -182,7 +171,7 @@ void stageData::resendStoredWin()
             return;
         }
         acknowledge(won);
-        auto s = instance();
+        auto s = peekInstance();
         if (!s)
             return;
         // Never back: the server may already stand further on than the stored win.

@@ -11,10 +11,11 @@
 #include <string>
 
 #include "game/shell/Value.h"
+#include "game/shell/Singleton.h"
 
 namespace game {
 
-class stageData {
+class stageData : public KeptInstance<stageData> {
 public:
     /// One pre-battle slot: `type` "lock" or "unlock"; lockStage only while locked and named.
     struct Slot {
@@ -31,11 +32,9 @@ public:
     /// The account of the last login on this device: the owner of a win stored offline.
     static constexpr const char* kLastAccountKey = "lastAccount";
 
-    static std::shared_ptr<stageData> getInstance();
-    /// Test-only: the next getInstance makes a new record (and listener).
-    static void resetForTest();
-
     stageData();
+    /// Listens for "battleEndEvent" on the bus of the moment (none: logged, no listener).
+    void onMade();
 
     long long getCurStage() const { return curStage; }
     /// The current row; nullptr when the table has none (every stage passed).

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "game/scenes/base_layer.h"
+#include "game/layers/base_layer.h"
 #include "game/shell/ui/Schedule.h"
 #include "platform/core/Geometry.h"
 

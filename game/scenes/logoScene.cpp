@@ -10,8 +10,7 @@
 #include "game/link/ServerDataMgr.h"
 #include "game/scenes/HubServices.h"
 #include "game/scenes/MainScene.h"
-#include "game/scenes/ProgressionRecords.h"
-#include "game/scenes/SceneAndLayerMgr.h"
+#include "game/layers/SceneAndLayerMgr.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/EventMgr.h"
 #include "game/shell/Log.h"
@@ -66,18 +65,6 @@ platform::ui::Widget* widget(const NodeMap& nodes, std::string_view name)
     return it == nodes.end() ? nullptr : dynamic_cast<platform::ui::Widget*>(it->second);
 }
 } // namespace
-
-void logoScene::loadModules()
-{
-    loadNetModule();
-    setStartupVolumes();
-    cfg.init();
-    textCfg.init();
-    serverConfig.init();
-    eventMgr::clearInstance();
-    G_event = eventMgr::getInstance();
-    loadLayerModule();
-}
 
 std::shared_ptr<logoScene> logoScene::create()
 {
@@ -177,13 +164,6 @@ void logoScene::onCreate()
 void logoScene::initGameData()
 {
     qz.initGameObj();
-    if (!hubServices())
-        setHubServices(std::make_shared<ProgressionRecords>());
-    installProgressionHubHooks();
-    SceneAndLayerMgr::setGuideTrigger([](std::string_view name) {
-        if (qz.G_guide)
-            qz.G_guide->triggerChgEvent(name);
-    });
 }
 
 void logoScene::onNetEvent()

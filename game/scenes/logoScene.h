@@ -19,10 +19,6 @@ namespace game {
 
 class logoScene : public platform::Scene, public ButtonEventHandler {
 public:
-    /// Loads the shared modules in start-up order (net module, tables, texts, event bus,
-    /// registry, layer manager). The app calls it once before the first scene.
-    static void loadModules();
-
     /// Builds the scene and runs onCreate.
     static std::shared_ptr<logoScene> create();
 

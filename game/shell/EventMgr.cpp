@@ -59,25 +59,6 @@ std::string EventArgs::text(std::size_t i) const
     return {};
 }
 
-std::shared_ptr<eventMgr>& eventMgr::instance()
-{
-    static std::shared_ptr<eventMgr> kept;
-    return kept;
-}
-
-std::shared_ptr<eventMgr> eventMgr::getInstance()
-{
-    auto& kept = instance();
-    if (!kept)
-        kept = std::make_shared<eventMgr>();
-    return kept;
-}
-
-void eventMgr::clearInstance()
-{
-    instance().reset();
-}
-
 eventMgr::Token eventMgr::add(std::string_view name, Listener fn)
 {
     if (name.empty() || !fn) {

@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+#include "game/shell/Singleton.h"
 
 namespace game {
 
@@ -56,7 +57,7 @@ private:
 /// Converts an arithmetic std::any to double; empty for any other content.
 bool anyToNumber(const std::any& value, double& out);
 
-class eventMgr {
+class eventMgr : public KeptInstance<eventMgr> {
 public:
     using Listener = std::function<std::any(const EventArgs&)>;
     /// Names one added listener, so its owner can take away exactly that one.
@@ -65,9 +66,6 @@ public:
         std::weak_ptr<const Listener> listener;
     };
 
-    static std::shared_ptr<eventMgr> getInstance();
-    /// Drops the kept instance; the next getInstance makes a fresh bus.
-    static void clearInstance();
 
     /// Appends fn to the listeners of name, no duplicate check. An empty name or function is
     /// refused with the log line "事件注册失败" (and an empty token).
@@ -123,7 +121,6 @@ private:
             return std::any(std::forward<T>(v));
     }
 
-    static std::shared_ptr<eventMgr>& instance();
 };
 
 /// The game's bus, set from eventMgr::getInstance() when the constants load at start.

@@ -4,8 +4,8 @@ namespace game {
 
 Registry qz;
 
-// initGameObj and initServerData are in RegistryStart.cpp, a library of its own that links the
-// managers' modules, so that the shell itself depends on none of them.
+// initGameObj and initServerData are defined in game/start, the one folder that links every
+// manager's module, so that the shell itself depends on none of them.
 
 void Registry::resetForTest()
 {

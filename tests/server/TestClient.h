@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 
 namespace server::test {
 

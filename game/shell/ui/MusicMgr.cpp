@@ -15,12 +15,6 @@ namespace {
 constexpr float kMusicOnVolume = 0.8f;
 constexpr float kEffectsOnVolume = 1.0f;
 
-std::shared_ptr<musicMgr>& instance()
-{
-    static std::shared_ptr<musicMgr> kept;
-    return kept;
-}
-
 platform::services::Audio& audio()
 {
     return platform::services::Services::audio();
@@ -49,18 +43,6 @@ void store(std::string_view key, std::string_view value)
 }
 
 } // namespace
-
-std::shared_ptr<musicMgr> musicMgr::getInstance()
-{
-    if (!instance())
-        instance() = std::make_shared<musicMgr>();
-    return instance();
-}
-
-void musicMgr::clearInstance()
-{
-    instance().reset();
-}
 
 musicMgr::musicMgr()
 {

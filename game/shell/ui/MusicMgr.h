@@ -16,14 +16,12 @@
 #include <string_view>
 
 #include "game/shell/Value.h"
+#include "game/shell/Singleton.h"
 
 namespace game {
 
-class musicMgr {
+class musicMgr : public KeptInstance<musicMgr> {
 public:
-    static std::shared_ptr<musicMgr> getInstance();
-    /// Drops the kept instance; the next getInstance reads storage and the sound table anew.
-    static void clearInstance();
 
     musicMgr();
 

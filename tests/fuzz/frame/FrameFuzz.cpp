@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 
 using namespace game::codec;
 

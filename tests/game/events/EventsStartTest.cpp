@@ -12,7 +12,7 @@
 #include "game/events/signInData.h"
 #include "game/events/taskData.h"
 #include "game/events/videoData.h"
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 #include "platform/net/FakeSocketFactory.h"
 #include "tests/support/SentFrames.h"
 #include "platform/services/FakeNativeHost.h"

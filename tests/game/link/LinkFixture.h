@@ -14,7 +14,7 @@
 #include "game/link/SDK.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/link/VexsocketMgr.h"
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 #include "game/shell/EventMgr.h"
 #include "game/shell/Registry.h"
 #include "platform/net/FakeSocketFactory.h"

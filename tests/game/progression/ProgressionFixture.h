@@ -64,13 +64,13 @@ protected:
         player::clearInstance();
         knapsackData::clearInstance();
         heroData::clearInstance();
-        stageData::resetForTest();
+        stageData::clearInstance();
         qz.G_player = player::getInstance();
     }
 
     void TearDown() override
     {
-        stageData::resetForTest();
+        stageData::clearInstance();
         heroData::clearInstance();
         knapsackData::clearInstance();
         player::clearInstance();

@@ -68,7 +68,7 @@ protected:
     void restart()
     {
         wire.clear();
-        stageData::resetForTest();
+        stageData::clearInstance();
         player::clearInstance();
         platform::Storage::resetInstance();
         qz.G_player = player::getInstance();

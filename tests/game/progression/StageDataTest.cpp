@@ -10,7 +10,7 @@ using StageDataTest = ProgressionTest;
 TEST_F(StageDataTest, StartsFromTheStoredStage)
 {
     EXPECT_EQ(stageData::getInstance()->getCurStage(), 1);
-    stageData::resetForTest();
+    stageData::clearInstance();
     store().setString(stageData::kCurStageKey, "4");
     auto s = stageData::getInstance();
     EXPECT_EQ(s->getCurStage(), 4);

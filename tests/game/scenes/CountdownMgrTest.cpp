@@ -1,7 +1,7 @@
 #include <string>
 
 #include "ScenesTest.h"
-#include "game/scenes/CountdownMgr.h"
+#include "game/layers/CountdownMgr.h"
 #include "platform/ui/Text.h"
 
 namespace game {

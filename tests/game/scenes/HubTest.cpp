@@ -4,11 +4,11 @@
 #include "ScenesTest.h"
 #include "game/events/activityMgr.h"
 #include "game/events/signInData.h"
-#include "game/scenes/CountdownMgr.h"
+#include "game/layers/CountdownMgr.h"
 #include "game/scenes/HubServices.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/MainSceneUILayer.h"
-#include "game/scenes/base_layer.h"
+#include "game/layers/base_layer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 

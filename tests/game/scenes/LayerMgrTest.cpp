@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ScenesTest.h"
-#include "game/scenes/base_layer.h"
+#include "game/layers/base_layer.h"
 #include "platform/scene/Director.h"
 
 namespace game {

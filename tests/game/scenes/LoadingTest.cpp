@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ScenesTest.h"
-#include "game/scenes/battleLoading.h"
+#include "game/layers/battleLoading.h"
 #include "platform/ui/LoadingBar.h"
 #include "platform/ui/Text.h"
 

@@ -4,7 +4,7 @@
 #include "game/link/MaskLoadMgr.h"
 #include "game/scenes/logoScene.h"
 #include "game/shell/ServerConfig.h"
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 #include "platform/net/FakeSocketFactory.h"
 #include "platform/services/FakeSocialLogin.h"
 #include "platform/scene/Director.h"
@@ -24,7 +24,7 @@ protected:
         sockets = std::make_shared<platform::net::FakeSocketFactory>();
         sockets->setResolution("127.0.0.1", {platform::net::AddressFamily::IPv4});
         ServerDataMgr::setSocketFactory(sockets);
-        logoScene::loadModules();
+        start::loadModules();
         serverConfig.applySetting("127.0.0.1:8100");
         login = logoScene::create();
         startScene(login);

@@ -6,10 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "game/scenes/KeptManagers.h"
-#include "game/scenes/SceneAndLayerMgr.h"
-#include "game/scenes/layerSkip.h"
-#include "game/scenes/retKeyMgr.h"
+#include "game/start/Managers.h"
+#include "game/start/Start.h"
+#include "game/layers/SceneAndLayerMgr.h"
+#include "game/layers/layerSkip.h"
+#include "game/layers/retKeyMgr.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/EventMgr.h"
 #include "game/shell/Registry.h"
@@ -84,7 +85,7 @@ protected:
         clearLayerModules();
         SceneAndLayerMgr::setGuideTrigger({});
         qz.resetForTest();
-        clearKeptManagers();
+        start::clearManagers();
         G_slmgr.reset();
         useGameClock(nullptr);
         platform::services::Services::reset();

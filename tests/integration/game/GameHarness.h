@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "game/link/ServerDataMgr.h"
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 #include "game/scenes/HubServices.h"
-#include "game/scenes/KeptManagers.h"
+#include "game/start/Managers.h"
+#include "game/start/Start.h"
 #include "game/scenes/MainScene.h"
-#include "game/scenes/SceneAndLayerMgr.h"
-#include "game/scenes/layerSkip.h"
+#include "game/layers/SceneAndLayerMgr.h"
+#include "game/layers/layerSkip.h"
 #include "game/scenes/logoScene.h"
 #include "game/shell/EventMgr.h"
 #include "game/shell/Registry.h"
@@ -186,7 +187,7 @@ protected:
         app.reset();
         HeadlessTest::TearDown();
         qz.resetForTest();
-        clearKeptManagers();
+        start::clearManagers();
         G_slmgr.reset();
         useGameClock(nullptr);
         m_data.reset();
@@ -218,7 +219,7 @@ protected:
     /// Boots the game at `address` and runs the frame that enters the login scene.
     void bootGame(const std::string& address)
     {
-        logoScene::loadModules();
+        start::loadModules();
         ASSERT_TRUE(serverConfig.applySetting(address));
         setHubServices(records);
         login = logoScene::create();

@@ -1,0 +1,106 @@
+#include "game/start/ProgressionRecords.h"
+
+#include "game/events/activityMgr.h"
+#include "game/events/guideMgr.h"
+#include "game/progression/ProgressionHooks.h"
+#include "game/progression/heroData.h"
+#include "game/progression/knapsackData.h"
+#include "game/progression/player.h"
+#include "game/progression/stageData.h"
+#include "game/scenes/MainScene.h"
+#include "game/scenes/MainSceneUILayer.h"
+#include "game/shell/Registry.h"
+#include "game/shell/Utils.h"
+
+namespace game {
+
+void ProgressionRecords::playerInitServerData()
+{
+    if (qz.G_player)
+        qz.G_player->initServerData();
+}
+
+void ProgressionRecords::bagInitServerData()
+{
+    if (qz.G_bag)
+        qz.G_bag->initServerData();
+}
+
+void ProgressionRecords::shopInitServerData() {}
+
+void ProgressionRecords::heroInitServerData()
+{
+    if (qz.G_hero)
+        qz.G_hero->initServerData();
+}
+
+void ProgressionRecords::stageInitServerData() { stageData::getInstance()->initServerData(); }
+
+int ProgressionRecords::power() const { return qz.G_player ? static_cast<int>(qz.G_player->power) : 30; }
+
+int ProgressionRecords::maxPower() const { return qz.G_player ? static_cast<int>(qz.G_player->maxPower) : 30; }
+
+double ProgressionRecords::powerRecTime() const
+{
+    return qz.G_player ? static_cast<double>(qz.G_player->powerRecTime) : 0.0;
+}
+
+long long ProgressionRecords::coins() const { return qz.G_player ? qz.G_player->getCoin() : 0; }
+
+long long ProgressionRecords::diamonds() const { return qz.G_player ? qz.G_player->getDiamond() : 0; }
+
+void ProgressionRecords::setPower(int delta)
+{
+    if (qz.G_player)
+        qz.G_player->setPower(Value(delta));
+}
+
+void ProgressionRecords::setInfinPower(bool on)
+{
+    if (qz.G_player)
+        qz.G_player->setInfinPower(on);
+}
+
+int ProgressionRecords::curStage() const { return static_cast<int>(stageData::getInstance()->getCurStage()); }
+
+std::shared_ptr<platform::Node> ProgressionRecords::createPowerPanel()
+{
+    // The power purchase panel belongs to progression and is not built yet.
+    return nullptr;
+}
+
+void installProgressionHubHooks()
+{
+    auto ui = [] { return app ? app->uilayer : nullptr; };
+    progression::setHubHooks({
+        .updatePower = [ui] {
+            if (auto layer = ui())
+                layer->updatePower();
+        },
+        .openInfinitePower = [ui](double seconds) {
+            if (auto layer = ui())
+                layer->openInfinitePower(seconds);
+        },
+        .updateTopRes = [] {
+            if (app)
+                app->updateTopRes();
+        },
+        .updateStage = [] {
+            if (app)
+                app->updateStage(0);
+        },
+        .addActivity = [](int activityType, double seconds) {
+            if (!qz.G_activity)
+                return;
+            const long long end = get_curtimes() / 1000 + static_cast<long long>(seconds);
+            qz.G_activity->addActivity(std::to_string(activityType), Value{{"type", activityType}, {"time", end}});
+            qz.G_activity->setActivityOpen();
+        },
+        .triggerGuide = [](const std::string& name) {
+            if (qz.G_guide)
+                qz.G_guide->triggerChgEvent(name);
+        },
+    });
+}
+
+} // namespace game

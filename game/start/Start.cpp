@@ -1,0 +1,96 @@
+#include "game/start/Start.h"
+
+#include <optional>
+#include <string>
+
+#include "game/events/guideMgr.h"
+#include "game/layers/SceneAndLayerMgr.h"
+#include "game/layers/layerSkip.h"
+#include "game/link/NetModule.h"
+#include "game/link/SDK.h"
+#include "game/link/ServerDataMgr.h"
+#include "game/progression/ProgressionHooks.h"
+#include "game/progression/player.h"
+#include "game/scenes/HubServices.h"
+#include "game/scenes/MainScene.h"
+#include "game/shell/DesignTables.h"
+#include "game/shell/EventMgr.h"
+#include "game/shell/Log.h"
+#include "game/shell/Registry.h"
+#include "game/shell/ServerConfig.h"
+#include "game/shell/Texts.h"
+#include "game/shell/Utils.h"
+#include "game/shell/ui/MusicMgr.h"
+#include "game/shell/ui/Popups.h"
+#include "game/start/Managers.h"
+#include "game/start/ProgressionRecords.h"
+#include "platform/services/Services.h"
+
+namespace game::start {
+
+bool loadModules()
+{
+    loadNetModule();
+    setStartupVolumes();
+    const bool tables = cfg.init();
+    textCfg.init();
+    serverConfig.init();
+    eventMgr::clearInstance();
+    G_event = eventMgr::getInstance();
+    loadLayerModule();
+    installHooks();
+    return tables;
+}
+
+void installHooks()
+{
+    if (!hubServices())
+        setHubServices(std::make_shared<ProgressionRecords>());
+    installProgressionHubHooks();
+    SceneAndLayerMgr::setGuideTrigger([](std::string_view name) {
+        if (qz.G_guide)
+            qz.G_guide->triggerChgEvent(name);
+    });
+    setPlayerIdSource([]() -> std::optional<std::string> {
+        if (!qz.G_player)
+            return std::nullopt;
+        const Value id = qz.G_player->getId();
+        // 0 until the player-info reply names the account.
+        if (id.is_null() || (id.is_number() && id.get<double>() == 0.0))
+            return std::nullopt;
+        return toText(id);
+    });
+}
+
+void shutdown()
+{
+    app.reset();
+    qz = Registry();
+    clearManagers();
+}
+
+void resetForTest()
+{
+    app.reset();
+    clearManagers();
+    qz.resetForTest();
+    setHubServices(nullptr);
+    progression::setHubHooks({});
+    progression::setSenderForTest({});
+    SceneAndLayerMgr::setGuideTrigger({});
+    setLayerHost({});
+    clearLayerModules();
+    G_slmgr.reset();
+    guideMgr::setHost({});
+    ServerDataMgr::setHooks({});
+    ServerDataMgr::setSocketFactory(nullptr);
+    SDK::resetForTest();
+    setPlayerIdSource({});
+    ui::resetPopupsForTest();
+    G_event.reset();
+    eventMgr::clearInstance();
+    useGameClock(nullptr);
+    platform::services::Services::reset();
+}
+
+} // namespace game::start

@@ -1,0 +1,25 @@
+#pragma once
+// The composition root: what the game does before its first scene and after its last. Every
+// hook through which one subsystem reaches another built above it is installed here, so no
+// getter or scene hides one.
+namespace game::start {
+
+/// The shell's modules in their order: the link's module, the start-up volumes, the design
+/// tables, texts and server settings, a fresh event bus, the layer module; then the hooks.
+/// False when a design table is missing or broken: the reason is logged and start-up stops.
+bool loadModules();
+
+/// Wires the subsystems together: the hub's view of the progression records (unless a test set
+/// its own), the records' hub hooks, the layer manager's tutorial trigger, the bag behind the UI
+/// kit, the player id in crash reports.
+void installHooks();
+
+/// The way out: every manager dropped, hooks and the registry cleared, while the shell's own
+/// statics still live.
+void shutdown();
+
+/// Test-only: every game global back to its start value (managers, registry, bus, layer
+/// manager, hooks, pop-ups, the shell's clock). Every game test fixture starts and ends with it.
+void resetForTest();
+
+} // namespace game::start

@@ -1,0 +1,84 @@
+#include "game/shell/Registry.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "tests/game/shell/LogCapture.h"
+#include "game/link/NetModule.h"
+#include "game/link/PushHandlers.h"
+#include "game/link/ServerDataMgr.h"
+#include "game/link/adView.h"
+#include "game/events/guideMgr.h"
+#include "game/progression/knapsackData.h"
+#include "game/layers/CountdownMgr.h"
+#include "game/shell/ui/MusicMgr.h"
+#include "platform/files/Files.h"
+#include "platform/testing/TempDataDir.h"
+
+namespace game {
+namespace {
+
+class RegistryStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_data = std::make_unique<platform::testing::TempDataDir>("registry-start");
+        loadNetModule();
+        qz.resetForTest();
+    }
+    void TearDown() override
+    {
+        qz.resetForTest();
+        // The updatable managers go before the shell's statics do.
+        CountdownMgr::clearInstance();
+        knapsackData::clearInstance();
+        m_data.reset();
+        platform::Files::reset();
+    }
+
+    testing::LogCapture log;
+    std::unique_ptr<platform::testing::TempDataDir> m_data;
+};
+
+TEST_F(RegistryStart, InitGameObjMakesEveryManagerAnew)
+{
+    qz.initGameObj();
+    ASSERT_TRUE(qz.G_ad && qz.G_bag && qz.G_player && qz.G_net && qz.G_mvc && qz.G_countDMgr && qz.G_audio
+                && qz.G_activity && qz.G_retMgr && qz.G_hero && qz.G_guide && qz.G_guideFunc);
+    EXPECT_EQ(qz.G_net, ServerDataMgr::getInstance());
+    EXPECT_EQ(qz.G_audio, musicMgr::getInstance());
+    EXPECT_EQ(qz.G_countDMgr, CountdownMgr::getInstance());
+    EXPECT_EQ(qz.G_guide, guideMgr::getInstance());
+
+    const auto net = qz.G_net;
+    const auto audio = qz.G_audio;
+    const auto ad = qz.G_ad;
+    const auto countdowns = qz.G_countDMgr;
+    const auto guide = qz.G_guide;
+    const auto bag = qz.G_bag;
+    qz.initGameObj();
+    EXPECT_NE(qz.G_net, net);
+    EXPECT_NE(qz.G_audio, audio);
+    EXPECT_NE(qz.G_ad, ad);
+    EXPECT_NE(qz.G_countDMgr, countdowns);
+    EXPECT_NE(qz.G_guide, guide);
+    EXPECT_NE(qz.G_bag, bag);
+}
+
+TEST_F(RegistryStart, ResetForTestClearsFieldsAndFlags)
+{
+    qz.initGameObj();
+    qz.isGuide = true;
+    qz.onNotNetState = true;
+    HEARTBEAT_COUNT_TIME = 12;
+    qz.resetForTest();
+    EXPECT_FALSE(qz.G_net);
+    EXPECT_FALSE(qz.isGuide);
+    EXPECT_FALSE(qz.onNotNetState);
+    EXPECT_EQ(qz.groupEvent.net, 1);
+    EXPECT_EQ(HEARTBEAT_COUNT_TIME, 0);
+}
+
+} // namespace
+} // namespace game
