@@ -7,8 +7,9 @@
 
 #include "ScenesTest.h"
 #include "game/link/Proto.h"
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 #include "game/scenes/logoScene.h"
+#include "game/start/Start.h"
 #include "game/shell/ui/Popups.h"
 #include "game/shell/ServerConfig.h"
 #include "platform/net/FakeSocketFactory.h"
@@ -79,7 +80,7 @@ protected:
         sockets->setResolution("127.0.0.1", {platform::net::AddressFamily::IPv4});
         sockets->setAutoAccept(true);
         ServerDataMgr::setSocketFactory(sockets);
-        logoScene::loadModules();
+        start::loadModules();
         serverConfig.applySetting("127.0.0.1:8100");
     }
     void TearDown() override
