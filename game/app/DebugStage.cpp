@@ -7,7 +7,7 @@
 #include "game/battle/eliminateView.h"
 #include "game/progression/stageData.h"
 #include "game/scenes/MainScene.h"
-#include "game/scenes/SceneAndLayerMgr.h"
+#include "game/layers/SceneAndLayerMgr.h"
 #include "game/scenes/logoScene.h"
 #include "game/shell/Log.h"
 #include "game/shell/Registry.h"

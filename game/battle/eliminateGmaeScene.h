@@ -22,7 +22,7 @@
 #include "game/board/BoardTables.h"
 #include "game/board/eliminateData.h"
 #include "game/board/fallDriver.h"
-#include "game/scenes/LayerProtocol.h"
+#include "game/layers/LayerProtocol.h"
 #include "game/shell/EventMgr.h"
 #include "game/shell/Log.h"
 #include "platform/core/Random.h"

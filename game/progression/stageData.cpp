@@ -159,7 +159,7 @@ void stageData::resendStoredWin()
             if (storedInteger(kCurStageKey) != won + 1)
                 return;
             store().setString(kCurScoreKey, "0");
-            auto s = instance();
+            auto s = peekInstance();
             if (!s || !s->m_serverStage || s->curStage <= *s->m_serverStage)
                 return;
             // Only the dropped win stood the player above the server's stage.

@@ -14,7 +14,7 @@
 #include "game/battle/eliminateGmaeScene.h"
 #include "game/battle/eliminateView.h"
 #include "game/progression/stageData.h"
-#include "game/scenes/SceneAndLayerMgr.h"
+#include "game/layers/SceneAndLayerMgr.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/EventMgr.h"
 #include "game/shell/Registry.h"
@@ -55,7 +55,7 @@ protected:
         game::loadLayerModule();
         game::useGameClock(&clock());
         game::ui::resetPopupsForTest();
-        game::stageData::resetForTest();
+        game::stageData::clearInstance();
         m_base = startScene();
     }
 
