@@ -2,7 +2,7 @@
 // The frames a client wrote to a scripted peer, heartbeats (id 100) left out.
 #include <vector>
 
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 #include "platform/net/FakeSocketFactory.h"
 
 namespace game::testing {

@@ -21,7 +21,7 @@
 #include "game/link/NetModule.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/link/VexsocketMgr.h"
-#include "game/link/codec/Frame.h"
+#include "codec/Frame.h"
 #include "game/progression/heroData.h"
 #include "game/progression/knapsackData.h"
 #include "game/progression/player.h"
