@@ -53,12 +53,7 @@ public:
         cfg.init();
         loadNetModule();
         qz.initGameObj();
-        m_sockets = std::make_shared<platform::net::FakeSocketFactory>();
-        m_sockets->setResolution("127.0.0.1", {platform::net::AddressFamily::IPv4});
-        m_sockets->setAutoAccept(true);
-        ServerDataMgr::setSocketFactory(m_sockets);
-        ServerDataMgr::connect("127.0.0.1", 8100);
-        m_harness.runFor(0.2);
+        reconnect();
         // Every request a manager sends at start, with the id the server answers under.
         const std::vector<std::function<void()>> starts = {
             [] { TurntableData::getInstance()->initServerData(); },
@@ -96,6 +91,7 @@ public:
     {
         if (size == 0 || m_handlers.empty())
             return;
+        settle();
         const std::size_t pick = data[0] % (m_handlers.size() + 1);
         const std::span body(data + 1, size - 1);
         if (pick == m_handlers.size()) {
@@ -110,9 +106,38 @@ public:
         }
         m_harness.runFrames(1);
         m_harness.log().clear();
+        // Bodies that break the stream each cost a connection; the peers of old ones go, so a
+        // long run stays in bounded memory.
+        for (const auto& peer : m_sockets->getPeers())
+            peer->clearReceived();
+        if (m_sockets->getPeers().size() > 64)
+            reconnect();
     }
 
 private:
+    // After a body that broke the stream: the link comes back and resends what was pending;
+    // those requests are answered as failed, so no request waits into the next input.
+    void settle()
+    {
+        auto& link = ServerDataMgr::getInstance()->link();
+        for (int tries = 0; tries < 5 && (!link.IsConnect || link.IsWaitRec); ++tries)
+            m_harness.runFor(0.2);
+        for (int id : sentIds(*m_sockets->getLastPeer(), false))
+            deliver(id, m_failed);
+        m_harness.runFrames(1);
+    }
+
+    void reconnect()
+    {
+        ServerDataMgr::close();
+        m_sockets = std::make_shared<platform::net::FakeSocketFactory>();
+        m_sockets->setResolution("127.0.0.1", {platform::net::AddressFamily::IPv4});
+        m_sockets->setAutoAccept(true);
+        ServerDataMgr::setSocketFactory(m_sockets);
+        ServerDataMgr::connect("127.0.0.1", 8100);
+        m_harness.runFor(0.2);
+    }
+
     static std::vector<int> sentIds(platform::net::FakePeer& peer, bool keep = true)
     {
         auto ids = game::testing::sentIds(peer);
@@ -144,6 +169,13 @@ private:
 };
 
 } // namespace
+
+#ifdef LUMBROOK_FUZZER_BINARY
+// The game keeps state from one input to the next (pending requests, the reply queues), so the
+// fuzzer's per-input leak check would scan the whole heap after nearly every input and slow the
+// run forty times over. Leaks are caught where the corpus replays under the sanitizers.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
