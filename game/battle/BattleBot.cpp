@@ -28,7 +28,7 @@ std::vector<int> clearedBy(board::eliminateData& data, const BotMove& m)
     const bool ma = a->isOnMOve_, mb = b->isOnMOve_;
     board::eliminateLogic::changePos(a, b, list, true);
     for (const auto& set : {board::eliminateLogic::judgeObjIsEliminate(a, list, false, &data),
-                            board::eliminateLogic::judgeObjIsEliminate(b, list, false, &data)})
+             board::eliminateLogic::judgeObjIsEliminate(b, list, false, &data)})
         for (const auto& [key, cell] : set)
             ids.push_back(cell ? cell->getCfgId() : 0);
     // A special swapped in clears far more than its line shows.

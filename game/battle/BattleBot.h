@@ -14,7 +14,7 @@ class eliminateGmaeScene;
 
 struct BotMove {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool tap = false;  ///< two taps on the special at (x1, y1)
+    bool tap = false; ///< two taps on the special at (x1, y1)
     friend bool operator==(const BotMove&, const BotMove&) = default;
 };
 

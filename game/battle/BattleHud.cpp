@@ -50,8 +50,8 @@ void fitInto(platform::Node& node, float box)
         node.setScale(box / longest);
 }
 
-std::shared_ptr<platform::Node> targetIcon(int cfgId, const board::eliminateData& data, const board::BoardTables& tables,
-                                           double cell)
+std::shared_ptr<platform::Node> targetIcon(
+    int cfgId, const board::eliminateData& data, const board::BoardTables& tables, double cell)
 {
     const auto img = board::eliminateLogic::getElemImgPathById(cfgId, &data, tables);
     std::shared_ptr<platform::Node> icon = game::ui::sprite(img.path, img.sheetFrame);
@@ -92,7 +92,8 @@ void eliminateGmaeScene::createUILayer()
     }
     if (targetBg) {
         const int stage = static_cast<int>(game::stageData::getInstance()->getCurStage());
-        auto num = game::ui::ttfLabel(24, std::to_string(stage), platform::Vec2{0.5f, 0.5f}, platform::Color3B{90, 40, 10});
+        auto num
+            = game::ui::ttfLabel(24, std::to_string(stage), platform::Vec2{0.5f, 0.5f}, platform::Color3B{90, 40, 10});
         num->setPosition(45, kTargetPanel.height - 28);
         targetBg->addChild(num, 2, "stageNumTx");
         stageNumTx = num.get();
@@ -109,7 +110,8 @@ void eliminateGmaeScene::createUILayer()
                 icon->setPosition(kTargetPanel.width / 2 + 10, kTargetPanel.height - 30);
                 targetBg->addChild(icon, 2, "stepIcon");
             }
-            auto step = game::ui::ttfLabel(30, std::string("0"), platform::Vec2{0.5f, 0.5f}, platform::Color3B{90, 40, 10});
+            auto step
+                = game::ui::ttfLabel(30, std::string("0"), platform::Vec2{0.5f, 0.5f}, platform::Color3B{90, 40, 10});
             step->setPosition(kTargetPanel.width / 2 + 65, kTargetPanel.height - 30);
             targetBg->addChild(step, 2, "stepTx");
             _stepTx = step.get();
@@ -158,9 +160,8 @@ void eliminateGmaeScene::createUILayer()
         pause->setPosition(-70, -55);
         right->addChild(pause, 2, "stopBt");
         stopBt = pause.get();
-        game::buttonClick(pause.get(), [](platform::ui::Widget&) {
-            Log::i("battle: the pause panel comes later; play goes on");
-        });
+        game::buttonClick(
+            pause.get(), [](platform::ui::Widget&) { Log::i("battle: the pause panel comes later; play goes on"); });
         if (_eliminateData && _eliminateData->getStageTime())
             pause->setVisible(false);
     }
@@ -204,7 +205,9 @@ void eliminateGmaeScene::createTargetView()
     if (_eliminateData->getType() == board::levelType::towerDe && _stepTx) {
         auto con = game::ui::ttfLabel(20, game::getUITx("forwardCon"), platform::Vec2{0.5f, 0.5f});
         con->setTextColor({150, 220, 255, 255});
-        con->setPosition(_stepTx->getPositionX(), _stepTx->getPositionY() - 18);
+        con->setAnchorPoint({0.5f, 1.0f});
+        con->setPosition(kTargetPanel.width / 2, _stepTx->getPositionY() - 18);
+        game::ui::textScale(con.get(), kTargetPanel.width - 10, true);
         targetBg->addChild(con, 2, "forwardCon");
     }
 }
@@ -284,18 +287,21 @@ void eliminateGmaeScene::createItemView()
             bg->addChild(button, 1, "itemIcon");
             const int id = item.id;
             const std::optional<int> lockStage = item.lockStage;
-            game::buttonClick(button.get(), [this, id, unlocked, lockStage](platform::ui::Widget& w) {
-                if (state() != gs::nor || _notUseItem)
-                    return;
-                if (!unlocked) {
-                    auto text = game::getUITx("stageUnlock").value_or("");
-                    if (lockStage)
-                        text += " " + std::to_string(*lockStage);
-                    game::ui::itemTips(text, w.getWorldCenter(), true);
-                    return;
-                }
-                Log::i("battle: props come later; prop %d is not used", id);
-            }, true);
+            game::buttonClick(
+                button.get(),
+                [this, id, unlocked, lockStage](platform::ui::Widget& w) {
+                    if (state() != gs::nor || _notUseItem)
+                        return;
+                    if (!unlocked) {
+                        auto text = game::getUITx("stageUnlock").value_or("");
+                        if (lockStage)
+                            text += " " + std::to_string(*lockStage);
+                        game::ui::itemTips(text, w.getWorldCenter(), true);
+                        return;
+                    }
+                    Log::i("battle: props come later; prop %d is not used", id);
+                },
+                true);
             if (unlocked) {
                 auto badge = game::ui::sprite("tex/common/battle/xiaobg.png");
                 if (badge) {
@@ -303,8 +309,8 @@ void eliminateGmaeScene::createItemView()
                     badge->setAnchorPoint({0.5f, 0.5f});
                     badge->setPosition(ss.width * 0.85f, ss.height * 0.15f);
                     bg->addChild(badge, 2, "numBg");
-                    auto text = game::ui::ttfLabel(16, std::string("0"), platform::Vec2{0.5f, 0.5f},
-                                                   platform::Color3B{0, 0, 0});
+                    auto text = game::ui::ttfLabel(
+                        16, std::string("0"), platform::Vec2{0.5f, 0.5f}, platform::Color3B{0, 0, 0});
                     const auto bs = badge->getContentSize();
                     text->setPosition(bs.width / 2, bs.height / 2);
                     text->setScale(1.0f / std::max(0.01f, badge->getScaleX()));
@@ -389,8 +395,8 @@ void eliminateGmaeScene::onElimSpElem(int n)
     auto land = [this](board::GridPtr e) {
         board::eliminateData* data = _eliminateData.get();
         auto usable = [](const board::GridPtr& c) {
-            return c && !c->empty() && !c->isClear() && c->judgeIsBaseElem() && c->getState() == board::elmeState::nor &&
-                   !c->isOnMOve_;
+            return c && !c->empty() && !c->isClear() && c->judgeIsBaseElem() && c->getState() == board::elmeState::nor
+                && !c->isOnMOve_;
         };
         if (data && !usable(e))
             e = data->getRandCanElimObj(std::nullopt, false);
@@ -418,14 +424,15 @@ void eliminateGmaeScene::onElimSpElem(int n)
     const auto to = map->convertToWorldSpace({static_cast<float>(tx), static_cast<float>(ty)});
     const float seconds = static_cast<float>(elemAction::effMoveTimeJudge(copy->getPosition(), to, 900));
     std::weak_ptr<platform::Node> weakCopy = copy;
-    platform::runAction(*copy, platform::Sequence::create({platform::MoveTo::create(seconds, to),
-                                                           platform::CallFunc::create([weakCopy, land, target] {
-                                                               auto fn = land;
-                                                               auto e = target;
-                                                               if (auto c = weakCopy.lock())
-                                                                   c->removeFromParent();
-                                                               fn(e);
-                                                           })}));
+    platform::runAction(*copy,
+        platform::Sequence::create(
+            {platform::MoveTo::create(seconds, to), platform::CallFunc::create([weakCopy, land, target] {
+                 auto fn = land;
+                 auto e = target;
+                 if (auto c = weakCopy.lock())
+                     c->removeFromParent();
+                 fn(e);
+             })}));
 }
 
 void eliminateGmaeScene::continuationAction(int count)
@@ -444,26 +451,26 @@ void eliminateGmaeScene::continuationAction(int count)
     addChild(banner, 50, "contiNImg");
     _contiNImg = banner.get();
     platform::runAction(*banner,
-                        platform::Sequence::create({
-                            platform::Spawn::create({platform::FadeIn::create(0.5f),
-                                                     platform::BezierTo::create(0.5f, {v.width / 4, v.height - 20},
-                                                                                {v.width / 2, v.height / 2})}),
-                            platform::ScaleTo::create(0.15f, 1.1f, 0.8f),
-                            platform::ScaleTo::create(0.1f, 0.95f, 1.05f),
-                            platform::ScaleTo::create(0.05f, 1.03f, 0.95f),
-                            platform::ScaleTo::create(0.05f, 1.0f, 1.0f),
-                        }));
+        platform::Sequence::create({
+            platform::Spawn::create({platform::FadeIn::create(0.5f),
+                platform::BezierTo::create(0.5f, {v.width / 4, v.height - 20}, {v.width / 2, v.height / 2})}),
+            platform::ScaleTo::create(0.15f, 1.1f, 0.8f),
+            platform::ScaleTo::create(0.1f, 0.95f, 1.05f),
+            platform::ScaleTo::create(0.05f, 1.03f, 0.95f),
+            platform::ScaleTo::create(0.05f, 1.0f, 1.0f),
+        }));
     std::weak_ptr<platform::Node> weak = banner;
     delay(1.0, [this, weak, v] {
         auto b = weak.lock();
         if (!b)
             return;
         platform::stopAllActions(*b);
-        platform::runAction(*b, platform::Sequence::create({
-                                    platform::Spawn::create({platform::FadeOut::create(0.3f),
-                                                             platform::MoveTo::create(0.3f, {v.width / 2, 0})}),
-                                    platform::RemoveSelf::create(),
-                                }));
+        platform::runAction(*b,
+            platform::Sequence::create({
+                platform::Spawn::create(
+                    {platform::FadeOut::create(0.3f), platform::MoveTo::create(0.3f, {v.width / 2, 0})}),
+                platform::RemoveSelf::create(),
+            }));
         if (_contiNImg == b.get())
             _contiNImg = nullptr;
     });
@@ -495,15 +502,16 @@ void eliminateGmaeScene::showTriggerImg_statr()
         fitInto(*title, 300);
         group->addChild(title, 1);
     }
-    auto caption = game::ui::ttfLabel(30, game::getUITx("stageTrigger"), platform::Vec2{0.5f, 0.5f},
-                                      platform::Color3B{90, 40, 10});
+    auto caption = game::ui::ttfLabel(
+        30, game::getUITx("stageTrigger"), platform::Vec2{0.5f, 0.5f}, platform::Color3B{90, 40, 10});
     caption->setPosition(0, 80);
     group->addChild(caption, 2, "stageTrigger");
     if (_eliminateData && _eliminateView) {
         std::vector<std::shared_ptr<platform::Node>> icons;
         for (const auto& [cfgId, entry] : _eliminateData->getTargetList_show()) {
             auto icon = targetIcon(cfgId, *_eliminateData, *m_tables, _eliminateView->elemHeight);
-            auto text = game::ui::ttfLabel(24, std::to_string(entry.num), platform::Vec2{1, 0}, platform::Color3B{0, 0, 0});
+            auto text
+                = game::ui::ttfLabel(24, std::to_string(entry.num), platform::Vec2{1, 0}, platform::Color3B{0, 0, 0});
             text->setPosition(icon->getContentSize().width, 0);
             text->setScale(1.0f / std::max(0.01f, icon->getScaleX()));
             icon->addChild(text, 1, "text");
@@ -522,17 +530,18 @@ void eliminateGmaeScene::showTriggerImg_statr()
         }
     }
     std::weak_ptr<platform::Node> weakMask = mask;
-    platform::runAction(*group, platform::Sequence::create({
-                                    platform::MoveTo::create(0.2f, {v.width / 2, v.height / 2}),
-                                    platform::DelayTime::create(1.0f),
-                                    platform::MoveTo::create(0.2f, {v.width / 2, -200}),
-                                    platform::CallFunc::create([this, weakMask] {
-                                        if (auto m = weakMask.lock())
-                                            m->removeFromParent();
-                                        removeChildByName("startBanner");
-                                        onChangeELemOnItem();
-                                    }),
-                                }));
+    platform::runAction(*group,
+        platform::Sequence::create({
+            platform::MoveTo::create(0.2f, {v.width / 2, v.height / 2}),
+            platform::DelayTime::create(1.0f),
+            platform::MoveTo::create(0.2f, {v.width / 2, -200}),
+            platform::CallFunc::create([this, weakMask] {
+                if (auto m = weakMask.lock())
+                    m->removeFromParent();
+                removeChildByName("startBanner");
+                onChangeELemOnItem();
+            }),
+        }));
 }
 
 } // namespace battle

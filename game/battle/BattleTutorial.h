@@ -10,7 +10,11 @@ class BattleTutorial {
 public:
     virtual ~BattleTutorial() = default;
     /// True when the stage has a battle tutorial (which then raises its mask).
-    virtual bool judgeIsStageGuide(int stageId) { (void)stageId; return false; }
+    virtual bool judgeIsStageGuide(int stageId)
+    {
+        (void)stageId;
+        return false;
+    }
     virtual void startGide() {}
     virtual void guideEnd() {}
     virtual void triggerChgEvent(const std::string& name) { (void)name; }

@@ -12,10 +12,10 @@ namespace battle {
 struct FramePiece {
     enum class Side { None, Right, Lower, Upper, Left };
     std::string image;
-    float rotation = 0;  ///< degrees, positive clockwise
+    float rotation = 0; ///< degrees, positive clockwise
     float z = 0;
-    Side side = Side::None;  ///< the open side an edge piece ("t.png") lies against
-    int col = 0, row = 0;    ///< tile position, row from the top
+    Side side = Side::None; ///< the open side an edge piece ("t.png") lies against
+    int col = 0, row = 0;   ///< tile position, row from the top
 };
 
 /// The piece of a cell with the given neighbours; nothing for an inner cell. The strip's z is
@@ -27,7 +27,7 @@ std::vector<FramePiece> framePieces(int cols, int rows, const std::function<bool
 
 /// The centre of a piece on a tile whose lower-left corner is (px, py); (w, h) the cell size and
 /// (sw, sh) the piece's own size before rotation.
-std::pair<float, float> framePiecePosition(const FramePiece& piece, float px, float py, float w, float h, float sw,
-                                           float sh);
+std::pair<float, float> framePiecePosition(
+    const FramePiece& piece, float px, float py, float w, float h, float sw, float sh);
 
 } // namespace battle

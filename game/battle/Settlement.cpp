@@ -261,8 +261,8 @@ void eliminateGmaeScene::claerElem(int x, int y)
         _eliminateView->clearByXY(x, y);
 }
 
-void eliminateGmaeScene::shovelAction(std::shared_ptr<board::grid>, std::shared_ptr<board::grid>,
-                                      std::function<void()> callFunc)
+void eliminateGmaeScene::shovelAction(
+    std::shared_ptr<board::grid>, std::shared_ptr<board::grid>, std::function<void()> callFunc)
 {
     // The plane's flight comes with the board animations; its clear lands after the same wait.
     gameActionEvent(board::actionEvent::hide, 1);
@@ -279,7 +279,8 @@ void eliminateGmaeScene::playEffById(const std::string& id)
 
 void eliminateGmaeScene::delay(double seconds, std::function<void()> fn)
 {
-    platform::Director::getInstance().getScheduler().scheduleOnce(*this, {}, static_cast<float>(seconds), std::move(fn));
+    platform::Director::getInstance().getScheduler().scheduleOnce(
+        *this, {}, static_cast<float>(seconds), std::move(fn));
 }
 
 void eliminateGmaeScene::cancelUseItem(bool flag)
@@ -295,7 +296,7 @@ void eliminateGmaeScene::onChangeELemOnItem(bool byHero)
     (void)byHero;
     if (!_curPickOnList.empty())
         Log::i("battle: the booster placement comes later; %d boosters stay in the bag",
-               static_cast<int>(_curPickOnList.size()));
+            static_cast<int>(_curPickOnList.size()));
     if (_isNeedGuide)
         tutorial().startGide();
 }

@@ -23,18 +23,23 @@ namespace {
 
 void later(platform::Node& owner, double seconds, std::function<void()> fn)
 {
-    platform::Director::getInstance().getScheduler().scheduleOnce(owner, {}, static_cast<float>(seconds),
-                                                                  std::move(fn));
+    platform::Director::getInstance().getScheduler().scheduleOnce(
+        owner, {}, static_cast<float>(seconds), std::move(fn));
 }
 
 platform::Vec2 dirOffset(int d, float dist)
 {
     switch (d) {
-    case dir::up: return {0, dist};
-    case dir::down: return {0, -dist};
-    case dir::left: return {-dist, 0};
-    case dir::right: return {dist, 0};
-    default: return {0, 0};
+    case dir::up:
+        return {0, dist};
+    case dir::down:
+        return {0, -dist};
+    case dir::left:
+        return {-dist, 0};
+    case dir::right:
+        return {dist, 0};
+    default:
+        return {0, 0};
     }
 }
 
@@ -78,8 +83,8 @@ bool eliminateView::beginTouch(platform::Vec2 world)
     const int rowUp = static_cast<int>(std::ceil(p.y / elemHeight));
     const auto [cols, rows] = m_layerSize;
     const bool takes = _gameState == gs::nor || _gameState == gs::onUseItem || _gameState == gs::moving;
-    if (col < 1 || rowUp < 1 || col > cols || rowUp > rows || !takes || _gameScene->isOver() ||
-        _gameScene->isTriggerComplete()) {
+    if (col < 1 || rowUp < 1 || col > cols || rowUp > rows || !takes || _gameScene->isOver()
+        || _gameScene->isTriggerComplete()) {
         if (_gameState == gs::onUseItem)
             _gameScene->cancelUseItem(true);
         return false;
@@ -155,7 +160,8 @@ void eliminateView::endTouch()
             board::grid* s = elemAt(sx, sy);
             if (px == sx && py == sy && s && s->isCanMove(_data)) {
                 doubleClick(px, py);
-            } else if (board::eliminateLogic::judgeIsAdjacent(sx, sy, px, py) && canSwapPair(s, elemAt(px, py), _gameState)) {
+            } else if (board::eliminateLogic::judgeIsAdjacent(sx, sy, px, py)
+                && canSwapPair(s, elemAt(px, py), _gameState)) {
                 tileMap->removeChildByName("pickOnImg");
                 if (s)
                     s->_isOnPickOn = false;
@@ -314,10 +320,12 @@ void eliminateView::pickOnTile(int x, int y)
         const auto [cx, cy] = e->getSetNodePos();
         mark->setAnchorPoint({0.5f, 0.5f});
         mark->setPosition(static_cast<float>(cx), static_cast<float>(cy));
-        platform::runAction(*mark, platform::RepeatForever::create(platform::Sequence::create(
-                                       {platform::ScaleTo::create(1.0f, 0.9f), platform::ScaleTo::create(1.0f, 1.0f)})));
-        platform::runAction(*mark, platform::RepeatForever::create(platform::Sequence::create(
-                                       {platform::FadeOut::create(1.0f), platform::FadeIn::create(1.0f)})));
+        platform::runAction(*mark,
+            platform::RepeatForever::create(platform::Sequence::create(
+                {platform::ScaleTo::create(1.0f, 0.9f), platform::ScaleTo::create(1.0f, 1.0f)})));
+        platform::runAction(*mark,
+            platform::RepeatForever::create(
+                platform::Sequence::create({platform::FadeOut::create(1.0f), platform::FadeIn::create(1.0f)})));
         tileMap->addChild(mark, 30, "pickOnImg");
     }
     _curPickOnPos = {x, y};
@@ -360,8 +368,9 @@ void eliminateView::tileShake(int x, int y, int d)
     const std::pair<int, int> tile{x - 1, y - 1};
     m_shaking.insert(tile);
     const auto off = dirOffset(d, 20);
-    platform::runAction(*sprite, platform::Sequence::create({platform::MoveBy::create(0.15f, off),
-                                                             platform::MoveBy::create(0.15f, {-off.x, -off.y})}));
+    platform::runAction(*sprite,
+        platform::Sequence::create(
+            {platform::MoveBy::create(0.15f, off), platform::MoveBy::create(0.15f, {-off.x, -off.y})}));
     later(*this, 0.3, [this, tile] { m_shaking.erase(tile); });
 }
 

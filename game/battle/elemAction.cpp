@@ -35,19 +35,20 @@ void playHideLayerCollAction(platform::Node& picture, platform::Vec2 target, std
     const double speed = field(row, "speed", kDefaultSpeed);
     const float fly = float(effMoveTimeJudge(picture.getPosition(), target, speed));
     std::weak_ptr<platform::Node> weak = picture.shared_from_this();
-    platform::runAction(picture, platform::Sequence::create({
-                                     platform::ScaleTo::create(time1, scale1),
-                                     platform::ScaleTo::create(time2, scale2),
-                                     platform::MoveTo::create(fly, target),
-                                     platform::CallFunc::create([weak, done = std::move(done)] {
-                                         // Copied first: removing the picture stops this action.
-                                         auto fn = done;
-                                         if (auto p = weak.lock())
-                                             p->removeFromParent();
-                                         if (fn)
-                                             fn();
-                                     }),
-                                 }));
+    platform::runAction(picture,
+        platform::Sequence::create({
+            platform::ScaleTo::create(time1, scale1),
+            platform::ScaleTo::create(time2, scale2),
+            platform::MoveTo::create(fly, target),
+            platform::CallFunc::create([weak, done = std::move(done)] {
+                // Copied first: removing the picture stops this action.
+                auto fn = done;
+                if (auto p = weak.lock())
+                    p->removeFromParent();
+                if (fn)
+                    fn();
+            }),
+        }));
 }
 
 } // namespace battle::elemAction

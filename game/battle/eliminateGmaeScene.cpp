@@ -30,7 +30,8 @@ std::shared_ptr<BattleTutorial>& tutorialSlot()
 bool hasStageRow(int stageId, std::optional<int> subType)
 {
     if (subType && *subType == board::levelType::worldBoss)
-        return !game::cfg.getInfoByIn(board::tablePath::level_all_activity, "CheckpointId", game::Value(stageId)).empty();
+        return !game::cfg.getInfoByIn(board::tablePath::level_all_activity, "CheckpointId", game::Value(stageId))
+                    .empty();
     return !game::cfg.getInfoById(board::tablePath::level_all, game::Value(stageId)).empty();
 }
 
@@ -44,8 +45,8 @@ BattleTutorial& eliminateGmaeScene::tutorial()
     return tutorialSlot() ? *tutorialSlot() : none;
 }
 
-eliminateGmaeScene::eliminateGmaeScene(int stageId_, std::map<int, bool> pickedItems, std::optional<bool> isFirstIn,
-                                       BattleOptions options)
+eliminateGmaeScene::eliminateGmaeScene(
+    int stageId_, std::map<int, bool> pickedItems, std::optional<bool> isFirstIn, BattleOptions options)
     : stageId(stageId_), subType(options.subType),
       m_stream(platform::Director::getInstance().getRandomStream("battle")), m_movesOverride(options.moves)
 {
@@ -58,8 +59,8 @@ eliminateGmaeScene::eliminateGmaeScene(int stageId_, std::map<int, bool> pickedI
 
 eliminateGmaeScene::~eliminateGmaeScene() { removeListeners(); }
 
-std::shared_ptr<eliminateGmaeScene> eliminateGmaeScene::create(int stageId, std::map<int, bool> pickedItems,
-                                                               std::optional<bool> isFirstIn, BattleOptions options)
+std::shared_ptr<eliminateGmaeScene> eliminateGmaeScene::create(
+    int stageId, std::map<int, bool> pickedItems, std::optional<bool> isFirstIn, BattleOptions options)
 {
     if (!hasStageRow(stageId, options.subType)) {
         Log::e("battle: stage %d has no table row", stageId);
@@ -81,8 +82,7 @@ bool eliminateGmaeScene::init()
     m_tables = std::make_unique<board::TablesAdapter<game::DesignTables>>(game::cfg);
     m_random = std::make_unique<board::PlatformRandom>(m_stream);
     const int curStage = static_cast<int>(game::stageData::getInstance()->getCurStage());
-    _eliminateData = std::make_unique<board::eliminateData>(
-        stageId, subType,
+    _eliminateData = std::make_unique<board::eliminateData>(stageId, subType,
         board::BoardEnv{*m_tables, *this, *m_random, curStage, platform::Files::getResourceRoot().string()});
     if (m_movesOverride) {
         _eliminateData->step = *m_movesOverride;
@@ -141,9 +141,8 @@ void eliminateGmaeScene::addListeners()
     auto& bus = *game::eventMgr::getInstance();
     m_listeners.push_back(bus.add("updateItemEndEvent", [this](const game::EventArgs&) { createItemView(); }));
     m_listeners.push_back(bus.add("guideFuncEnd", [this](const game::EventArgs&) { guideFuncEnd(); }));
-    m_listeners.push_back(bus.add("trigger_guide", [](const game::EventArgs&) {
-        Log::i("battle: the tutorial's forced swap comes with the battle tutorial");
-    }));
+    m_listeners.push_back(bus.add("trigger_guide",
+        [](const game::EventArgs&) { Log::i("battle: the tutorial's forced swap comes with the battle tutorial"); }));
 }
 
 void eliminateGmaeScene::removeListeners()
@@ -316,10 +315,10 @@ bool eliminateGmaeScene::isIdleForInput() const
 {
     if (!m_driver || !_eliminateData || !_eliminateView || m_left)
         return false;
-    return state() == gs::nor && isInit() && !isOver() && !m_driver->busy() && hideActionNum() <= 0 &&
-           !_eliminateView->isSwapping() && !m_waitHide && !m_bracketClosed && !m_reshuffling && _curRevState == 0 &&
-           !_onMoveConvery && _eliminateData->globals.identIsCanMove && !getChildByName("startBanner") &&
-           !_eliminateData->needCheckSpace && !m_driver->isEndUpdateGid;
+    return state() == gs::nor && isInit() && !isOver() && !m_driver->busy() && hideActionNum() <= 0
+        && !_eliminateView->isSwapping() && !m_waitHide && !m_bracketClosed && !m_reshuffling && _curRevState == 0
+        && !_onMoveConvery && _eliminateData->globals.identIsCanMove && !getChildByName("startBanner")
+        && !_eliminateData->needCheckSpace && !m_driver->isEndUpdateGid;
 }
 
 std::string eliminateGmaeScene::busyReason() const

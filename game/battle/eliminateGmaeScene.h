@@ -57,11 +57,10 @@ public:
     /// Null when the stage cannot be played (no table row, a missing map file, a map the check
     /// refuses): one logged error, no listener left, no music changed, nothing pushed.
     static std::shared_ptr<eliminateGmaeScene> create(int stageId, std::map<int, bool> pickedItems = {},
-                                                      std::optional<bool> isFirstIn = std::nullopt,
-                                                      BattleOptions options = {});
+        std::optional<bool> isFirstIn = std::nullopt, BattleOptions options = {});
     /// Use create().
-    eliminateGmaeScene(int stageId, std::map<int, bool> pickedItems, std::optional<bool> isFirstIn,
-                       BattleOptions options);
+    eliminateGmaeScene(
+        int stageId, std::map<int, bool> pickedItems, std::optional<bool> isFirstIn, BattleOptions options);
     ~eliminateGmaeScene() override;
 
     /// The feature tutorial the battle talks to; default: no battle tutorial.
@@ -92,8 +91,8 @@ public:
     void gameSettlement();
     void stepEndColl();
     void triggerStageSpEff();
-    std::optional<bool> checkSpace(std::optional<double> speed = std::nullopt,
-                                   std::optional<int> column = std::nullopt) override;
+    std::optional<bool> checkSpace(
+        std::optional<double> speed = std::nullopt, std::optional<int> column = std::nullopt) override;
     /// The board's dead-board event always shows the toast; the reshuffle prop passes false.
     void updateAllMap() override { updateAllMap(true); }
     void updateAllMap(bool showToast);
@@ -113,8 +112,8 @@ public:
 
     // --- board events for the view ---
     void claerElem(int x, int y) override;
-    void shovelAction(std::shared_ptr<board::grid> obj, std::shared_ptr<board::grid> toObj,
-                      std::function<void()> callFunc) override;
+    void shovelAction(
+        std::shared_ptr<board::grid> obj, std::shared_ptr<board::grid> toObj, std::function<void()> callFunc) override;
     void beHitAction_boss() override;
     void onElimSpElem(int n) override;
     void collectFlight(int cfgId, double fromX, double fromY, std::function<void()> done) override;

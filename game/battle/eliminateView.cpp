@@ -27,8 +27,7 @@ namespace gs = board::gameState;
 namespace {
 
 /// Takes the nodes of records the model no longer holds off the map.
-template <class Map, class Seen>
-void dropUnseen(Map& nodes, const Seen& seen)
+template <class Map, class Seen> void dropUnseen(Map& nodes, const Seen& seen)
 {
     for (auto it = nodes.begin(); it != nodes.end();) {
         if (!seen.count(it->first)) {
@@ -117,6 +116,10 @@ void eliminateView::createFrame()
 {
     if (!tileMap || !_data)
         return;
+    // The level state ordered its layers when it built the board; the node's follow.
+    for (const auto& layer : tileMap->getLayers())
+        if (const board::TileLayer* model = m_levelMap->getLayer(layer->getLayerName()); model && model->z != 0)
+            layer->setLocalZOrder(model->z);
     auto* bg = tileMap->getLayer(board::tileLayerName::bg);
     auto* bgFrame = tileMap->getLayer("bg_frame");
     if (bg)
@@ -153,9 +156,12 @@ void eliminateView::createFrame()
 
 void eliminateView::clearByXY(int x, int y)
 {
-    if (_data)
-        if (board::TileLayer* obj = _data->objLayer())
-            obj->removeTile(x - 1, y - 1);
+    // The tile goes unless the level state has already put an element of its own there (a
+    // walker's step writes the cells it swapped before it asks for their old tiles to go).
+    const board::grid* e = elemAt(x, y);
+    board::TileLayer* obj = _data ? _data->objLayer() : nullptr;
+    if (obj && !(e && !e->empty() && !e->isClear() && e->getGid() != 0 && obj->getGid(x - 1, y - 1) == e->getGid()))
+        obj->removeTile(x - 1, y - 1);
     if (tileMap && tileMap->getChildByName("pickOnImg") && _curPickOnPos && *_curPickOnPos == std::make_pair(x, y))
         recPickOnTile();
 }
@@ -185,12 +191,13 @@ void eliminateView::idleRemindAction(const board::IdleHint& hint)
     auto mark = game::ui::sprite("tex/common/battle/pick_on.png");
     if (!mark)
         return;
-    const auto [cx, cy] = elemAt(hint.x, hint.y) ? elemAt(hint.x, hint.y)->getSetNodePos()
-                                                 : std::pair<double, double>{0, 0};
+    const auto [cx, cy]
+        = elemAt(hint.x, hint.y) ? elemAt(hint.x, hint.y)->getSetNodePos() : std::pair<double, double>{0, 0};
     mark->setAnchorPoint({0.5f, 0.5f});
     mark->setPosition(static_cast<float>(cx), static_cast<float>(cy));
-    platform::runAction(*mark, platform::RepeatForever::create(platform::Sequence::create(
-                                   {platform::FadeTo::create(0.5f, 80), platform::FadeTo::create(0.5f, 255)})));
+    platform::runAction(*mark,
+        platform::RepeatForever::create(
+            platform::Sequence::create({platform::FadeTo::create(0.5f, 80), platform::FadeTo::create(0.5f, 255)})));
     tileMap->addChild(mark, 19, "idleHint");
     m_hint = mark;
 }
@@ -205,8 +212,8 @@ platform::Vec2 eliminateView::cellWorldCenter(int x, int y) const
     if (!tileMap)
         return {};
     const auto rows = m_layerSize.second;
-    const platform::Vec2 local{static_cast<float>((x - 0.5) * elemWith),
-                               static_cast<float>((rows - y + 0.5) * elemHeight)};
+    const platform::Vec2 local{
+        static_cast<float>((x - 0.5) * elemWith), static_cast<float>((rows - y + 0.5) * elemHeight)};
     return tileMap->convertToWorldSpace(local);
 }
 
@@ -282,8 +289,8 @@ void eliminateView::syncPictures()
     m_pictures.clear();
     auto add = [&](const std::string& path, double x, double y, float z, bool fx, bool fy) {
         auto sprite = game::ui::sprite(path);
-        std::shared_ptr<platform::Node> node = sprite ? std::static_pointer_cast<platform::Node>(sprite)
-                                                      : platform::Node::create();
+        std::shared_ptr<platform::Node> node
+            = sprite ? std::static_pointer_cast<platform::Node>(sprite) : platform::Node::create();
         node->setAnchorPoint({0.0f, 0.0f});
         node->setPosition(static_cast<float>(x), static_cast<float>(y));
         if (fx || fy) {

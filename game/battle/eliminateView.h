@@ -33,7 +33,7 @@ class Text;
 namespace board {
 class eliminateData;
 struct IdleHint;
-}
+} // namespace board
 
 namespace battle {
 

@@ -380,16 +380,18 @@ def top_cover(i):
 
 
 def frame_piece(sides, cap=False):
-    """Board frame: a wooden rim along the given cell sides (t, r, b, l)."""
+    """Board frame: a wooden rim along the given sides (t, r, b, l) of a piece 8 px larger than a
+    cell on every side. The board lays it centred under the cell, so only the rim shows."""
     wood, dark = UI["wood"], UI["wood_dark"]
+    size = CELL + 16
     body = ""
-    spans = {"t": (0, 0, 64, 8), "b": (0, 56, 64, 8), "l": (0, 0, 8, 64), "r": (56, 0, 8, 64)}
+    spans = {"t": (0, 0, size, 8), "b": (0, size - 8, size, 8), "l": (0, 0, 8, size), "r": (size - 8, 0, 8, size)}
     for s in sides:
         x, y, w, h = spans[s]
-        body += f'<rect x="{x}" y="{y}" width="{w}" height="{h}" fill="{wood}" stroke="{dark}" stroke-width="2"/>'
+        body += f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="3" fill="{wood}" stroke="{dark}" stroke-width="2"/>'
     if cap:
-        body += f'<rect x="2" y="2" width="60" height="60" rx="8" fill="none" stroke="{dark}" stroke-width="3"/>'
-    return svg(CELL, CELL, body)
+        body += f'<rect x="1" y="1" width="{size - 2}" height="{size - 2}" rx="8" fill="none" stroke="{dark}" stroke-width="2"/>'
+    return svg(size, size, body)
 
 
 def board_pictures():
@@ -419,7 +421,8 @@ def board_pictures():
     out["tileMap_m2/frame_2x.png"] = frame_piece("rb")
     out["tileMap_m2/frame_3.png"] = frame_piece("ltr")
     out["tileMap_m2/frame_4.png"] = frame_piece("tlbr", cap=True)
-    out["tileMap_m2/t.png"] = svg(CELL, CELL, polygon([(32, 8), (54, 36), (40, 36), (40, 56), (24, 56), (24, 36), (10, 36)], UI["gold"], UI["ink"]))
+    # The straight edge: a rim one cell long, laid against the cell's open side.
+    out["tileMap_m2/t.png"] = svg(8, CELL, f'<rect x="0" y="0" width="8" height="{CELL}" fill="{UI["wood"]}" stroke="{UI["wood_dark"]}" stroke-width="2"/>')
     belt = f'<rect x="0" y="10" width="64" height="44" fill="#5d6670"/>' + "".join(
         f'<path d="M{x} 20 L{x + 12} 32 L{x} 44" stroke="{UI["gold"]}" stroke-width="5" fill="none"/>' for x in (10, 34))
     out["tileMap_m2/conveyorBelt.png"] = svg(CELL, CELL, belt)

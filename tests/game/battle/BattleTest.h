@@ -113,7 +113,7 @@ protected:
         director().queueTouch(platform::TouchPhase::Began, from);
         if (dx != 0 || dy != 0)
             director().queueTouch(platform::TouchPhase::Moved,
-                                  {from.x + dx * float(view().elemWith) * s, from.y - dy * float(view().elemHeight) * s});
+                {from.x + dx * float(view().elemWith) * s, from.y - dy * float(view().elemHeight) * s});
         runFrames(1);
     }
     void lift()
@@ -142,14 +142,14 @@ protected:
                 const int gid = static_cast<int>(obj->getTileGid(x - 1, y - 1));
                 const int want = c->isClear() ? 0 : c->getGid();
                 if (gid != want)
-                    return "cell " + board::cellKey(x, y) + ": tile gid " + std::to_string(gid) + ", element " +
-                           std::to_string(want);
+                    return "cell " + board::cellKey(x, y) + ": tile gid " + std::to_string(gid) + ", element "
+                        + std::to_string(want);
                 if (auto sprite = obj->getTileSprite(x - 1, y - 1)) {
                     const auto [px, py] = c->nodePosition();
                     if (std::abs(sprite->getPositionX() - px) > 0.01 || std::abs(sprite->getPositionY() - py) > 0.01)
-                        return "cell " + board::cellKey(x, y) + ": tile at " + std::to_string(sprite->getPositionX()) +
-                               "," + std::to_string(sprite->getPositionY()) + ", element at " + std::to_string(px) +
-                               "," + std::to_string(py);
+                        return "cell " + board::cellKey(x, y) + ": tile at " + std::to_string(sprite->getPositionX())
+                            + "," + std::to_string(sprite->getPositionY()) + ", element at " + std::to_string(px) + ","
+                            + std::to_string(py);
                 }
             }
         return {};

@@ -26,8 +26,8 @@ TEST_P(Soak, PlaysToTheEndWithTilesMatchingTheModel)
         ASSERT_TRUE(m) << "no move on an idle board at move " << move;
         queueMove(battle(), *m);
         runFrames(2);
-        ASSERT_TRUE(runUntilIdle()) << "stage " << c.stage << " move " << move << " " << m->x1 << "," << m->y1
-                                    << " -> " << m->x2 << "," << m->y2 << (m->tap ? " tap" : "");
+        ASSERT_TRUE(runUntilIdle()) << "stage " << c.stage << " move " << move << " " << m->x1 << "," << m->y1 << " -> "
+                                    << m->x2 << "," << m->y2 << (m->tap ? " tap" : "");
         if (battle().isOver())
             break;
         EXPECT_EQ(tilesAgainstModel(), "") << "after move " << move;
@@ -38,9 +38,9 @@ TEST_P(Soak, PlaysToTheEndWithTilesMatchingTheModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, Soak,
-                         ::testing::Values(SoakCase{1, BotMode::Best, "Stage1Best"}, SoakCase{15, BotMode::Best, "Stage15Best"},
-                                           SoakCase{25, BotMode::Best, "Stage25Best"}, SoakCase{30, BotMode::Random, "Stage30Random"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(SoakCase{1, BotMode::Best, "Stage1Best"}, SoakCase{15, BotMode::Best, "Stage15Best"},
+        SoakCase{25, BotMode::Best, "Stage25Best"}, SoakCase{30, BotMode::Random, "Stage30Random"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace battle::testing
