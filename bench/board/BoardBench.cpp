@@ -16,7 +16,8 @@ namespace {
 
 using namespace board;
 
-const JsonTables& shippedTables() {
+const JsonTables& shippedTables()
+{
     static const JsonTables tables = [] {
         platform::setLogSink([](platform::LogLevel, std::string_view) {});
         platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
@@ -29,7 +30,8 @@ struct Stage : ModelGame {
     Stage(int stageId, uint64_t seed) : ModelGame(shippedTables(), stageId, seed, LUMBROOK_RES_DIR) {}
 };
 
-void BM_FullMove9x9(benchmark::State& state) {
+void BM_FullMove9x9(benchmark::State& state)
+{
     Stage stage(1, 42);
     long frames = 0;
     for (auto _ : state) {
@@ -42,14 +44,17 @@ void BM_FullMove9x9(benchmark::State& state) {
 }
 BENCHMARK(BM_FullMove9x9);
 
-void BM_DeadBoardTestLive9x9(benchmark::State& state) {
+void BM_DeadBoardTestLive9x9(benchmark::State& state)
+{
     Stage stage(1, 42);
-    for (auto _ : state) benchmark::DoNotOptimize(eliminateLogic::judgeIsDeathMap(stage.data().getElemList(), stage.data()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(eliminateLogic::judgeIsDeathMap(stage.data().getElemList(), stage.data()));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DeadBoardTestLive9x9);
 
-void BM_DeadBoardTestDead9x9(benchmark::State& state) {
+void BM_DeadBoardTestDead9x9(benchmark::State& state)
+{
     Stage stage(1, 42);
     // Recolour the board into diagonal stripes of four colours: no swap lines up three.
     CellGrid& list = stage.data().getElemList();
@@ -62,8 +67,10 @@ void BM_DeadBoardTestDead9x9(benchmark::State& state) {
             c->initType(first, first + colour);
             c->setCfg(&stage.data());
         }
-    if (!eliminateLogic::judgeIsDeathMap(list, stage.data())) state.SkipWithError("the striped board has a move");
-    for (auto _ : state) benchmark::DoNotOptimize(eliminateLogic::judgeIsDeathMap(list, stage.data()));
+    if (!eliminateLogic::judgeIsDeathMap(list, stage.data()))
+        state.SkipWithError("the striped board has a move");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(eliminateLogic::judgeIsDeathMap(list, stage.data()));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DeadBoardTestDead9x9);

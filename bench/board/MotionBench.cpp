@@ -13,7 +13,8 @@ namespace {
 
 using namespace board;
 
-const JsonTables& shippedTables() {
+const JsonTables& shippedTables()
+{
     static const JsonTables tables = [] {
         platform::setLogSink([](platform::LogLevel, std::string_view) {});
         platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
@@ -22,10 +23,12 @@ const JsonTables& shippedTables() {
     return tables;
 }
 
-void BM_HeadlessMovesOverAuthoredStages(benchmark::State& state) {
+void BM_HeadlessMovesOverAuthoredStages(benchmark::State& state)
+{
     const JsonTables& tables = shippedTables();
     std::vector<int> stages;
-    for (const Value& st : *tables.getAllData(tablePath::level_all)) stages.push_back(st["CheckpointId"].get<int>());
+    for (const Value& st : *tables.getAllData(tablePath::level_all))
+        stages.push_back(st["CheckpointId"].get<int>());
     std::size_t next = 0;
     std::uint64_t seed = 1;
     std::unique_ptr<HeadlessGame> game;
@@ -33,12 +36,15 @@ void BM_HeadlessMovesOverAuthoredStages(benchmark::State& state) {
     for (auto _ : state) {
         if (!game || game->over()) {
             state.PauseTiming();
-            game = std::make_unique<HeadlessGame>(tables, stages[next++ % stages.size()], seed++, std::nullopt, LUMBROOK_RES_DIR);
+            game = std::make_unique<HeadlessGame>(
+                tables, stages[next++ % stages.size()], seed++, std::nullopt, LUMBROOK_RES_DIR);
             state.ResumeTiming();
         }
         const long before = game->frames();
-        if (!game->step(BotMode::Random)) game.reset();
-        else frames += game->frames() - before;
+        if (!game->step(BotMode::Random))
+            game.reset();
+        else
+            frames += game->frames() - before;
         ++moves;
     }
     state.SetItemsProcessed(moves);
@@ -46,17 +52,22 @@ void BM_HeadlessMovesOverAuthoredStages(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessMovesOverAuthoredStages)->Unit(benchmark::kMicrosecond);
 
-void BM_FallDriverQuietFrame9x9(benchmark::State& state) {
+void BM_FallDriverQuietFrame9x9(benchmark::State& state)
+{
     HeadlessGame game(shippedTables(), 1, 42, std::nullopt, LUMBROOK_RES_DIR);
-    if (!game.ok()) state.SkipWithError("stage 1 did not settle");
-    for (auto _ : state) game.scene().runFrame();
+    if (!game.ok())
+        state.SkipWithError("stage 1 did not settle");
+    for (auto _ : state)
+        game.scene().runFrame();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FallDriverQuietFrame9x9);
 
-void BM_FallDriverFallingFrame9x9(benchmark::State& state) {
+void BM_FallDriverFallingFrame9x9(benchmark::State& state)
+{
     HeadlessGame game(shippedTables(), 1, 42, std::nullopt, LUMBROOK_RES_DIR);
-    if (!game.ok()) state.SkipWithError("stage 1 did not settle");
+    if (!game.ok())
+        state.SkipWithError("stage 1 did not settle");
     eliminateData& data = game.data();
     CellGrid& list = data.getElemList();
     long frames = 0;
@@ -66,7 +77,8 @@ void BM_FallDriverFallingFrame9x9(benchmark::State& state) {
             state.PauseTiming();
             for (int x = 1; x <= list.width(); ++x)
                 for (int y = 1; y <= 4; ++y)
-                    if (grid* c = list.get(x, y); c && !c->empty() && c->judgeIsBaseElem()) c->clearEnd(data.objLayer());
+                    if (grid* c = list.get(x, y); c && !c->empty() && c->judgeIsBaseElem())
+                        c->clearEnd(data.objLayer());
             game.scene().checkSpace(std::nullopt, std::nullopt);
             state.ResumeTiming();
         }

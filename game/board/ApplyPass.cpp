@@ -129,10 +129,10 @@ private:
             m_dogs->removeTile(x - 1, y - 1);
         m_data.topObjList.set(
             x, y, m_data.cerateSpace(x, y, dog->getPositionX(), dog->getPositionY(), tileLayerName::object));
-        auto it
-            = std::find_if(m_data.dogList.begin(), m_data.dogList.end(), [&](const GridPtr& d) { return d == dog; });
-        if (it != m_data.dogList.end())
-            m_data.dogList.erase(it);
+        auto it = std::find_if(
+            m_data.dogs.dogList.begin(), m_data.dogs.dogList.end(), [&](const GridPtr& d) { return d == dog; });
+        if (it != m_data.dogs.dogList.end())
+            m_data.dogs.dogList.erase(it);
     }
 
     void dogHit(int x, int y)

@@ -219,13 +219,13 @@ void eliminateData::initElmeData(BoardTiles& tileMap)
                 if (parts.size() < 2)
                     continue;
                 if (parts[1] == "in") {
-                    if (!river_in)
-                        river_in.emplace();
-                    river_in->emplace_back(cx, cy);
+                    if (!river.river_in)
+                        river.river_in.emplace();
+                    river.river_in->emplace_back(cx, cy);
                 } else if (parts[1] == "out") {
-                    if (!river_out)
-                        river_out.emplace();
-                    river_out->emplace_back(cx, cy);
+                    if (!river.river_out)
+                        river.river_out.emplace();
+                    river.river_out->emplace_back(cx, cy);
                 }
                 continue;
             }
@@ -264,7 +264,7 @@ void eliminateData::initElmeData(BoardTiles& tileMap)
                 p.dis = elmeChange::left;
             if (entry.kind == "right")
                 p.dis = elmeChange::right;
-            portalList[cellKey(entry.x, entry.y)] = p;
+            portals.portalList[cellKey(entry.x, entry.y)] = p;
             const int k = detail::toInt(detail::split(key, '_').back()).value_or(1);
             const int c = k <= 7 ? k : (k % 7) + 1;
             auto [ex, ey] = cellPosition(entry.x, entry.y);
@@ -313,20 +313,20 @@ void eliminateData::initElmeData(BoardTiles& tileMap)
                     sp.spNum = detail::toInt(*n);
                 if (prop("notDown"))
                     sp.notDown = true;
-                updateDownPos[cellKey(sp.x, sp.y)] = std::move(sp);
+                spawn.updateDownPos[cellKey(sp.x, sp.y)] = std::move(sp);
             }
         }
     }
 
-    if (type == levelType::gophers && int(burrowList.size()) != holeNum) {
+    if (type == levelType::gophers && int(moles.burrowList.size()) != moles.holeNum) {
         platform::logError("error 地洞数量不匹配");
-        holeNum = int(burrowList.size());
+        moles.holeNum = int(moles.burrowList.size());
     }
     if (type == levelType::boss) {
         if (!bossObj) {
             platform::logError("boss 异常 未找到boss对象");
         } else {
-            bossObj->initBossHp(bossHp);
+            bossObj->initBossHp(boss.bossHp);
             bossObj->_sizeX = bossObj->_sizeY = 3;
             for (int x = bossObj->getX(); x <= bossObj->getX() + 2; ++x)
                 for (int y = bossObj->getY(); y <= bossObj->getY() + 2; ++y) {
@@ -354,16 +354,16 @@ void eliminateData::buildElemLayer(const TileLayer& object, const TileLayer& bg)
             if (g != 0) {
                 boardMet = true;
                 if (m == elmeGid::defObj) {
-                    defObj = elem;
+                    walker.defObj = elem;
                     elem->createActionNode("wait", *this);
                     elem->_run_db_name = "run";
                 } else if (m == elmeGid::defEndObj) {
-                    defObjEndPos = std::make_pair(x, y);
+                    walker.defObjEndPos = std::make_pair(x, y);
                     elem->createActionNode("wait", *this);
                 } else if (m == elmeGid::oilTank) {
-                    oilTank.push_back(elem);
+                    oil.oilTank.push_back(elem);
                 } else if (m >= elmeGid::catBallFirst && m <= elmeGid::catBallLast) {
-                    catBallList.push_back(elem);
+                    catBalls.catBallList.push_back(elem);
                     elem->createActionNode("wait", *this);
                 }
             }
@@ -405,7 +405,7 @@ void eliminateData::buildTopObjLayer(const TileLayer* topObj, const TileLayer& b
             const int gid = topObj ? topObj->getGid(tx, ty) : 0;
             GridPtr dog = makeBuildCell(tx, ty, gid, bg.getGid(tx, ty), elemLayerFirsId, "elem");
             if (dog->getGid() != 0 && dog->getMapId() == elmeGid::dog) {
-                dogList.push_back(dog);
+                dogs.dogList.push_back(dog);
                 dog->createActionNode("wait", *this, tileLayerName::topObj);
                 dog->_run_db_name = "run";
                 dog->_btAtkName = "byatk";
@@ -424,7 +424,7 @@ void eliminateData::buildSurfaceLayer(const TileLayer* surface, const TileLayer&
             if (floor->getGid() != 0) {
                 const auto m = floor->getMapId();
                 if (m == elmeGid::burrow) {
-                    burrowList.push_back(floor);
+                    moles.burrowList.push_back(floor);
                     floor->_sort = 1;
                 } else if (m == elmeGid::defPath) {
                     floor->setDefPath();
@@ -434,7 +434,7 @@ void eliminateData::buildSurfaceLayer(const TileLayer* surface, const TileLayer&
                         floor->setIsRiverPath(true);
                     } else if (m && *m >= elmeGid::beltFirst && *m <= elmeGid::beltLast) {
                         floor->setConveyorBeltDis();
-                        portalBeltList.push_back(floor);
+                        belts.portalBeltList.push_back(floor);
                         // A belt under anything shows its plate above the tile, so the picture moves with it.
                         const bool covered = elemList.get(x, y)->getGid() != 0 || topList.get(x, y)->getGid() != 0
                             || surfCollList.get(x, y)->getGid() != 0 || topObjList.get(x, y)->getGid() != 0;

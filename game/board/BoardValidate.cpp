@@ -41,9 +41,9 @@ std::vector<std::string> validateBoard(const eliminateData& data)
             if (!inGrid(g, c))
                 problems.push_back(std::string(name) + " names a cell that is not in its grid");
     };
-    list(data.catBallList, l, "catBallList");
-    list(data.oilTank, l, "oilTank");
-    list(data.dogList, data.topObjList, "dogList");
+    list(data.catBalls.catBallList, l, "catBallList");
+    list(data.oil.oilTank, l, "oilTank");
+    list(data.dogs.dogList, data.topObjList, "dogList");
     for (const auto& [key, c] : data.onsSpeTrigList)
         if (!c)
             problems.push_back("onsSpeTrigList " + key + " is empty");

@@ -47,36 +47,36 @@ void eliminateData::becomeMole(grid& cell, int gid)
 
 void eliminateData::trigger_gophers()
 {
-    platform::logDebug("moles: out " + std::to_string(monsOutSetp) + " up " + std::to_string(curMonUpCd) + " on board "
-        + std::to_string(curMonsterNum) + "/" + std::to_string(monsterNum));
-    if (burrowList.empty())
+    platform::logDebug("moles: out " + std::to_string(moles.monsOutSetp) + " up " + std::to_string(moles.curMonUpCd)
+        + " on board " + std::to_string(moles.curMonsterNum) + "/" + std::to_string(moles.monsterNum));
+    if (moles.burrowList.empty())
         return;
     const double seconds = frameAnimSeconds();
-    if (curMonsterNum < monsterNum) {
-        if (monsOutSetp > 0)
-            monsOutSetp -= 1;
-        if (monsOutSetp > 0)
+    if (moles.curMonsterNum < moles.monsterNum) {
+        if (moles.monsOutSetp > 0)
+            moles.monsOutSetp -= 1;
+        if (moles.monsOutSetp > 0)
             return;
-        curMonUpCd -= 1;
-        if (curMonUpCd > 0)
+        moles.curMonUpCd -= 1;
+        if (moles.curMonUpCd > 0)
             return;
-        std::stable_sort(burrowList.begin(), burrowList.end(),
+        std::stable_sort(moles.burrowList.begin(), moles.burrowList.end(),
             [](const GridPtr& a, const GridPtr& b) { return a->_sort < b->_sort; });
         int free = 0;
-        for (const GridPtr& b : burrowList)
+        for (const GridPtr& b : moles.burrowList)
             free += b->_sort == 1;
         // Every burrow taken: the mole waits for a free one.
         if (free == 0)
             return;
-        GridPtr burrow = burrowList[std::size_t(m_env.random.uniform(0, free - 1))];
+        GridPtr burrow = moles.burrowList[std::size_t(m_env.random.uniform(0, free - 1))];
         m_env.scene.changeGameState(gameState::moving);
         m_env.scene.playEffById("303003-show");
         burrow->_sort = 2;
         m_env.scene.delay(seconds, [this, burrow] {
             if (grid* e = elemList.get(burrow->getX(), burrow->getY()); e && !e->empty())
-                becomeMole(*e, elemLayerFirsId.value_or(0) + monsterId);
-            curMonsterNum += 1;
-            curMonUpCd = monsUpCd;
+                becomeMole(*e, elemLayerFirsId.value_or(0) + moles.monsterId);
+            moles.curMonsterNum += 1;
+            moles.curMonUpCd = moles.monsUpCd;
             m_env.scene.changeGameState(gameState::nor);
         });
         return;
@@ -84,7 +84,7 @@ void eliminateData::trigger_gophers()
     // Every mole has appeared: they all hop to random burrows.
     std::vector<int> gids;
     TileLayer* obj = objLayer();
-    for (const GridPtr& b : burrowList) {
+    for (const GridPtr& b : moles.burrowList) {
         grid* e = elemList.get(b->getX(), b->getY());
         if (holdsSomething(e)) {
             if (gids.empty())
@@ -98,7 +98,7 @@ void eliminateData::trigger_gophers()
     if (gids.empty())
         return;
     m_env.scene.delay(seconds, [this, gids, seconds] {
-        std::stable_sort(burrowList.begin(), burrowList.end(),
+        std::stable_sort(moles.burrowList.begin(), moles.burrowList.end(),
             [](const GridPtr& a, const GridPtr& b) { return a->_sort < b->_sort; });
         auto pending = std::make_shared<int>(1);
         auto done = [this, pending] {
@@ -106,10 +106,10 @@ void eliminateData::trigger_gophers()
                 m_env.scene.changeGameState(gameState::nor);
         };
         bool any = false;
-        const std::size_t n
-            = std::min<std::size_t>({std::size_t(std::max(curMonsterNum, 0)), burrowList.size(), gids.size()});
+        const std::size_t n = std::min<std::size_t>(
+            {std::size_t(std::max(moles.curMonsterNum, 0)), moles.burrowList.size(), gids.size()});
         for (std::size_t i = 0; i < n; ++i) {
-            GridPtr burrow = burrowList[i];
+            GridPtr burrow = moles.burrowList[i];
             const int gid = gids[i];
             any = true;
             ++*pending;
@@ -133,26 +133,27 @@ void eliminateData::trigger_gophers()
 
 std::optional<bool> eliminateData::trigger_def(std::optional<int> steps)
 {
-    if (!defObj)
+    if (!walker.defObj)
         return std::nullopt;
     int n = 0;
     if (steps) {
         n = *steps;
     } else {
-        for (std::size_t i = 0; i < control.size() && i < controlNum.size(); ++i) {
-            const int need = controlNum[i];
-            auto it = collectList.find(control[i]);
-            if (need <= 0 || it == collectList.end() || it->second < need)
+        for (std::size_t i = 0; i < walker.control.size() && i < walker.controlNum.size(); ++i) {
+            const int need = walker.controlNum[i];
+            auto it = walker.collectList.find(walker.control[i]);
+            if (need <= 0 || it == walker.collectList.end() || it->second < need)
                 continue;
             n += it->second / need;
             it->second %= need;
         }
     }
-    platform::logDebug("walker steps " + std::to_string(n) + " at " + cellKey(defObj->getX(), defObj->getY()));
+    platform::logDebug(
+        "walker steps " + std::to_string(n) + " at " + cellKey(walker.defObj->getX(), walker.defObj->getY()));
     if (n <= 0)
         return std::nullopt;
-    const int x = defObj->getX(), y = defObj->getY();
-    const int last = defObj->getCurDefDis();
+    const int x = walker.defObj->getX(), y = walker.defObj->getY();
+    const int last = walker.defObj->getCurDefDis();
     auto open = [&](int cx, int cy) {
         const grid* f = surfaceList.get(cx, cy);
         if (!f || f->empty() || !f->isDefPath())
@@ -169,7 +170,7 @@ std::optional<bool> eliminateData::trigger_def(std::optional<int> steps)
         d = elmeChange::down;
     else if (last != elmeChange::down && open(x, y - 1))
         d = elmeChange::up;
-    const bool onGoal = defObjEndPos && x == defObjEndPos->first && y == defObjEndPos->second;
+    const bool onGoal = walker.defObjEndPos && x == walker.defObjEndPos->first && y == walker.defObjEndPos->second;
     if (d == 0) {
         if (steps && !onGoal) {
             platform::logInfo("遇到障礙物");
@@ -179,7 +180,7 @@ std::optional<bool> eliminateData::trigger_def(std::optional<int> steps)
         platform::logInfo("获取胜利 到达终点");
         return false;
     }
-    defObj->setCurDefDis(d);
+    walker.defObj->setCurDefDis(d);
     auto [dx, dy] = stepOf(d);
     walkStep(x + dx, y + dy, n);
     return true;
@@ -187,13 +188,13 @@ std::optional<bool> eliminateData::trigger_def(std::optional<int> steps)
 
 void eliminateData::walkStep(int nx, int ny, int steps)
 {
-    GridPtr walker = defObj;
+    GridPtr mover = walker.defObj;
     GridPtr there = elemList.ptr(nx, ny);
     if (!there || there->empty())
         platform::logInfo("塔防移动异常");
-    m_env.scene.updateScore(walker->getSocre());
-    m_env.scene.playEffById(std::to_string(walker->getCfgId()) + "-go");
-    const bool goal = defObjEndPos && nx == defObjEndPos->first && ny == defObjEndPos->second;
+    m_env.scene.updateScore(mover->getSocre());
+    m_env.scene.playEffById(std::to_string(mover->getCfgId()) + "-go");
+    const bool goal = walker.defObjEndPos && nx == walker.defObjEndPos->first && ny == walker.defObjEndPos->second;
     auto to = cellPosition(nx, ny);
     if (there && holdsSomething(there.get())) {
         if (goal) {
@@ -204,21 +205,21 @@ void eliminateData::walkStep(int nx, int ny, int steps)
             there->clearEnd(objLayer());
         } else {
             there->_nodePos = std::make_pair(there->getPositionX(), there->getPositionY());
-            there->runAction(*this, kWalkSeconds, {walker->getPositionX(), walker->getPositionY()});
+            there->runAction(*this, kWalkSeconds, {mover->getPositionX(), mover->getPositionY()});
         }
     }
-    walker->_nodePos = std::make_pair(walker->getPositionX(), walker->getPositionY());
-    walker->runAction(*this, kWalkSeconds, to, [] {});
+    mover->_nodePos = std::make_pair(mover->getPositionX(), mover->getPositionY());
+    mover->runAction(*this, kWalkSeconds, to, [] {});
     // The arrival runs from the scheduler, whatever becomes of the tiles' own animations.
-    m_env.scene.delay(kWalkSeconds, [this, walker, there, nx, ny, steps] {
-        const int ox = walker->getX(), oy = walker->getY();
-        const auto op = std::make_pair(walker->getPositionX(), walker->getPositionY());
+    m_env.scene.delay(kWalkSeconds, [this, mover, there, nx, ny, steps] {
+        const int ox = mover->getX(), oy = mover->getY();
+        const auto op = std::make_pair(mover->getPositionX(), mover->getPositionY());
         auto np = cellPosition(nx, ny);
-        walker->setState(elmeState::nor);
-        walker->_nodePos.reset();
-        walker->removeActionNode();
-        walker->changPosUpdate(nx, ny, np.first, np.second);
-        elemList.set(nx, ny, walker);
+        mover->setState(elmeState::nor);
+        mover->_nodePos.reset();
+        mover->removeActionNode();
+        mover->changPosUpdate(nx, ny, np.first, np.second);
+        elemList.set(nx, ny, mover);
         TileLayer* obj = objLayer();
         if (there && !there->empty()) {
             there->setState(elmeState::nor);
@@ -237,10 +238,11 @@ void eliminateData::walkStep(int nx, int ny, int steps)
         m_env.scene.claerElem(ox, oy);
         m_env.scene.claerElem(nx, ny);
         if (obj)
-            obj->setGid(nx - 1, ny - 1, walker->getGid());
-        walker->createActionNode("wait", *this);
+            obj->setGid(nx - 1, ny - 1, mover->getGid());
+        mover->createActionNode("wait", *this);
         const int left = steps - 1;
-        const bool onGoal = defObjEndPos && nx == defObjEndPos->first && ny == defObjEndPos->second;
+        const bool onGoal
+            = walker.defObjEndPos && nx == walker.defObjEndPos->first && ny == walker.defObjEndPos->second;
         if (left > 0 && !onGoal) {
             if (trigger_def(left) != true)
                 endWalk(false);
@@ -252,15 +254,15 @@ void eliminateData::walkStep(int nx, int ny, int steps)
 
 void eliminateData::endWalk(bool onGoal)
 {
-    if (_waitDefAction) {
-        _waitDefAction = false;
+    if (walker._waitDefAction) {
+        walker._waitDefAction = false;
         lastThreeSteps();
     }
     m_env.scene.changeGameState(gameState::nor);
-    if (onGoal && defObj) {
-        m_env.scene.playEffById(std::to_string(defObj->getCfgId()) + "-end");
-        if (defObj->_actionNode)
-            defObj->_actionNode->playing = "happy";
+    if (onGoal && walker.defObj) {
+        m_env.scene.playEffById(std::to_string(walker.defObj->getCfgId()) + "-end");
+        if (walker.defObj->_actionNode)
+            walker.defObj->_actionNode->playing = "happy";
         // The walker's arrival is the tower stage's win: only now does the board stop taking moves.
         if (judgeIsWin())
             m_env.scene.triggerComplete();
@@ -271,17 +273,18 @@ void eliminateData::endWalk(bool onGoal)
 
 std::optional<bool> eliminateData::trigger_boss()
 {
-    platform::logDebug("boss: first " + std::to_string(bossFirstCd) + " next " + std::to_string(curBossInterCd));
-    if (atkData.empty() || !bossObj || bossObj->getBossHp() <= 0)
+    platform::logDebug(
+        "boss: first " + std::to_string(boss.bossFirstCd) + " next " + std::to_string(boss.curBossInterCd));
+    if (boss.atkData.empty() || !bossObj || bossObj->getBossHp() <= 0)
         return std::nullopt;
-    if (bossFirstCd > 0)
-        bossFirstCd -= 1;
-    if (bossFirstCd > 0)
+    if (boss.bossFirstCd > 0)
+        boss.bossFirstCd -= 1;
+    if (boss.bossFirstCd > 0)
         return false;
-    curBossInterCd -= 1;
-    if (curBossInterCd > 0)
+    boss.curBossInterCd -= 1;
+    if (boss.curBossInterCd > 0)
         return false;
-    curBossInterCd = bossInterCd;
+    boss.curBossInterCd = boss.bossInterCd;
     m_env.scene.changeGameState(gameState::moving);
     auto attack = [this] { bossAttack(); };
     // Without an armature the attack animation cannot play; the attack still runs, next frame.
@@ -294,11 +297,11 @@ std::optional<bool> eliminateData::trigger_boss()
 
 void eliminateData::bossAttack()
 {
-    if (atkData.empty()) {
+    if (boss.atkData.empty()) {
         m_env.scene.changeGameState(gameState::nor);
         return;
     }
-    const std::vector<AtkEntry> group = atkData.front();
+    const std::vector<AtkEntry> group = boss.atkData.front();
     std::vector<std::pair<int, GridPtr>> candidates;
     for (int x = 1; x <= elemList.width(); ++x)
         for (int y = 1; y <= elemList.height(); ++y) {
@@ -328,7 +331,7 @@ void eliminateData::bossAttack()
                 e->setCfg(this);
                 if (e->isCat()) {
                     e->createActionNode("wait", *this);
-                    catBallList.push_back(e);
+                    catBalls.catBallList.push_back(e);
                 }
             } else if (a.type == "top") {
                 grid* t = topList.get(e->getX(), e->getY());
@@ -338,10 +341,10 @@ void eliminateData::bossAttack()
                 t->setCfg(this);
             }
         }
-    if (atkData.size() > 1)
-        atkData.erase(atkData.begin());
-    if (_waitBossAction) {
-        _waitBossAction = false;
+    if (boss.atkData.size() > 1)
+        boss.atkData.erase(boss.atkData.begin());
+    if (boss._waitBossAction) {
+        boss._waitBossAction = false;
         lastThreeSteps();
     }
     m_env.scene.changeGameState(gameState::nor);

@@ -26,10 +26,10 @@ GridPtr eliminateData::makeDropElem(int cfgId)
     cell->setSize(m_cellW, m_cellH);
     cell->setCfg(this);
     if (cell->isCat()) {
-        catBallList.push_back(cell);
+        catBalls.catBallList.push_back(cell);
         cell->_onIdleChangAction = true;
     } else if (cell->getMapId() == elmeGid::oilTank) {
-        oilTank.push_back(cell);
+        oil.oilTank.push_back(cell);
     }
     return cell;
 }
@@ -40,17 +40,17 @@ GridPtr eliminateData::updateElme(const SpawnPoint& sp, std::optional<int> avoid
     if (sp.spElem) {
         for (const ChanceEntry& c : sp.chance) {
             if (c.chan >= r) {
-                _isHaveSpDown[cellKey(sp.x, sp.y)] = 1;
+                spawn._isHaveSpDown[cellKey(sp.x, sp.y)] = 1;
                 return makeDropElem(c.elem);
             }
         }
     }
-    for (size_t i = 0; i < _chance_nor.size(); ++i) {
-        if (_chance_nor[i].chan < r)
+    for (size_t i = 0; i < spawn._chance_nor.size(); ++i) {
+        if (spawn._chance_nor[i].chan < r)
             continue;
-        int elem = _chance_nor[i].elem;
+        int elem = spawn._chance_nor[i].elem;
         if (avoidId && *avoidId == elem)
-            elem = i + 1 < _chance_nor.size() ? _chance_nor[i + 1].elem : _chance_nor[0].elem;
+            elem = i + 1 < spawn._chance_nor.size() ? spawn._chance_nor[i + 1].elem : spawn._chance_nor[0].elem;
         return makeDropElem(elem);
     }
     return nullptr;
@@ -59,7 +59,7 @@ GridPtr eliminateData::updateElme(const SpawnPoint& sp, std::optional<int> avoid
 int eliminateData::getRandomGid()
 {
     const int r = m_env.random.uniform(0, 100);
-    for (const ChanceEntry& c : _chance_nor) {
+    for (const ChanceEntry& c : spawn._chance_nor) {
         if (c.chan < r)
             continue;
         if (const ElemCfgRow* row = getCfgById(c.elem); row && row->tileOffset)
@@ -72,10 +72,10 @@ int eliminateData::getRandomGid()
 
 void eliminateData::checkSpDownNum()
 {
-    for (const auto& [key, one] : _isHaveSpDown) {
+    for (const auto& [key, one] : spawn._isHaveSpDown) {
         (void)one;
-        auto it = updateDownPos.find(key);
-        if (it == updateDownPos.end() || !it->second.spElem || !it->second.spNum)
+        auto it = spawn.updateDownPos.find(key);
+        if (it == spawn.updateDownPos.end() || !it->second.spElem || !it->second.spNum)
             continue;
         SpawnPoint& sp = it->second;
         *sp.spNum -= 1;
@@ -83,10 +83,10 @@ void eliminateData::checkSpDownNum()
             sp.spElem.reset();
             sp.chance.clear();
             if (sp.notDown)
-                updateDownPos.erase(it);
+                spawn.updateDownPos.erase(it);
         }
     }
-    _isHaveSpDown.clear();
+    spawn._isHaveSpDown.clear();
 }
 
 std::map<int, int> eliminateData::getAllDownBaseElem() const
@@ -96,9 +96,9 @@ std::map<int, int> eliminateData::getAllDownBaseElem() const
         if (id >= 301001 && id <= 301006)
             out[id] = 1;
     };
-    for (const ChanceEntry& c : _chance_nor)
+    for (const ChanceEntry& c : spawn._chance_nor)
         add(c.elem);
-    for (const auto& [key, sp] : updateDownPos)
+    for (const auto& [key, sp] : spawn.updateDownPos)
         if (sp.spElem)
             for (const ChanceEntry& c : sp.chance)
                 add(c.elem);
@@ -115,37 +115,38 @@ void eliminateData::addContinuation()
 std::map<int, TargetEntry>& eliminateData::getTargetList_show()
 {
     if (type != levelType::towerDe)
-        return _target;
-    if (!defTriggerList) {
-        defTriggerList.emplace();
-        for (size_t i = 0; i < control.size(); ++i)
-            (*defTriggerList)[control[i]] = TargetEntry{i < controlNum.size() ? controlNum[i] : 0, nullptr};
+        return targets._target;
+    if (!walker.defTriggerList) {
+        walker.defTriggerList.emplace();
+        for (size_t i = 0; i < walker.control.size(); ++i)
+            (*walker.defTriggerList)[walker.control[i]]
+                = TargetEntry{i < walker.controlNum.size() ? walker.controlNum[i] : 0, nullptr};
     }
-    return *defTriggerList;
+    return *walker.defTriggerList;
 }
 
 bool eliminateData::countCollected(
     int cid, int n, std::optional<int> onBackNum, bool isGophers, std::optional<std::pair<int, int>> at)
 {
     if (at && cid >= 301015 && cid <= 301020) {
-        auto it = std::find_if(catBallList.begin(), catBallList.end(),
+        auto it = std::find_if(catBalls.catBallList.begin(), catBalls.catBallList.end(),
             [&](const GridPtr& c) { return c->getX() == at->first && c->getY() == at->second; });
-        if (it != catBallList.end())
-            catBallList.erase(it);
+        if (it != catBalls.catBallList.end())
+            catBalls.catBallList.erase(it);
     }
     collectElemList[cid] += n;
     const int c = onBackNum ? *onBackNum : n;
     bool counted = false;
     const double fx = at ? cellPosition(at->first, at->second).first + m_cellW / 2 : 0;
     const double fy = at ? cellPosition(at->first, at->second).second + m_cellH / 2 : 0;
-    if (auto it = _target.find(cid); it != _target.end()) {
+    if (auto it = targets._target.find(cid); it != targets._target.end()) {
         TargetEntry& t = it->second;
         t.num -= c;
         if (t.node) {
             std::shared_ptr<TargetNode> node = t.node;
             m_env.scene.collectFlight(cid, fx, fy, [this, cid, node] {
-                auto e = _target.find(cid);
-                if (e == _target.end())
+                auto e = targets._target.find(cid);
+                if (e == targets._target.end())
                     return;
                 if (e->second.num < 0)
                     e->second.num = 0;
@@ -153,8 +154,8 @@ bool eliminateData::countCollected(
             });
         }
         counted = true;
-    } else if (type == levelType::towerDe && defTriggerList && defTriggerList->count(cid)) {
-        TargetEntry& t = (*defTriggerList)[cid];
+    } else if (type == levelType::towerDe && walker.defTriggerList && walker.defTriggerList->count(cid)) {
+        TargetEntry& t = (*walker.defTriggerList)[cid];
         if (t.node) {
             std::shared_ptr<TargetNode> node = t.node;
             const int stepNum = t.num;
@@ -173,16 +174,16 @@ bool eliminateData::countCollected(
     }
     if (type == levelType::gophers && isGophers) {
         platform::logInfo("收集到地鼠");
-        curMonsterNum -= 1;
-        monsterNum -= 1;
+        moles.curMonsterNum -= 1;
+        moles.monsterNum -= 1;
         if (at)
             if (grid* floor = surfaceList.get(at->first, at->second))
                 floor->_sort = 1;
     } else if (type == levelType::towerDe) {
-        collectList[cid] += c;
+        walker.collectList[cid] += c;
     }
     bool allMet = true;
-    for (auto& [tid, t] : _target) {
+    for (auto& [tid, t] : targets._target) {
         if (t.num <= 0) {
             if (t.node && !t.node->completeImg) {
                 t.node->completeImg = true;
@@ -194,7 +195,7 @@ bool eliminateData::countCollected(
     }
     // A tower stage is won by the walker's arrival, not by its targets: stopping the board's
     // moves before the walker is there would leave the stage with no way on.
-    if (allMet && !_notTargetLimit && (type != levelType::towerDe || judgeIsWin()))
+    if (allMet && !targets._notTargetLimit && (type != levelType::towerDe || judgeIsWin()))
         m_env.scene.triggerComplete();
     return counted;
 }
@@ -218,13 +219,13 @@ bool eliminateData::updatetarget(HideRecord& obj)
 
 bool eliminateData::judgeIsWin() const
 {
-    if (_notTargetLimit)
+    if (targets._notTargetLimit)
         return false;
     if (type == levelType::towerDe) {
-        return defObj && defObjEndPos && defObj->getX() == defObjEndPos->first
-            && defObj->getY() == defObjEndPos->second;
+        return walker.defObj && walker.defObjEndPos && walker.defObj->getX() == walker.defObjEndPos->first
+            && walker.defObj->getY() == walker.defObjEndPos->second;
     }
-    for (const auto& [cid, t] : _target)
+    for (const auto& [cid, t] : targets._target)
         if (t.num > 0)
             return false;
     return true;
@@ -232,7 +233,7 @@ bool eliminateData::judgeIsWin() const
 
 bool eliminateData::judgeIsDie() const
 {
-    if (_notTargetLimit)
+    if (targets._notTargetLimit)
         return false;
     return step <= 0;
 }
@@ -264,10 +265,10 @@ std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger()
         || type == levelType::towerDe) {
         std::map<int, int> wanted;
         if (type == levelType::towerDe) {
-            for (int c : control)
+            for (int c : walker.control)
                 wanted[c] = 1;
         } else {
-            for (const auto& [cid, t] : _target)
+            for (const auto& [cid, t] : targets._target)
                 if (t.num > 0)
                     wanted[cid] = t.num;
         }
@@ -480,7 +481,7 @@ void eliminateData::trigger_hideLayer()
 // points and portals, so comparing their cells beats making a key for each question.
 bool eliminateData::judgeIsHaveUpdatePos(int x, int y) const
 {
-    for (const auto& [key, sp] : updateDownPos)
+    for (const auto& [key, sp] : spawn.updateDownPos)
         if (sp.x == x && sp.y == y)
             return true;
     return false;
@@ -488,7 +489,7 @@ bool eliminateData::judgeIsHaveUpdatePos(int x, int y) const
 
 bool eliminateData::judgeIsHavePortal(int x, int y, bool dropOnly) const
 {
-    for (const auto& [key, p] : portalList)
+    for (const auto& [key, p] : portals.portalList)
         if (p.ix == x && p.iy == y)
             return !dropOnly || p.isDrop;
     return false;
@@ -496,7 +497,7 @@ bool eliminateData::judgeIsHavePortal(int x, int y, bool dropOnly) const
 
 bool eliminateData::judgeIsHaveOutPortal(int x, int y, bool anyKind) const
 {
-    for (const auto& [key, p] : portalList)
+    for (const auto& [key, p] : portals.portalList)
         if (p.x == x && p.y == y && (anyKind || p.isDrop))
             return true;
     return false;
@@ -504,7 +505,7 @@ bool eliminateData::judgeIsHaveOutPortal(int x, int y, bool anyKind) const
 
 const Portal* eliminateData::getPorperOutPos(int x, int y) const
 {
-    for (const auto& [key, p] : portalList)
+    for (const auto& [key, p] : portals.portalList)
         if (p.ix == x && p.iy == y)
             return &p;
     return nullptr;
@@ -512,7 +513,7 @@ const Portal* eliminateData::getPorperOutPos(int x, int y) const
 
 std::optional<std::pair<int, int>> eliminateData::getPortalInPos(int x, int y) const
 {
-    for (const auto& [key, p] : portalList)
+    for (const auto& [key, p] : portals.portalList)
         if (p.x == x && p.y == y)
             return std::make_pair(p.ix, p.iy);
     return std::nullopt;

@@ -43,10 +43,10 @@ void eliminateData::forgetCell(const grid* cell)
     auto drop = [cell](std::vector<GridPtr>& v) {
         v.erase(std::remove_if(v.begin(), v.end(), [cell](const GridPtr& p) { return p.get() == cell; }), v.end());
     };
-    drop(catBallList);
-    drop(oilTank);
-    drop(dogList);
-    drop(burrowList);
+    drop(catBalls.catBallList);
+    drop(oil.oilTank);
+    drop(dogs.dogList);
+    drop(moles.burrowList);
     for (auto it = onsSpeTrigList.begin(); it != onsSpeTrigList.end();)
         it = it->second.get() == cell ? onsSpeTrigList.erase(it) : std::next(it);
 }
@@ -55,7 +55,7 @@ void eliminateData::triggerStageAttri()
 {
     auto moved = trigger_conveyorBelt();
     if (moved && *moved) {
-        _waitCatBall = true;
+        catBalls._waitCatBall = true;
         return;
     }
     trigger_stagePro();
@@ -69,16 +69,16 @@ void eliminateData::trigger_stagePro()
     } else if (type == levelType::towerDe) {
         if (trigger_def() == true) {
             m_env.scene.changeGameState(gameState::moving);
-            _waitDefAction = true;
+            walker._waitDefAction = true;
         }
     } else if (type == levelType::boss) {
         if (trigger_boss() == true) {
-            _waitBossAction = true;
+            boss._waitBossAction = true;
             return;
         }
-    } else if (type == levelType::river && river_in && river_out) {
+    } else if (type == levelType::river && river.river_in && river.river_out) {
         m_env.scene.changeGameState(gameState::moving);
-        _waitRiverAction = true;
+        river._waitRiverAction = true;
         std::vector<GridPtr> moved;
         trigger_river(moved);
         if (moved.empty()) {
@@ -88,13 +88,13 @@ void eliminateData::trigger_stagePro()
                 kRiverSeconds, [this, moved = std::move(moved)]() mutable { onRiverMoveEnd(std::move(moved)); });
         }
     }
-    if (!_waitDefAction && !_waitBossAction && !_waitRiverAction)
+    if (!walker._waitDefAction && !boss._waitBossAction && !river._waitRiverAction)
         lastThreeSteps();
 }
 
 std::optional<bool> eliminateData::trigger_conveyorBelt()
 {
-    if (portalBeltList.empty())
+    if (belts.portalBeltList.empty())
         return std::nullopt;
     struct Carried {
         GridPtr cell;
@@ -104,7 +104,7 @@ std::optional<bool> eliminateData::trigger_conveyorBelt()
     auto carried = std::make_shared<std::vector<Carried>>();
     auto plates = std::make_shared<std::vector<std::string>>();
     BoardTiles* map = m_tileMap;
-    for (const GridPtr& belt : portalBeltList) {
+    for (const GridPtr& belt : belts.portalBeltList) {
         if (!belt || belt->empty() || belt->getGid() == 0 || !belt->isConveyorBelt())
             continue;
         const int x = belt->getX(), y = belt->getY();
@@ -208,8 +208,8 @@ std::optional<bool> eliminateData::trigger_conveyorBelt()
         }
         for (auto& [name, pic] : renamed)
             m_tileMap->addNamedPicture(name, std::move(pic));
-        if (_waitCatBall) {
-            _waitCatBall = false;
+        if (catBalls._waitCatBall) {
+            catBalls._waitCatBall = false;
             trigger_stagePro();
         }
         m_env.scene.changeGameState(gameState::nor);
@@ -220,15 +220,17 @@ std::optional<bool> eliminateData::trigger_conveyorBelt()
 bool eliminateData::trigger_river(std::vector<GridPtr>& moved, std::optional<std::pair<int, int>> at, int lastDir)
 {
     if (!at) {
-        if (!river_in)
+        if (!river.river_in)
             return true;
-        for (auto p : *river_in)
+        for (auto p : *river.river_in)
             trigger_river(moved, p, 0);
         return true;
     }
     platform::logDebug("river from " + cellKey(at->first, at->second));
     auto isOut = [&](int x, int y) {
-        return river_out && std::find(river_out->begin(), river_out->end(), std::make_pair(x, y)) != river_out->end();
+        return river.river_out
+            && std::find(river.river_out->begin(), river.river_out->end(), std::make_pair(x, y))
+            != river.river_out->end();
     };
     auto isRiver = [&](int x, int y) {
         const grid* f = surfaceList.get(x, y);
@@ -308,14 +310,14 @@ void eliminateData::onRiverMoveEnd(std::vector<GridPtr> moved)
         if (--*pending > 0)
             return;
         platform::logInfo("河道元素移动结束");
-        if (_waitRiverAction) {
-            _waitRiverAction = false;
+        if (river._waitRiverAction) {
+            river._waitRiverAction = false;
             lastThreeSteps();
         }
         m_env.scene.changeGameState(gameState::nor);
     };
-    if (river_in)
-        for (auto [x, y] : *river_in) {
+    if (river.river_in)
+        for (auto [x, y] : *river.river_in) {
             GridPtr n = createRiverNewGird();
             if (!n)
                 continue;
@@ -337,11 +339,11 @@ void eliminateData::onRiverMoveEnd(std::vector<GridPtr> moved)
 
 GridPtr eliminateData::createRiverNewGird()
 {
-    if (_chance_river.empty())
+    if (river._chance_river.empty())
         return nullptr;
     const int r = m_env.random.uniform(0, 100);
-    const ChanceEntry* pick = &_chance_river.back(); // rates short of 1: the last entry
-    for (const ChanceEntry& c : _chance_river)
+    const ChanceEntry* pick = &river._chance_river.back(); // rates short of 1: the last entry
+    for (const ChanceEntry& c : river._chance_river)
         if (c.chan >= r) {
             pick = &c;
             break;

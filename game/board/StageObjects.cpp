@@ -37,12 +37,12 @@ void eliminateData::lastThreeSteps()
 
 void eliminateData::trigger_catBall()
 {
-    if (catBallList.empty())
+    if (catBalls.catBallList.empty())
         return;
     platform::logInfo("猫球怪吃元素");
     auto running = std::make_shared<int>(0);
     TileLayer* obj = objLayer();
-    const std::vector<GridPtr> balls = catBallList;
+    const std::vector<GridPtr> balls = catBalls.catBallList;
     for (const GridPtr& ball : balls) {
         if (!holdsSomething(ball.get()) || !ball->judgeIsHaveAction())
             continue;
@@ -62,7 +62,7 @@ void eliminateData::trigger_catBall()
             target->initType(elemLayerFirsId, gid);
             target->setCfg(this);
             target->setState(elmeState::nor);
-            std::replace(catBallList.begin(), catBallList.end(), ball, target);
+            std::replace(catBalls.catBallList.begin(), catBalls.catBallList.end(), ball, target);
             target->createActionNode("wait", *this);
             if (--*running == 0) {
                 m_env.scene.playEffById(std::to_string(cfgId) + "-landing");
@@ -143,12 +143,12 @@ void eliminateData::dogStep(const GridPtr& dog, std::pair<int, int> to, int dir,
 
 void eliminateData::trigger_dog()
 {
-    if (dogList.empty())
+    if (dogs.dogList.empty())
         return;
     platform::logInfo("触发顽皮狗移动");
     auto running = std::make_shared<int>(0);
     std::vector<std::tuple<GridPtr, std::pair<int, int>, int>> starts;
-    for (const GridPtr& dog : dogList) {
+    for (const GridPtr& dog : dogs.dogList) {
         if (!dog || !dog->isHit)
             continue;
         dog->alrWalkPath = {cellKey(dog->getX(), dog->getY())};
@@ -161,7 +161,7 @@ void eliminateData::trigger_dog()
             dog->alrWalkPath.clear();
         }
     }
-    for (const GridPtr& dog : dogList)
+    for (const GridPtr& dog : dogs.dogList)
         if (dog)
             dog->isHit = false;
     if (*running == 0)
@@ -175,17 +175,17 @@ void eliminateData::trigger_dog()
 
 void eliminateData::trigger_oilTank()
 {
-    if (oilTank.empty() || !oilStartStep || !curOilCd)
+    if (oil.oilTank.empty() || !oil.oilStartStep || !oil.curOilCd)
         return;
-    platform::logDebug("oil: start " + std::to_string(*oilStartStep) + " cd " + std::to_string(*curOilCd));
-    if (*oilStartStep > 0)
-        *oilStartStep -= 1;
-    if (*oilStartStep > 0)
+    platform::logDebug("oil: start " + std::to_string(*oil.oilStartStep) + " cd " + std::to_string(*oil.curOilCd));
+    if (*oil.oilStartStep > 0)
+        *oil.oilStartStep -= 1;
+    if (*oil.oilStartStep > 0)
         return;
-    *curOilCd -= 1;
-    if (*curOilCd > 0)
+    *oil.curOilCd -= 1;
+    if (*oil.curOilCd > 0)
         return;
-    curOilCd = oilUpdateCd.value_or(1);
+    oil.curOilCd = oil.oilUpdateCd.value_or(1);
     std::vector<std::pair<int, int>> cands;
     for (int x = 1; x <= elemList.width(); ++x)
         for (int y = 1; y <= elemList.height(); ++y) {
@@ -199,13 +199,14 @@ void eliminateData::trigger_oilTank()
     const int n = int(cands.size());
     for (int i = 0; i < n; ++i)
         std::swap(cands[size_t(i)], cands[size_t(m_env.random.uniform(0, n - 1))]);
-    const int stains = m_env.random.uniform(oilOutMinNum.value_or(0), oilOutMaxNum.value_or(0)) * int(oilTank.size());
+    const int stains
+        = m_env.random.uniform(oil.oilOutMinNum.value_or(0), oil.oilOutMaxNum.value_or(0)) * int(oil.oilTank.size());
     platform::logDebug("oil stains " + std::to_string(stains));
     cands.resize(std::min<std::size_t>(cands.size(), std::size_t(std::max(stains, 0))));
 
     bool bracketed = false;
-    for (std::size_t i = 0; i < oilTank.size(); ++i) {
-        GridPtr tank = oilTank[i];
+    for (std::size_t i = 0; i < oil.oilTank.size(); ++i) {
+        GridPtr tank = oil.oilTank[i];
         if (!tank->createActionNode("start", *this))
             continue;
         if (i == 0) {

@@ -193,7 +193,7 @@ void eliminateData::initCfgInfo(int stageId, std::optional<int> subType)
 
 void eliminateData::initSubInfo(int levelTypeValue, int stageId)
 {
-    _target.clear();
+    targets._target.clear();
     const char* table = perTypeTable(levelTypeValue);
     Value row = table ? m_env.tables.getInfoById(table, Value(stageId)) : Value::object();
     if (row.empty())
@@ -232,7 +232,7 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId)
     };
 
     if (levelTypeValue == levelType::boss) {
-        bossHp = int(readNumber(field(row, "Hp")).value_or(0));
+        boss.bossHp = int(readNumber(field(row, "Hp")).value_or(0));
         const std::string atk = asText(field(row, "Atk"));
         if (!atk.empty()) {
             for (const std::string& group : split(atk, ',')) {
@@ -245,32 +245,32 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId)
                     }
                     g.push_back(AtkEntry{*r->tileOffset, num, r->layerPart});
                 }
-                atkData.push_back(std::move(g));
+                boss.atkData.push_back(std::move(g));
             }
         }
-        bossInterCd = int(readNumber(field(row, "AtkCd")).value_or(0));
-        bossFirstCd = int(readNumber(field(row, "CdStart")).value_or(0));
+        boss.bossInterCd = int(readNumber(field(row, "AtkCd")).value_or(0));
+        boss.bossFirstCd = int(readNumber(field(row, "CdStart")).value_or(0));
     } else if (levelTypeValue == levelType::gophers) {
         if (auto m = readNumber(field(row, "Monster")))
-            monsterId = tileOffsetOfCfg(int(*m)).value_or(0);
-        holeNum = int(readNumber(field(row, "HoleNum")).value_or(0));
-        monsterNum = int(readNumber(field(row, "MonsterNum")).value_or(0));
-        monsUpCd = int(readNumber(field(row, "AppearCd")).value_or(0));
-        monsOutSetp = int(readNumber(field(row, "CdStart")).value_or(0));
+            moles.monsterId = tileOffsetOfCfg(int(*m)).value_or(0);
+        moles.holeNum = int(readNumber(field(row, "HoleNum")).value_or(0));
+        moles.monsterNum = int(readNumber(field(row, "MonsterNum")).value_or(0));
+        moles.monsUpCd = int(readNumber(field(row, "AppearCd")).value_or(0));
+        moles.monsOutSetp = int(readNumber(field(row, "CdStart")).value_or(0));
     } else if (levelTypeValue == levelType::towerDe) {
         for (auto [cfgId, num] : countEntries(field(row, "Control"))) {
-            control.push_back(cfgId);
-            controlNum.push_back(num);
+            walker.control.push_back(cfgId);
+            walker.controlNum.push_back(num);
         }
     } else if (levelTypeValue == levelType::river) {
         for (double d : numbers(field(row, "TargetType")))
-            riverElem.push_back(int(d));
-        riverElemRate = numbers(field(row, "TargetRate"));
+            river.riverElem.push_back(int(d));
+        river.riverElemRate = numbers(field(row, "TargetRate"));
     }
 
     for (double d : numbers(field(row, "FallCube")))
-        fallCube.push_back(int(d));
-    fallProb = numbers(field(row, "FallProb"));
+        spawn.fallCube.push_back(int(d));
+    spawn.fallProb = numbers(field(row, "FallProb"));
 
     const std::string stepText = asText(field(row, "Step"));
     if (auto parts = split(stepText, ':'); parts.size() >= 2) {
@@ -285,10 +285,10 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId)
 
     const std::string target = asText(field(row, "Target"));
     if (target == "-1") {
-        _notTargetLimit = true;
+        targets._notTargetLimit = true;
     } else if (!target.empty()) {
         for (auto [cfgId, num] : countEntries(Value(target)))
-            _target[cfgId] = TargetEntry{num, nullptr};
+            targets._target[cfgId] = TargetEntry{num, nullptr};
     }
 
     mapFile = asText(field(row, "Map"));
@@ -307,11 +307,11 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId)
             } else if (kv[0] == "oil") {
                 auto p = split(kv[1], '_');
                 if (p.size() >= 4) {
-                    oilStartStep = toInt(p[0]);
-                    oilUpdateCd = toInt(p[1]);
-                    oilOutMinNum = toInt(p[2]);
-                    oilOutMaxNum = toInt(p[3]);
-                    curOilCd = 0;
+                    oil.oilStartStep = toInt(p[0]);
+                    oil.oilUpdateCd = toInt(p[1]);
+                    oil.oilOutMinNum = toInt(p[2]);
+                    oil.oilOutMaxNum = toInt(p[3]);
+                    oil.curOilCd = 0;
                 }
             }
         }
@@ -348,8 +348,9 @@ void eliminateData::itemUnlockInfo()
 
 void eliminateData::setChance()
 {
-    _chance_nor = cumulative(fallCube, fallProb);
-    _chance_river = type == levelType::river ? cumulative(riverElem, riverElemRate) : std::vector<ChanceEntry>{};
+    spawn._chance_nor = cumulative(spawn.fallCube, spawn.fallProb);
+    river._chance_river
+        = type == levelType::river ? cumulative(river.riverElem, river.riverElemRate) : std::vector<ChanceEntry>{};
 }
 
 bool eliminateData::deductStep()

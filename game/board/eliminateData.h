@@ -14,11 +14,22 @@
 #include <vector>
 
 #include "game/board/BattleServices.h"
+#include "game/board/BeltState.h"
 #include "game/board/BoardRandom.h"
 #include "game/board/BoardTables.h"
 #include "game/board/BoardTiles.h"
+#include "game/board/BossState.h"
+#include "game/board/CatBallState.h"
 #include "game/board/CellGrid.h"
+#include "game/board/DogState.h"
 #include "game/board/ElemCfgRow.h"
+#include "game/board/MoleState.h"
+#include "game/board/OilTankState.h"
+#include "game/board/PortalState.h"
+#include "game/board/RiverState.h"
+#include "game/board/SpawnState.h"
+#include "game/board/TargetState.h"
+#include "game/board/WalkerState.h"
 #include "game/board/grid.h"
 
 namespace board {
@@ -43,27 +54,6 @@ struct BattleGlobals {
     int CUR_UPDATE_MAP = 0; ///< reshuffles in a row
 };
 
-struct ChanceEntry {
-    int elem = 0;
-    double chan = 0;
-};
-
-struct SpawnPoint {
-    int x = 0, y = 0;
-    std::optional<std::vector<int>> spElem;
-    std::vector<double> spRate;
-    std::optional<int> spNum;
-    std::vector<ChanceEntry> chance;
-    bool notDown = false;
-};
-
-struct Portal {
-    bool isDrop = true;
-    int x = 0, y = 0;   ///< exit
-    int ix = 0, iy = 0; ///< entry
-    int dis = 0;        ///< side portals: elmeChange left or right
-};
-
 struct HideRecord {
     std::vector<std::pair<int, int>> posIn;
     std::map<std::string, std::string> info;
@@ -73,28 +63,10 @@ struct HideRecord {
     int _backUpsCfgId = 0;
 };
 
-/// A target's picture on the battle's target panel, attached by the battle scene.
-struct TargetNode {
-    std::string text;
-    bool textVisible = true;
-    bool completeImg = false;
-};
-
-struct TargetEntry {
-    int num = 0;
-    std::shared_ptr<TargetNode> node;
-};
-
 struct ItemSlot {
     int id = 0;
     std::string type; ///< "unlock" when usable in this battle
     std::optional<int> lockStage;
-};
-
-struct AtkEntry {
-    int id = 0;
-    int num = 0;
-    std::string type;
 };
 
 struct IdleHint {
@@ -160,13 +132,13 @@ public:
     GridPtr makeDropElem(int cfgId);
     int getRandomGid();
     bool judgeIsHaveUpdatePos(int x, int y) const;
-    std::map<std::string, SpawnPoint>& getUpdatePos() { return updateDownPos; }
+    std::map<std::string, SpawnPoint>& getUpdatePos() { return spawn.updateDownPos; }
     void checkSpDownNum();
     std::map<int, int> getAllDownBaseElem() const;
     void setContinuation(int n) { continuation = n; }
     void addContinuation();
     int getContinuation() const { return continuation; }
-    std::map<int, TargetEntry>& getTargetList() { return _target; }
+    std::map<int, TargetEntry>& getTargetList() { return targets._target; }
     std::map<int, TargetEntry>& getTargetList_show();
     bool updatetarget(grid& obj);
     bool updatetarget(HideRecord& obj);
@@ -243,23 +215,7 @@ public:
     int step = 0;
     int curStep = 0;
     std::optional<int> stageTime;
-    std::map<int, TargetEntry> _target;
-    bool _notTargetLimit = false;
-    std::vector<int> fallCube;
-    std::vector<double> fallProb;
-    std::vector<ChanceEntry> _chance_nor, _chance_river;
-    std::vector<int> riverElem;
-    std::vector<double> riverElemRate;
-
-    int bossHp = 0;
-    std::vector<std::vector<AtkEntry>> atkData;
-    int bossInterCd = 0, bossFirstCd = 0, curBossInterCd = 0;
-    int monsterId = 0, holeNum = 0, monsterNum = 0, monsUpCd = 0, monsOutSetp = 0, curMonUpCd = 0, curMonsterNum = 0;
-    std::vector<int> control, controlNum;
-    std::map<int, int> collectList;
-    std::optional<std::map<int, TargetEntry>> defTriggerList;
     int catCoinNum = 0, cockieNum = 0;
-    std::optional<int> oilStartStep, oilUpdateCd, oilOutMinNum, oilOutMaxNum, curOilCd;
 
     std::optional<int> elemLayerFirsId, bgLayerFirstId, topLayerFirstId, surfaceFirstId, surfacecollectFirstId,
         topObjFirstId;
@@ -267,21 +223,26 @@ public:
     CellGrid elemList, bgList, topList, surfaceList, surfCollList, topObjList;
 
     std::vector<HideRecord> hideList;
-    std::map<std::string, Portal> portalList;
-    std::optional<std::vector<std::pair<int, int>>> river_in, river_out;
-    std::map<std::string, SpawnPoint> updateDownPos;
     std::map<std::string, GridPtr> onsSpeTrigList;
-    std::vector<GridPtr> burrowList, catBallList, dogList, oilTank, portalBeltList;
-    GridPtr defObj;
-    std::optional<std::pair<int, int>> defObjEndPos;
     GridPtr bossObj;
+
+    // Each mechanic's own state.
+    TargetState targets;
+    SpawnState spawn;
+    PortalState portals;
+    RiverState river;
+    BeltState belts;
+    BossState boss;
+    MoleState moles;
+    WalkerState walker;
+    CatBallState catBalls;
+    DogState dogs;
+    OilTankState oil;
 
     int continuation = 0;
     std::map<int, int> collectElemList;
-    std::map<std::string, int> _isHaveSpDown;
     bool needCheckSpace = false;
     bool _isHitBoss = false;
-    bool _waitCatBall = false, _waitDefAction = false, _waitBossAction = false, _waitRiverAction = false;
 
     std::map<int, ElemCfgRow> cfgFileInfo_id;
     std::map<std::string, int> cfgFileInfo_tileId; ///< TilemapName -> Id

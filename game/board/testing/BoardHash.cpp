@@ -30,14 +30,14 @@ std::uint64_t boardHash(const eliminateData& data, double score)
     }
     mix(h, data.step);
     mix(h, std::int64_t(score));
-    for (const auto& [id, t] : data._target) {
+    for (const auto& [id, t] : data.targets._target) {
         mix(h, id);
         mix(h, t.num);
     }
     mix(h, data.bossObj ? data.bossObj->getBossHp() : -1);
-    mix(h, data.defObj ? data.defObj->getX() * 100 + data.defObj->getY() : -1);
-    mix(h, data.curMonsterNum);
-    mix(h, data.monsterNum);
+    mix(h, data.walker.defObj ? data.walker.defObj->getX() * 100 + data.walker.defObj->getY() : -1);
+    mix(h, data.moles.curMonsterNum);
+    mix(h, data.moles.monsterNum);
     return h;
 }
 

@@ -67,11 +67,11 @@ TEST(StageRows, TargetsStepsAwardsAndSpecialElements)
     EXPECT_EQ(d->getAwardInfo().at(101002), 200);
     EXPECT_EQ(d->getAwardInfo().at(101001), 5);
     EXPECT_EQ(d->catCoinNum, 4);
-    EXPECT_EQ(d->oilStartStep, 2);
-    EXPECT_EQ(d->oilUpdateCd, 3);
-    EXPECT_EQ(d->oilOutMinNum, 1);
-    EXPECT_EQ(d->oilOutMaxNum, 2);
-    EXPECT_EQ(d->curOilCd, 0);
+    EXPECT_EQ(d->oil.oilStartStep, 2);
+    EXPECT_EQ(d->oil.oilUpdateCd, 3);
+    EXPECT_EQ(d->oil.oilOutMinNum, 1);
+    EXPECT_EQ(d->oil.oilOutMaxNum, 2);
+    EXPECT_EQ(d->oil.curOilCd, 0);
     EXPECT_EQ(d->getMapFile(), "tileMap_m2/m1.tmx");
     ASSERT_EQ(r.scene.steps.size(), 1u);
     EXPECT_EQ(r.scene.steps[0], 25);
@@ -87,7 +87,7 @@ TEST(StageRows, TimedStagesHaveNoMovesAndNoTargetLimit)
 {
     Rows r(normalRow("-1", "2:90"));
     auto d = r.make();
-    EXPECT_TRUE(d->_notTargetLimit);
+    EXPECT_TRUE(d->targets._notTargetLimit);
     EXPECT_TRUE(d->getTargetList().empty());
     EXPECT_EQ(d->getStageTime(), 90);
     EXPECT_EQ(d->getStep(), 0);
@@ -152,7 +152,7 @@ TEST(RefillDraw, ATableThatSumsTo100OnlyUpToRoundingNeverComesUpEmpty)
     ScriptedRandom top({100});
     Rows r(row);
     auto d = r.make(1, &top);
-    EXPECT_EQ(d->_chance_nor.back().chan, 100.0);
+    EXPECT_EQ(d->spawn._chance_nor.back().chan, 100.0);
     SpawnPoint sp;
     ASSERT_TRUE(d->updateElme(sp, std::nullopt));
 }
@@ -168,7 +168,7 @@ TEST(RefillDraw, ASpawnPointsOwnTableFallsThroughToTheStagesAboveItsLastChance)
     sp.chance = {{301006, 50}};
     GridPtr e = d->updateElme(sp, std::nullopt);
     EXPECT_EQ(e->getCfgId(), 301002);
-    EXPECT_TRUE(d->_isHaveSpDown.empty()) << "a fall-through is not the spawn point's own drop";
+    EXPECT_TRUE(d->spawn._isHaveSpDown.empty()) << "a fall-through is not the spawn point's own drop";
 }
 
 TEST(RefillDraw, ABrokenDropTableEndsTheRefillInsteadOfLoopingForEver)
@@ -358,8 +358,8 @@ TEST(LevelMap, ObjectsLandOnTheirCells)
     EXPECT_EQ(std::make_pair(p->x, p->y), std::make_pair(2, 7));
     EXPECT_TRUE(d->judgeIsHavePortal(2, 6, true));
     EXPECT_TRUE(d->judgeIsHaveOutPortal(2, 7));
-    ASSERT_TRUE(d->river_in);
-    EXPECT_EQ(d->river_in->front(), std::make_pair(1, 9));
+    ASSERT_TRUE(d->river.river_in);
+    EXPECT_EQ(d->river.river_in->front(), std::make_pair(1, 9));
     ASSERT_TRUE(d->judgeIsHaveUpdatePos(1, 2) && d->judgeIsHaveUpdatePos(2, 2))
         << "keyed on the row above the fed cell";
     EXPECT_FALSE(d->judgeIsHaveUpdatePos(3, 2));
@@ -385,7 +385,7 @@ TEST(Validate, ReportsATileOutOfLineAndAListNamingACellOffTheGrid)
     Board b(s);
     EXPECT_TRUE(validateBoard(b.data()).empty());
     b.tiles().getLayer("object")->setGid(1, 1, 0);
-    b.data().catBallList.push_back(grid::make(true));
+    b.data().catBalls.catBallList.push_back(grid::make(true));
     auto problems = validateBoard(b.data());
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("x2y2"), std::string::npos) << problems[0];

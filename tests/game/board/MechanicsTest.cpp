@@ -34,7 +34,7 @@ TEST(River, ShiftsEveryCellOneDownstreamDropsTheExitAndFillsTheEntry)
     b.scene().enableFallDriver();
     GridPtr onExit = b.data().getElemList().ptr(4, 1);
     b.data().onsSpeTrigList["x4y1"] = onExit;
-    b.data().catBallList.push_back(onExit);
+    b.data().catBalls.catBallList.push_back(onExit);
     b.data().triggerStageAttri();
     EXPECT_EQ(b.scene().bracket, 1);
     runFrames(b, 40);
@@ -43,7 +43,7 @@ TEST(River, ShiftsEveryCellOneDownstreamDropsTheExitAndFillsTheEntry)
     EXPECT_EQ(row.substr(1), "RYB") << "each river cell holds what its upstream neighbour held";
     EXPECT_TRUE(row[0] == 'R' || row[0] == 'Y') << "a new element from the river table at the entry: " << row;
     EXPECT_FALSE(b.data().onsSpeTrigList.count("x4y1")) << "the element that left takes nothing with it";
-    EXPECT_TRUE(b.data().catBallList.empty());
+    EXPECT_TRUE(b.data().catBalls.catBallList.empty());
     for (int x = 1; x <= 4; ++x) {
         EXPECT_EQ(b.at(x, 1).getX(), x);
         EXPECT_EQ(b.tiles().getLayer("object")->getGid(x - 1, 0), b.at(x, 1).getGid());
@@ -180,7 +180,7 @@ TEST(Moles, OneComesUpEachMoveUntilAllHaveAppearedThenTheyHop)
         frames(b, 30);
         EXPECT_EQ(b.scene().bracket, 0) << "move " << move;
         EXPECT_EQ(countLetter(b.draw(), 'm'), move);
-        EXPECT_EQ(b.data().curMonsterNum, move);
+        EXPECT_EQ(b.data().moles.curMonsterNum, move);
     }
     for (int move = 3; move <= 5; ++move) {
         b.data().triggerStageAttri();
@@ -206,13 +206,13 @@ BoardPlan towerPlan()
 TEST(Walker, AdvancesOneCellPerControlCountSwappingWhatStandsInItsWay)
 {
     Board b(towerPlan());
-    b.data().collectList[301001] = 5;
+    b.data().walker.collectList[301001] = 5;
     b.data().triggerStageAttri();
     EXPECT_EQ(b.scene().bracket, 1);
     frames(b, 60);
     EXPECT_EQ(b.scene().bracket, 0);
     EXPECT_EQ(b.draw()[0], "RYWE") << "two steps; the elements it passed stand behind it";
-    EXPECT_EQ(b.data().collectList[301001], 1) << "the rest is kept for later moves";
+    EXPECT_EQ(b.data().walker.collectList[301001], 1) << "the rest is kept for later moves";
     b.data().triggerStageAttri();
     frames(b, 60);
     EXPECT_EQ(b.draw()[0], "RYWE") << "one left over is not enough for a step";
@@ -224,7 +224,7 @@ TEST(Walker, TheStageStopsTakingMovesOnlyWhenTheWalkerArrives)
     b.data().updatetarget(b.at(3, 1));
     EXPECT_EQ(b.scene().triggerCompleteCount, 0) << "targets met, walker still on its way";
     EXPECT_FALSE(b.data().judgeIsWin());
-    b.data().collectList[301001] = 6;
+    b.data().walker.collectList[301001] = 6;
     b.data().triggerStageAttri();
     frames(b, 120);
     EXPECT_EQ(b.scene().bracket, 0);
@@ -237,7 +237,7 @@ TEST(Walker, ReachingTheGoalTakesTheGoalsArmatureWithIt)
 {
     Board b(towerPlan());
     ASSERT_TRUE(b.at(4, 1).judgeIsHaveAction()) << "the goal stands as an armature";
-    b.data().collectList[301001] = 6;
+    b.data().walker.collectList[301001] = 6;
     b.data().triggerStageAttri();
     frames(b, 120);
     ASSERT_EQ(b.at(4, 1).getMapId(), 47);
@@ -251,7 +251,7 @@ TEST(Walker, ABlockingCoverStopsTheWalkAndTheBracketStillCloses)
     BoardPlan s = towerPlan();
     s.covers = {"..i.", "....", "...."};
     Board b(s);
-    b.data().collectList[301001] = 6;
+    b.data().walker.collectList[301001] = 6;
     b.data().triggerStageAttri();
     frames(b, 120);
     EXPECT_EQ(b.scene().bracket, 0);
@@ -359,7 +359,7 @@ TEST(CatBalls, EachEatsOneFreeElementOfItsColourAndNeverTheSameOne)
     BoardPlan s;
     s.elems = {"CYBC", "GBGY", "YRBG"};
     Board b(s);
-    ASSERT_EQ(b.data().catBallList.size(), 2u);
+    ASSERT_EQ(b.data().catBalls.catBallList.size(), 2u);
     b.at(2, 3).setNum(3);
     b.data().trigger_catBall();
     EXPECT_EQ(b.scene().bracket, 1) << "one bracket for the batch";
@@ -370,8 +370,8 @@ TEST(CatBalls, EachEatsOneFreeElementOfItsColourAndNeverTheSameOne)
     EXPECT_EQ(rows[2], "YCBG") << "the ball moved onto the red, which is gone, not collected";
     EXPECT_EQ(countOf(rows, 'C'), 2);
     EXPECT_EQ(countOf(rows, 'R'), 0);
-    EXPECT_EQ(b.data().catBallList.size(), 2u);
-    for (const GridPtr& c : b.data().catBallList)
+    EXPECT_EQ(b.data().catBalls.catBallList.size(), 2u);
+    for (const GridPtr& c : b.data().catBalls.catBallList)
         EXPECT_TRUE(c->isCat() && b.data().getElemByXY(c->getX(), c->getY()) == c.get());
     EXPECT_EQ(b.data().getTargetList().at(301001).num, 30) << "eaten, not collected";
 }
@@ -383,8 +383,8 @@ TEST(Dogs, AHitDogRunsAlongItsPathPreferringRightAndNeverOntoAnotherDog)
     s.covers = {"dddd", "d...", "...."};
     s.dogs = {"D..D", "....", "...."};
     Board b(s);
-    ASSERT_EQ(b.data().dogList.size(), 2u);
-    GridPtr runner = b.data().dogList[0];
+    ASSERT_EQ(b.data().dogs.dogList.size(), 2u);
+    GridPtr runner = b.data().dogs.dogList[0];
     runner->isHit = true;
     b.data().trigger_dog();
     EXPECT_EQ(b.scene().bracket, 1);
@@ -406,7 +406,7 @@ TEST(Oil, SpillsOnItsCountdownOnlyOntoClearableUncoveredElements)
     s.covers = {"....", "....", "..i."};
     s.typeFields = {{"SpecialElement", "oil:0_2_3_3"}};
     Board b(s);
-    ASSERT_EQ(b.data().oilTank.size(), 1u);
+    ASSERT_EQ(b.data().oil.oilTank.size(), 1u);
     auto stains = [&] {
         int n = 0;
         for (int x = 1; x <= 4; ++x)

@@ -96,15 +96,15 @@ TEST(Soak, TheShippedCreaturesActInPlay)
         ASSERT_TRUE(mole.ok());
         for (int m = 0; m < 3 && !mole.over(); ++m)
             ASSERT_TRUE(mole.step(BotMode::Best));
-        EXPECT_GT(mole.data().curMonsterNum + (5 - mole.data().monsterNum), 0) << "moles came up";
+        EXPECT_GT(mole.data().moles.curMonsterNum + (5 - mole.data().moles.monsterNum), 0) << "moles came up";
     }
     {
         HeadlessGame tower(tables, 18, 3, std::nullopt, LUMBROOK_RES_DIR);
         ASSERT_TRUE(tower.ok());
-        const std::pair<int, int> start{tower.data().defObj->getX(), tower.data().defObj->getY()};
+        const std::pair<int, int> start{tower.data().walker.defObj->getX(), tower.data().walker.defObj->getY()};
         for (int m = 0; m < 25 && !tower.over(); ++m)
             ASSERT_TRUE(tower.step(BotMode::Best));
-        EXPECT_NE(std::make_pair(tower.data().defObj->getX(), tower.data().defObj->getY()), start)
+        EXPECT_NE(std::make_pair(tower.data().walker.defObj->getX(), tower.data().walker.defObj->getY()), start)
             << "the walker advanced";
     }
 }

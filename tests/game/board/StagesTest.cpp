@@ -246,7 +246,7 @@ TEST(WorldBoss, ReadsItsStageFromTheActivityTable)
     eliminateData data(9001, levelType::worldBoss, BoardEnv{tables, scene, random, 1, LUMBROOK_RES_DIR});
     EXPECT_EQ(data.getType(), levelType::nor);
     EXPECT_EQ(data.getStageTime(), 60);
-    EXPECT_TRUE(data._notTargetLimit);
+    EXPECT_TRUE(data.targets._notTargetLimit);
     EXPECT_EQ(data.getMapFile(), "tileMap_m2/worldboss_1.tmx");
 }
 
