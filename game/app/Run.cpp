@@ -77,12 +77,14 @@ void scheduleTaps(const std::vector<Tap>& taps)
             auto& director = platform::Director::getInstance();
             auto* scene = director.getRunningScene();
             // PARENT/NAME: the widget NAME inside the node PARENT, for names used more than once.
+            // Only what a player could press: a widget under a hidden parent is not on screen.
             const auto slash = tap.name.find('/');
-            platform::Node* node = scene;
+            platform::Node* node = scene && scene->isVisible() ? scene : nullptr;
             if (node && slash != std::string::npos)
-                node = node->findByName(tap.name.substr(0, slash));
-            node = node ? node->findByName(slash == std::string::npos ? tap.name : tap.name.substr(slash + 1)) : nullptr;
-            if (!node || !node->isVisible()) {
+                node = node->findShownByName(tap.name.substr(0, slash));
+            node = node ? node->findShownByName(slash == std::string::npos ? tap.name : tap.name.substr(slash + 1))
+                        : nullptr;
+            if (!node) {
                 Log::w("--tap %s: no such widget on screen at %f s", tap.name, director.getGameTime());
                 return;
             }

@@ -1,6 +1,8 @@
 #include "game/layers/CountdownMgr.h"
 
 #include "game/shell/Log.h"
+#include "game/shell/TextIds.h"
+#include "game/shell/Texts.h"
 #include "game/shell/Utils.h"
 #include "game/shell/ui/UiKit.h"
 #include "platform/ui/Text.h"
@@ -108,7 +110,7 @@ void CountdownMgr::tick()
         if (!entry.isNeedText_)
             label->setString(time);
         else
-            label->setString(std::string("剩余时间") + (entry.isNeedNewLien_ ? "\n" : " ") + time);
+            label->setString(shownText(textId::timeLeft) + (entry.isNeedNewLien_ ? "\n" : " ") + time);
         if (entry.len_)
             ui::textScale(label.get(), *entry.len_, true, entry.initScale_);
     }

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "game/link/LinkLog.h"
+#include "game/shell/TextIds.h"
+#include "game/shell/Texts.h"
 #include "game/link/LinkTimer.h"
 #include "game/link/Proto.h"
 #include "game/link/ServerDataMgr.h"
@@ -102,9 +104,9 @@ void SDK::callBackVex(const std::string& result)
     if (result == "1")
         afterDelay(confirmPayment);
     else if (result == "2")
-        afterDelay([] { toast("支付失败"); });
+        afterDelay([] { toast(shownText(textId::paymentFailed)); });
     else if (result == "3")
-        afterDelay([] { toast("请检查账号是否登陆或账号所在地区不支持谷歌支付"); });
+        afterDelay([] { toast(shownText(textId::paymentUnavailable)); });
 }
 
 std::string SDK::successEvent(const Value& type)
@@ -138,6 +140,11 @@ void SDK::onFacebookEvent(const std::string& name, const std::string& data, bool
     }
     if (name != "login" && name != "api" && name != "share" && name != "friend" && name != "userInfo")
         linklog::i("unknown social login event " + name);
+}
+
+bool SDK::hasSocialLogin()
+{
+    return platform::services::Services::socialLogin() != nullptr;
 }
 
 void SDK::facebookLogin()

@@ -22,6 +22,8 @@ public:
     static void onFacebookEvent(const std::string& name, const std::string& data, bool ok);
     /// Starts the social login; its result comes back through onFacebookEvent.
     static void facebookLogin();
+    /// Whether this build offers the social login (the desktop build does not).
+    static bool hasSocialLogin();
     /// The social platform's user id of the last successful login (empty when none).
     static const std::string& getFacebookUserId();
     /// The access token of that login, for the server to check (kept in memory only, never logged).

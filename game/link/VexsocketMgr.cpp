@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/link/LinkLog.h"
+#include "game/shell/TextIds.h"
+#include "game/shell/Texts.h"
 #include "game/link/MaskLoadMgr.h"
 #include "game/link/Proto.h"
 #include "game/link/ServerDataMgr.h"
@@ -185,7 +187,7 @@ void VexsocketMgr::reconnectionFailed()
 {
     linklog::e("重连失败");
     if (const auto& toast = ServerDataMgr::hooks().toast)
-        toast("重连失败");
+        toast(shownText(textId::reconnectFailed));
     // Not a dead end: the link goes down and the next request reconnects and logs in again.
     disconnectionState();
 }

@@ -14,6 +14,7 @@
 #include "game/shell/EventMgr.h"
 #include "game/shell/Log.h"
 #include "game/shell/Registry.h"
+#include "game/shell/TextIds.h"
 #include "game/shell/Texts.h"
 #include "game/shell/ui/MusicMgr.h"
 #include "game/shell/ui/Popups.h"
@@ -32,6 +33,7 @@ std::shared_ptr<MainScene> app;
 namespace {
 constexpr const char* kMaskLayout = "lyt/common/mask.lyt";
 constexpr float kLoadingZ = 1000.0f;
+constexpr const char* kOfflineName = "offline_tx";
 constexpr float kGuideTopZ = C_::tiers::guide + 10;
 
 // The mask layout fitted to the screen, its panel centred; null when the layout is missing.
@@ -131,6 +133,7 @@ void MainScene::loadServerData()
         });
     } else {
         m_guideAnswered = true;
+        showOffline();
     }
     m_loading = battleLoading::create();
     addChild(m_loading, kLoadingZ);
@@ -155,6 +158,21 @@ void MainScene::giveUpWaiting()
         mmask_.reset();
     }
     qz.onNotNetState = true;
+    showOffline();
+}
+
+void MainScene::showOffline()
+{
+    if (getChildByName(kOfflineName))
+        return;
+    const auto visible = platform::Director::getInstance().getVisibleSize();
+    auto line = platform::ui::Text::create(shownText(textId::offlineHub), platform::ui::Text::kDefaultFont, 24);
+    line->setName(kOfflineName);
+    line->setTextColor({255, 255, 255, 255});
+    line->enableOutline({40, 40, 40, 255}, 2);
+    // Below the top bar, over the town and its UI, under the loading screen.
+    line->setPosition(visible.width / 2, visible.height - 110);
+    addChild(line, kLoadingZ - 1);
 }
 
 void MainScene::startGame()

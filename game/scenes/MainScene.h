@@ -52,6 +52,8 @@ private:
     void loadServerData();
     void onLoadingEnd();
     void giveUpWaiting();
+    /// The line that says the hub runs without a server (its numbers are not the account's).
+    void showOffline();
 
     std::shared_ptr<battleLoading> m_loading;
     bool m_started = false;

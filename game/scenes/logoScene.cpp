@@ -1,6 +1,7 @@
 #include "game/scenes/logoScene.h"
 
 #include "game/link/GuestAccount.h"
+#include "game/shell/TextIds.h"
 #include "game/link/LoginBody.h"
 #include "game/link/NetModule.h"
 #include "game/link/MaskLoadMgr.h"
@@ -40,8 +41,6 @@ constexpr const char* kEnglishBg = "tex/common/loading/logo_bg_en.png";
 constexpr const char* kTipsName = "tipsTx";
 constexpr const char* kBackMarker = "back_eve_label";
 constexpr double kOfflineDelay = 1.5;
-constexpr const char* kLoginFailed = "登陆失败,尝试登出后重试";
-constexpr const char* kNotKept = "本设备无法保存数据,游戏进度将不会保留";
 
 std::string text(std::string_view key) { return getUITx(key).value_or(""); }
 
@@ -110,7 +109,7 @@ void logoScene::onCreate()
             if (maskLoadMgr)
                 maskLoadMgr->showMask();
             const auto size = platform::Director::getInstance().getVisibleSize();
-            auto tips = platform::ui::Text::create("正在连接服务器...", platform::ui::Text::kDefaultFont, 26);
+            auto tips = platform::ui::Text::create(shownText(textId::connecting), platform::ui::Text::kDefaultFont, 26);
             tips->setPosition(size.width / 2, size.height / 2);
             self->addChild(tips, maskLoadingMgr::kZOrder + 1, kTipsName);
         } else {
@@ -144,7 +143,7 @@ void logoScene::onCreate()
         if (!self || self->alrInitSeData)
             return;
         if (auto* tips = self->getChildByName<platform::ui::Text>(kTipsName))
-            tips->setString("连接服务器失败,1.5秒后进入单机模式");
+            tips->setString(shownText(textId::connectFailedOffline));
         // Not tied to the scene: the hub must come even if this scene is replaced meanwhile.
         delayTrigger(kOfflineDelay, [weak] {
             qz.onNotNetState = true;
@@ -190,6 +189,8 @@ void logoScene::showLogin()
     getAllChild(panel.get(), &nodeAr);
     if (auto* mid = node("mid_node"))
         layoutUt::getScale(*mid);
+    if (auto* login = node("login_btn"))
+        m_loginX = login->getPositionX();
     if (auto* fb = node("fb_panel")) {
         layoutUt::getScale(*fb);
         // Top-left corner of the visible area, in the panel's space.
@@ -201,9 +202,7 @@ void logoScene::showLogin()
     if (auto* logo = dynamic_cast<platform::ui::ImageView*>(node("logo")))
         logo->loadTexture(kLogoPicture);
     setCaption(node("logout_btn"), "logout");
-    setCaption(node("login_btn"), "login");
-    if (auto* fb = widget(nodeAr, "fb_btn"))
-        fb->setVisible(true);
+    setLook(false);
     getAccInfo();
 }
 
@@ -219,23 +218,27 @@ void logoScene::setLook(bool account)
     auto* fb = widget(nodeAr, "fb_btn");
     auto* logout = widget(nodeAr, "logout_btn");
     const auto visible = platform::Director::getInstance().getVisibleSize();
-    if (account) {
-        if (login && loginNode) {
-            const auto centre = loginNode->convertToNodeSpace({visible.width / 2, login->getWorldCenter().y});
-            login->setPositionX(centre.x);
-        }
-        setCaption(login, "startGame");
-        if (fb)
-            fb->setVisible(false);
-        if (logout)
-            logout->setVisible(true);
-    } else {
-        setCaption(login, "login");
-        if (fb)
-            fb->setVisible(true);
-        if (logout)
-            logout->setVisible(false);
+    // The login button stands beside the social one, or alone in the middle: never under it.
+    const bool social = !account && SDK::hasSocialLogin();
+    if (login && loginNode) {
+        if (social)
+            login->setPositionX(m_loginX);
+        else
+            login->setPositionX(loginNode->convertToNodeSpace({visible.width / 2, login->getWorldCenter().y}).x);
     }
+    setCaption(login, account ? "startGame" : "login");
+    if (fb)
+        fb->setVisible(social);
+    if (logout)
+        logout->setVisible(account);
+}
+
+void logoScene::logout()
+{
+    fbIsShow = !fbIsShow;
+    Log::i("logout %s", fbIsShow ? "true" : "false");
+    setLook(fbIsShow);
+    isNeedRes = true;
 }
 
 void logoScene::getAccInfo()
@@ -271,10 +274,19 @@ void logoScene::buttonClickEvent(platform::ui::Widget& button)
     } else if (name == "fb_btn") {
         SDK::facebookLogin();
     } else if (name == "logout_btn") {
-        fbIsShow = !fbIsShow;
-        Log::i("logout %s", fbIsShow ? "true" : "false");
-        setLook(fbIsShow);
-        isNeedRes = true;
+        if (m_inFlight || m_started)
+            return;
+        // A guest's secret lives only on this device: the next login would register a new
+        // player in its place, so the guest is asked first.
+        if (curType_ != C_::LoginType::tourist || curAcc_.empty()) {
+            logout();
+            return;
+        }
+        auto weak = weakSelf();
+        ui::tipsPanle(shownText(textId::guestLogoutQuestion), [weak](bool confirmed) {
+            if (auto self = weak.lock(); self && confirmed)
+                self->logout();
+        });
     }
 }
 
@@ -300,7 +312,7 @@ void logoScene::registerTourist()
         self->curPass_ = self->curAcc_;
         self->curType_ = C_::LoginType::tourist;
         if (!guest::store(self->curAcc_))
-            ui::tipsBan(kNotKept);
+            ui::tipsBan(shownText(textId::cannotKeepData));
         setCaption(self->node("login_btn"), "startGame");
         self->isNeedRes = false;
         if (auto* fb = self->node("fb_panel"))
@@ -343,7 +355,7 @@ void logoScene::sendLogin(int id, Value body, const char* loginType)
             platform::Storage::getInstance().setString("loginType", loginType);
             self->startGame();
         } else {
-            ui::tipsBan(kLoginFailed);
+            ui::tipsBan(shownText(textId::loginFailed));
         }
     });
 }

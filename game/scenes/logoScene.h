@@ -52,6 +52,8 @@ public:
 
 private:
     void setLook(bool account);
+    /// Back to the panel of a player without an account: the next press registers a new guest.
+    void logout();
     /// A node of the login panel by name; null before the panel or for a missing name.
     platform::Node* node(std::string_view name) const;
     std::weak_ptr<logoScene> weakSelf();
@@ -61,6 +63,8 @@ private:
     std::shared_ptr<platform::Node> m_logo;
     bool m_inFlight = false;
     bool m_started = false;
+    /// The login button's place in the layout, beside the social button.
+    float m_loginX = 0.0f;
 };
 
 } // namespace game

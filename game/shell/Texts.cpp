@@ -32,6 +32,14 @@ void TextConfig::init()
     }
 }
 
+std::string shownText(long long id)
+{
+    if (auto text = getUITx(id))
+        return *text;
+    Log::w("texts: the translation table has no text %d", id);
+    return {};
+}
+
 std::optional<std::string> getUITx(long long id)
 {
     const auto it = textCfg.language.find(id);

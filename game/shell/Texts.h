@@ -35,6 +35,9 @@ std::optional<std::string> getUITx(long long id);
 inline std::optional<std::string> getUITx(int id) { return getUITx(static_cast<long long>(id)); }
 inline std::optional<std::string> getUITx(const char* idOrKey) { return getUITx(std::string_view(idOrKey)); }
 
+/// The text of `id` for the screen; empty, with a warning, when the table has no such row.
+std::string shownText(long long id);
+
 /// Fills a template's placeholders {1}, {2}, ... with the values (texts as themselves, numbers
 /// in their shortest form); "{{" writes "{". A placeholder without a value stays as written.
 std::string fillText(std::string_view templ, std::initializer_list<Value> values);

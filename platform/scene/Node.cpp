@@ -209,6 +209,21 @@ Node* Node::findByName(std::string_view name) const
     return nullptr;
 }
 
+Node* Node::findShownByName(std::string_view name) const
+{
+    Node* topmost = nullptr;
+    for (const auto& child : getChildren()) {
+        if (!child->isVisible())
+            continue;
+        if (child->m_name == name)
+            topmost = child.get();
+        // A child draws over its parent and over earlier siblings.
+        if (Node* found = child->findShownByName(name))
+            topmost = found;
+    }
+    return topmost;
+}
+
 Scene* Node::getScene() const
 {
     const Node* n = this;

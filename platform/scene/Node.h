@@ -73,6 +73,9 @@ public:
     Node* getChildByTag(int tag) const;
     /// Depth first, this node's children before grandchildren of later siblings; excludes this.
     Node* findByName(std::string_view name) const;
+    /// Of the descendants named `name` that are shown with every node between them and this
+    /// one, the one drawn last (the topmost); null when none. What a tap by name presses.
+    Node* findShownByName(std::string_view name) const;
     /// Typed forms (dynamic_cast): null when missing or of another type.
     template <class T> T* getChildByName(std::string_view name) const { return dynamic_cast<T*>(getChildByName(name)); }
     template <class T> T* findByName(std::string_view name) const { return dynamic_cast<T*>(findByName(name)); }

@@ -9,22 +9,6 @@
 namespace platform::testing {
 namespace {
 
-Node* findVisibleIn(const Node& node, std::string_view name)
-{
-    for (const auto& child : node.getChildren()) {
-        if (!child->isVisible()) {
-            continue;
-        }
-        if (child->getName() == name) {
-            return child.get();
-        }
-        if (Node* found = findVisibleIn(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 void resetGlobals()
 {
     MainQueue::instance().clear();
@@ -90,7 +74,7 @@ Node* Harness::findVisible(std::string_view name) const
     if (scene->getName() == name) {
         return scene;
     }
-    return findVisibleIn(*scene, name);
+    return scene->findShownByName(name);
 }
 
 bool Harness::tap(std::string_view name)

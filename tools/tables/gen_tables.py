@@ -14,7 +14,7 @@ RES = os.path.join(ROOT, 'res')
 sys.path.insert(0, HERE)
 
 import textkeys  # noqa: E402
-from texts import KEY_TEXTS  # noqa: E402
+from texts import GAME_TEXTS, KEY_TEXTS  # noqa: E402
 
 TEXTS = {}  # id -> (en, cn)
 
@@ -472,6 +472,8 @@ def gen_translation():
         en, cn = KEY_TEXTS[key]
         text(int(tid), en, cn)
     text(STAGE_NAME, 'Stage {1}', '第{1}关')
+    for tid, (en, cn) in GAME_TEXTS.items():
+        text(tid, en, cn)
     gen_element_names()
     write('config/TranslationConfig.json', 'ListTranslationConfigModel',
           [{'Id': tid, 'Test_En': en, 'Test_Cn': cn} for tid, (en, cn) in sorted(TEXTS.items())])

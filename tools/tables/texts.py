@@ -220,3 +220,21 @@ KEY_TEXTS = {
     'year': ('d', '天'),
     'zeng': ('Bonus', '赠'),
 }
+
+# Texts the game shows outside the named keys (the login's notices, the link's and the store's
+# toasts, the hub's offline line, the guest's log-out question), by the ids of
+# game/shell/TextIds.h.
+GAME_TEXTS = {
+    39901: ('Connecting to the server...', '正在连接服务器...'),
+    39902: ('Cannot reach the server: playing offline in 1.5 seconds', '连接服务器失败,1.5秒后进入单机模式'),
+    39903: ('Login failed: log out and try again', '登陆失败,尝试登出后重试'),
+    39904: ('This device cannot keep data: your progress will not be saved', '本设备无法保存数据,游戏进度将不会保留'),
+    39905: ('Time left', '剩余时间'),
+    39906: ('Reconnecting failed', '重连失败'),
+    39907: ('Payment failed', '支付失败'),
+    39908: ('Check that you are logged in and that the store takes payments in your region',
+            '请检查账号是否登陆或账号所在地区不支持谷歌支付'),
+    39909: ('Offline: no server, so nothing is saved to your account', '离线模式:未连接服务器,进度不会保存到账号'),
+    39910: ('Log out of this guest account? A guest\'s progress cannot be recovered after logging out.',
+            '确定登出游客账号吗?登出后游客的游戏进度将无法找回。'),
+}

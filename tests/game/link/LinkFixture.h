@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/TextIds.h"
+#include "game/shell/Texts.h"
 #include "game/link/MaskLoadMgr.h"
 #include "game/link/NetModule.h"
 #include "game/link/Notifer.h"
@@ -46,6 +48,10 @@ protected:
         eventMgr::clearInstance();
         G_event = eventMgr::getInstance();
         loadNetModule();
+        // The rows of the translation table the link's toasts show.
+        textCfg.language = {{textId::reconnectFailed, "Reconnecting failed"},
+                            {textId::paymentFailed, "Payment failed"},
+                            {textId::paymentUnavailable, "No payments here"}};
         sockets = std::make_shared<platform::net::FakeSocketFactory>();
         ServerDataMgr::setSocketFactory(sockets);
         ServerDataMgr::setHooks({});
@@ -57,6 +63,7 @@ protected:
 
     void TearDown() override
     {
+        textCfg.language.clear();
         qz.resetForTest();
         net.reset();
         ServerDataMgr::clearInstance();

@@ -142,7 +142,7 @@ TEST_F(ReconnectTest, AFailedReloginIsToldAndRetriedOnTheNextReconnection)
     ASSERT_EQ(login.size(), 1u);
     second->deliver(reply(Proto::login::login, 0, login[0].sequenceNumber()));
     runFrames(1);
-    EXPECT_EQ(toasts, (std::vector<std::string>{"重连失败"}));
+    EXPECT_EQ(toasts, (std::vector<std::string>{"Reconnecting failed"}));
     EXPECT_FALSE(link().IsConnect);
     EXPECT_FALSE(link().IsWaitRec);
 

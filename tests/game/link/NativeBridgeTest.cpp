@@ -69,8 +69,8 @@ TEST_F(BridgeTest, FailedAndRefusedPaymentsShowTheirTextAndGrantNothing)
     auto peer = connectUp();
     auto paid = countEvent("paySeccess");
     const std::pair<const char*, const char*> cases[] = {
-        {"2", "支付失败"},
-        {"3", "请检查账号是否登陆或账号所在地区不支持谷歌支付"},
+        {"2", "Payment failed"},
+        {"3", "No payments here"},
         {"9", nullptr},
     };
     for (const auto& [answer, text] : cases) {

@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Times, CountdownFormat,
                          ::testing::Values(FormatCase{86400, false, false, "1d 00:00:00"},
                                            FormatCase{59, false, false, "00:00:59"},
                                            FormatCase{3 * 86400 + 3661, false, false, "3d 01:01:01"},
-                                           FormatCase{59, true, false, "剩余时间 00:00:59"},
-                                           FormatCase{59, true, true, "剩余时间\n00:00:59"}));
+                                           FormatCase{59, true, false, "Time left 00:00:59"},
+                                           FormatCase{59, true, true, "Time left\n00:00:59"}));
 
 TEST_F(CountdownTest, TicksOnceASecondAfterStartAndEndsOnce)
 {

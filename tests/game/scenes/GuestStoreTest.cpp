@@ -200,7 +200,7 @@ TEST_F(GuestSecret, ANewGuestWithNoStoreOnDiskIsToldProgressWillNotBeKept)
     ASSERT_NE(toast, nullptr);
     auto* text = toast->findByName<platform::ui::Text>("tips_text");
     ASSERT_NE(text, nullptr);
-    EXPECT_NE(text->getString().find("游戏进度将不会保留"), std::string::npos) << text->getString();
+    EXPECT_EQ(text->getString(), "This device cannot keep data: your progress will not be saved");
 }
 
 } // namespace

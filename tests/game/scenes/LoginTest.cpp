@@ -8,6 +8,7 @@
 #include "platform/net/FakeSocketFactory.h"
 #include "platform/services/FakeSocialLogin.h"
 #include "platform/scene/Director.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 namespace {
@@ -75,23 +76,57 @@ TEST_F(LoginTest, TheBackKeyTwiceOpensOneQuitDialog)
     EXPECT_EQ(markers, 1);
 }
 
-TEST_F(LoginTest, LogoutSwitchesTheLookAndMakesTheNextPressRegister)
+// With and without a social login: its button shows only where the build has one, and the
+// login button never stands under it.
+class LoginLogout : public LoginTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LoginLogout, AGuestIsAskedFirstThenTheLookSwitchesAndTheNextPressRegisters)
 {
-    platform::Storage::getInstance().setString("youkeAcc", "acc");
-    platform::SecureStorage::getInstance().setString("youkePass", "acc");
-    runFor(3.1);
-    EXPECT_FALSE(login->isNeedRes) << "a stored account logs in";
-    EXPECT_TRUE(login->fbIsShow);
-    ASSERT_NE(harness().findVisible("logout_btn"), nullptr);
-    EXPECT_EQ(harness().findVisible("fb_btn"), nullptr);
-    sockets->getLastPeer()->accept();
-    runFor(0.3);
-    ASSERT_TRUE(tap("logout_btn"));
-    EXPECT_TRUE(login->isNeedRes);
-    EXPECT_FALSE(login->fbIsShow);
-    EXPECT_NE(harness().findVisible("fb_btn"), nullptr);
-    EXPECT_EQ(harness().findVisible("logout_btn"), nullptr);
+    const bool social = GetParam();
+    {
+        if (social)
+            platform::services::Services::setSocialLogin(std::make_shared<platform::services::FakeSocialLogin>());
+        platform::Storage::getInstance().setString("youkeAcc", "acc");
+        platform::SecureStorage::getInstance().setString("youkePass", "acc");
+        runFor(3.1);
+        EXPECT_FALSE(login->isNeedRes) << "a stored account logs in";
+        ASSERT_NE(harness().findVisible("logout_btn"), nullptr);
+        EXPECT_EQ(harness().findVisible("fb_btn"), nullptr);
+        sockets->getLastPeer()->accept();
+        runFor(0.3);
+
+        ASSERT_TRUE(tap("logout_btn"));
+        EXPECT_FALSE(login->isNeedRes) << "a guest is asked first";
+        auto* question = harness().findVisible("tips_question");
+        ASSERT_NE(question, nullptr);
+        EXPECT_NE(static_cast<platform::ui::Text*>(question)->getString().find("cannot be recovered"), std::string::npos);
+        ASSERT_TRUE(tap("tips_cancel"));
+        runFor(0.5);
+        EXPECT_FALSE(login->isNeedRes);
+        EXPECT_NE(harness().findVisible("logout_btn"), nullptr);
+
+        ASSERT_TRUE(tap("logout_btn"));
+        ASSERT_TRUE(tap("tips_confirm"));
+        runFor(0.5);
+        EXPECT_TRUE(login->isNeedRes);
+        EXPECT_EQ(harness().findVisible("logout_btn"), nullptr);
+        auto* button = harness().findVisible("login_btn");
+        ASSERT_NE(button, nullptr);
+        auto* fb = harness().findVisible("fb_btn");
+        if (social) {
+            ASSERT_NE(fb, nullptr);
+            EXPECT_LT(button->getWorldCenter().x + button->getContentSize().width / 2,
+                      fb->getWorldCenter().x - fb->getContentSize().width / 2)
+                << "the login button stands beside the social one";
+        } else {
+            EXPECT_EQ(fb, nullptr);
+            EXPECT_NEAR(button->getWorldCenter().x, director().getVisibleSize().width / 2, 1.0f);
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Social, LoginLogout, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithSocialLogin" : "WithoutSocialLogin"; });
 
 TEST_F(LoginTest, TheSocialLoginSendsItsTokenBesideTheUserId)
 {

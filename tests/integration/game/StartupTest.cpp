@@ -117,6 +117,8 @@ TEST_F(Startup, LogoutThenLoginRegistersANewGuestThatReplacesTheStoredOne)
     platform::Storage::getInstance().setString("curScore", "900");
 
     ASSERT_TRUE(tap("logout_btn"));
+    ASSERT_TRUE(tap("tips_confirm")) << "a guest is asked before logging out";
+    play(0.5);
     EXPECT_TRUE(login->isNeedRes);
     ASSERT_TRUE(tap("login_btn"));
     ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 10.0));
@@ -171,11 +173,11 @@ TEST_F(NoServer, TheGameGoesOfflineAfterSevenSecondsAndEntersTheHub)
     play(3.1);
     auto* tips = login->getChildByName<platform::ui::Text>("tipsTx");
     ASSERT_NE(tips, nullptr);
-    EXPECT_EQ(tips->getString(), "正在连接服务器...");
+    EXPECT_EQ(tips->getString(), "Connecting to the server...");
     play(3.8);
-    EXPECT_EQ(tips->getString(), "正在连接服务器...");
+    EXPECT_EQ(tips->getString(), "Connecting to the server...");
     play(0.4); // 7.3 s
-    EXPECT_EQ(tips->getString(), "连接服务器失败,1.5秒后进入单机模式");
+    EXPECT_EQ(tips->getString(), "Cannot reach the server: playing offline in 1.5 seconds");
     EXPECT_FALSE(inHub());
     play(1.5);
     ASSERT_TRUE(inHub());

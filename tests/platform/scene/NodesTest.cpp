@@ -71,6 +71,30 @@ TEST(Nodes, LookupByNameTagAndRecursively)
     EXPECT_EQ(root->getChildByTag(99), nullptr);
 }
 
+TEST(Nodes, ATapByNameFindsTheTopmostShownWithAllItsParents)
+{
+    // A dialog's "ok" over the panel's "ok"; a hidden layer's "ok" over both.
+    auto root = Node::create();
+    auto panel = named("panel");
+    auto under = named("ok");
+    panel->addChild(under);
+    root->addChild(panel, 0.0f);
+    auto dialog = named("dialog");
+    auto over = named("ok");
+    dialog->addChild(over);
+    root->addChild(dialog, 1.0f);
+    auto hidden = named("hidden");
+    hidden->addChild(named("ok"));
+    hidden->setVisible(false);
+    root->addChild(hidden, 2.0f);
+
+    EXPECT_EQ(root->findShownByName("ok"), over.get());
+    dialog->setVisible(false);
+    EXPECT_EQ(root->findShownByName("ok"), under.get()) << "a shown child of a hidden parent is not on screen";
+    under->setVisible(false);
+    EXPECT_EQ(root->findShownByName("ok"), nullptr);
+}
+
 TEST(Nodes, TransformsComposeThroughScaledRotatedParents)
 {
     auto parent = Node::create();
