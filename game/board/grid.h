@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/board/BoardConstants.h"
+#include "game/board/CellMotionState.h"
 #include "game/board/ElemCfgRow.h"
 
 namespace board {
@@ -30,11 +31,6 @@ struct NumBadge {
     bool visible = true;
 };
 
-/// The armature that stands for a cell's tile.
-struct ActionNode {
-    std::string folder, name, playing;
-};
-
 /// The boss's hit-point bar: its fill in percent.
 struct HpBar {
     double percent = 100;
@@ -49,7 +45,8 @@ using EndPosList = std::map<std::pair<double, double>, std::vector<GridPtr>>;
 
 std::string cellKey(int x, int y);
 
-class grid : public std::enable_shared_from_this<grid> {
+/// The rules data of a cell; its motion bookkeeping is the CellMotionState it extends.
+class grid : public std::enable_shared_from_this<grid>, public CellMotionState {
 public:
     explicit grid(std::optional<int> block = std::nullopt) : _block(block) {}
     grid(const grid&) = delete;
@@ -356,40 +353,6 @@ public:
     bool _isGophers = false;
     bool isHit = false;
     std::set<std::string> alrWalkPath;
-
-    // Fall bookkeeping (the fall pass and the per-frame driver).
-    double _speed = 0;
-    std::optional<double> _endPosX, _endPosY, _backEndX, _backEndY;
-    int _curMoveDis = 0;
-    std::optional<std::pair<double, double>> _tilePos;
-    std::optional<std::pair<double, double>> curMovePos;
-    /// Where the cell's tile sprite stands while it is away from the cell (falling, queued);
-    /// absent when it stands at the cell. The per-frame driver moves it.
-    std::optional<std::pair<double, double>> _nodePos;
-    bool _isSpOnMove = false;
-    std::optional<std::pair<int, int>> _onNilSpace;
-    std::optional<int> _onX, _onY;
-    bool isNew = false;
-    double isNewY = 0;
-    bool _isPortal = false;
-    bool _isOnPortalAction = false;
-    std::vector<std::pair<int, int>> _needAfterPortal;
-    std::set<std::string> _isNotPPort;
-    bool _onPlayDropEndAction = false;
-    bool _onPlayMainSynAction = false;
-    bool _isOnPlayIdelAction = false;
-    bool _onIdleChangAction = false;
-    bool isOnMOve_ = false;
-    bool _onPlayOnClearCollAc = false;
-    std::shared_ptr<ActionNode> _actionNode;
-    bool _nodeBound = false;
-    std::optional<double> _curNodePosX, _curNodePosY;
-    std::optional<std::pair<double, double>> _onbackIdelPos;
-    /// Shared with the pending end of the pulse: false once the pulse has ended or been cut short.
-    std::shared_ptr<bool> _pulseOpen;
-    /// Bumped when the landing squash is stopped, so its pending end is dropped.
-    unsigned _motionEpoch = 0;
-    std::string _run_db_name, _run_end_db_name, _btAtkName;
 };
 
 } // namespace board
