@@ -1,6 +1,7 @@
 #include "game/progression/knapsackData.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/link/Proto.h"
 #include "game/progression/ProgressionHooks.h"
@@ -93,7 +94,8 @@ void knapsackData::setItemNumById(const Value& itemId, const Value& delta, std::
 {
     const auto id = readInteger(itemId);
     const auto d = readNumber(delta);
-    if (!id || !d) {
+    // A count is cut to whole units; one too large for a count is refused, not wrapped.
+    if (!id || !d || !(std::fabs(*d) < 9.0e18)) {
         Log::e("setItemNumById needs a numeric id and count");
         return;
     }

@@ -1,6 +1,7 @@
 #include "game/progression/stageData.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/link/Proto.h"
 #include "game/progression/ProgressionHooks.h"
@@ -149,9 +150,11 @@ void stageData::resendStoredWin()
         return;
     }
     const long long won = *stored - 1;
-    const auto scoreNum = readNumber(std::string_view(score));
+    // The stored text may be anything; only a score that fits is sent as a number.
+    const double scoreNum = readNumber(std::string_view(score)).value_or(std::nan(""));
+    const bool scoreFits = std::fabs(scoreNum) < 9.0e18;
     Value body = {{"istrigger", false}, {"type", 3}, {"stageOrderId", won},
-                  {"score", scoreNum ? Value(static_cast<long long>(*scoreNum)) : Value(score)}};
+                  {"score", scoreFits ? Value(static_cast<long long>(scoreNum)) : Value(score)}};
     progression::sendRequest(Proto::stage::pass, body, [won](const Value& r, const std::string&) {
         if (!progression::isSuccess(r)) {
             // Sending it again at every login would be refused again: it is given up for good.

@@ -1,5 +1,7 @@
 #include "ProgressionFixture.h"
 
+#include <limits>
+
 #include "game/link/Proto.h"
 #include "platform/ui/Text.h"
 
@@ -54,6 +56,17 @@ INSTANTIATE_TEST_SUITE_P(Grants, BagSplit,
         SplitCase{"ExtraStacksAreNeverToppedUp", {1000, 1}, {{"202001", 999}, {"ident2020011", 1}, {"ident2020012", 1}}},
         SplitCase{"Exactly1998", {1998}, {{"202001", 999}, {"ident2020011", 999}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BagTest, ACountNoWholeNumberCanHoldChangesNothing)
+{
+    log().expectError("setItemNumById");
+    auto bag = knapsackData::getInstance();
+    bag->setItemNumById(202001, 3);
+    for (const Value& count : {Value(1e300), Value(-1e300), Value(std::numeric_limits<double>::quiet_NaN()),
+                               Value(std::numeric_limits<double>::infinity())})
+        bag->setItemNumById(202001, count);
+    EXPECT_EQ(bag->getItemNumById(202001), 3);
+}
 
 TEST_F(BagTest, SplitOrdersTheItemBeforeItsType)
 {
