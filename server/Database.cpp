@@ -48,6 +48,19 @@ CREATE TABLE feature_state (
   PRIMARY KEY (player_id, feature)
 );
 )sql",
+    R"sql(
+CREATE TABLE replies (              -- answers to state-changing requests, for resends
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  run TEXT NOT NULL,                -- the game process's token from its login
+  sequence INTEGER NOT NULL,
+  message INTEGER NOT NULL,
+  body_hash BLOB NOT NULL,          -- keyless BLAKE2b of the request body as encoded
+  reply BLOB NOT NULL,              -- the reply body as sent (MessagePack)
+  at INTEGER NOT NULL,
+  PRIMARY KEY (player_id, run, sequence)
+) WITHOUT ROWID;
+CREATE INDEX replies_at ON replies (at);
+)sql",
 };
 static_assert(std::size(kMigrations) == Database::kSchemaVersion);
 
@@ -111,6 +124,12 @@ std::string Statement::text(int column) const
              : std::string();
 }
 
+std::vector<std::uint8_t> Statement::blob(int column) const
+{
+    const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_stmt, column));
+    return p ? std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(m_stmt, column)) : std::vector<std::uint8_t>();
+}
+
 bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
 std::unique_ptr<Database> Database::open(const std::string& path, std::string* error)
@@ -131,7 +150,7 @@ std::unique_ptr<Database> Database::open(const std::string& path, std::string* e
         sqlite3_close(raw);
         return fail("cannot open " + path + ": " + why);
     }
-    std::unique_ptr<Database> db(new Database(raw));
+    std::unique_ptr<Database> db(new Database(raw, path));
     try {
         db->exec("PRAGMA foreign_keys = ON");
         db->exec("PRAGMA journal_mode = WAL");

@@ -37,6 +37,7 @@ public:
 
     [[nodiscard]] std::int64_t int64(int column) const;
     [[nodiscard]] std::string text(int column) const;
+    [[nodiscard]] std::vector<std::uint8_t> blob(int column) const;
     [[nodiscard]] bool isNull(int column) const;
 
 private:
@@ -58,14 +59,19 @@ public:
     void exec(const char* sql);
     [[nodiscard]] int userVersion();
     [[nodiscard]] std::int64_t lastInsertId() const;
+    /// The file as opened.
+    [[nodiscard]] const std::string& path() const { return m_path; }
+    /// The raw connection, for the storage's own hooks (functions, triggers) only.
+    [[nodiscard]] sqlite3* handle() const { return m_db; }
 
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
 private:
-    explicit Database(sqlite3* db) : m_db(db) {}
+    Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
     void migrate();
 
     sqlite3* m_db;
+    std::string m_path;
     std::map<std::string, sqlite3_stmt*, std::less<>> m_cache;
 };
 

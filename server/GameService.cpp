@@ -6,7 +6,9 @@
 
 #include <sodium.h>
 
+#include "codec/MsgPack.h"
 #include "server/ServerLog.h"
+#include "server/WireNumber.h"
 
 namespace server {
 namespace {
@@ -59,8 +61,8 @@ std::optional<std::string> textField(const std::optional<Value>& body, const cha
         return std::nullopt;
     if (v->is_string())
         return v->get<std::string>();
-    if (v->is_number_integer())
-        return std::to_string(v->get<std::int64_t>());
+    if (const auto n = wholeNumberStrict(*v))
+        return std::to_string(*n);
     return std::nullopt;
 }
 
@@ -69,7 +71,7 @@ std::int64_t intOr(const Value& obj, const char* key, std::int64_t fallback)
     if (!obj.is_object())
         return fallback;
     auto it = obj.find(key);
-    return it != obj.end() && it->is_number_integer() ? it->get<std::int64_t>() : fallback;
+    return it != obj.end() ? wholeNumberStrict(*it).value_or(fallback) : fallback;
 }
 
 Value listOr(const Value& obj, const char* key)
@@ -94,10 +96,13 @@ Value taskEntries(const std::vector<std::int64_t>& ids, const Value& progress)
         std::int64_t status = 0;
         if (progress.is_object()) {
             auto it = progress.find(std::to_string(id));
-            if (it != progress.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number_integer()
-                && (*it)[1].is_number_integer()) {
-                count = (*it)[0].get<std::int64_t>();
-                status = (*it)[1].get<std::int64_t>();
+            if (it != progress.end() && it->is_array() && it->size() == 2) {
+                const auto c = wholeNumberStrict((*it)[0]);
+                const auto st = wholeNumberStrict((*it)[1]);
+                if (c && st) {
+                    count = *c;
+                    status = *st;
+                }
             }
         }
         list.push_back({{"ptTaskId", id}, {"ptCurProcess", count}, {"ptStatus", status}});
@@ -117,10 +122,26 @@ Value okReply(Value result)
 
 Value failReply(const std::string& message) { return {{"retStatus", 0}, {"retMsg", message}}; }
 
+namespace {
+
+GuestKey guestKeyFor(const Database& db, const std::optional<GuestKey>& given)
+{
+    if (given)
+        return *given;
+    std::string error;
+    const auto key = loadOrCreateGuestKey(db.path() + ".key", &error);
+    if (!key)
+        throw std::runtime_error(error); // Server::create reads the key first and reports this
+    return *key;
+}
+
+} // namespace
+
 GameService::GameService(Database& db, ServiceConfig config)
     : m_db(db)
     , m_store(db)
     , m_config(std::move(config))
+    , m_guestKey(guestKeyFor(db, m_config.guestKey))
     , m_progression(db, m_config.resDir, [this] { return now(); })
 {
 }
@@ -148,9 +169,35 @@ Value GameService::handle(Session& session, int id, const std::optional<Value>& 
         return okReply(); // the heartbeat touches no state, so it takes no transaction
     if (!isOpen(id) && !session.playerId)
         return failReply("not logged in");
+    return inTransaction(id, [&] { return dispatch(session, id, body); });
+}
+
+Value GameService::handleOnce(Session& session, int id, int sequence, const std::vector<std::uint8_t>& bodyHash,
+    const std::optional<Value>& body)
+{
+    if (!session.playerId || isOpen(id))
+        return handle(session, id, body);
+    const std::int64_t player = *session.playerId;
+    return inTransaction(id, [&] {
+        if (auto kept = m_store.keptReply(player, session.run, sequence, id, bodyHash, now() - kReplyLifetime)) {
+            if (auto reply = game::codec::decode(*kept)) {
+                logInfo("player " + std::to_string(player) + ": message " + std::to_string(id) + " seq "
+                    + std::to_string(sequence) + " resent, first answer repeated");
+                return *reply;
+            }
+            logError("player " + std::to_string(player) + ": kept reply unreadable, request served afresh");
+        }
+        Value reply = dispatch(session, id, body);
+        m_store.keepReply(player, session.run, sequence, id, bodyHash, game::codec::encode(reply), now());
+        return reply;
+    });
+}
+
+Value GameService::inTransaction(int id, const std::function<Value()>& work)
+{
     try {
         Transaction t(m_db);
-        Value reply = dispatch(session, id, body);
+        Value reply = work();
         t.commit();
         return reply;
     } catch (const DbError& e) {
@@ -159,6 +206,15 @@ Value GameService::handle(Session& session, int id, const std::optional<Value>& 
         logError("message " + std::to_string(id) + ": request failed and was rolled back: " + e.what());
     }
     return failReply("server error");
+}
+
+void GameService::sweepReplies()
+{
+    try {
+        m_store.forgetRepliesBefore(now() - kReplyLifetime);
+    } catch (const DbError& e) {
+        logError(std::string("kept replies not swept: ") + e.what());
+    }
 }
 
 Value GameService::dispatch(Session& session, int id, const std::optional<Value>& body)
@@ -205,24 +261,74 @@ Value GameService::login(Session& session, const std::optional<Value>& body)
     const Value* password = field(body, "piPassword");
     if (!account || !password || !account->is_string() || !password->is_string())
         return failReply("login needs piAccount and piPassword texts");
-    const auto found = m_store.findGuest(accountKey(account->get_ref<const std::string&>()));
-    if (!found || !verifyPassword(found->second, password->get_ref<const std::string&>())) {
+    const auto& text = password->get_ref<const std::string&>();
+    const auto found = m_store.findGuest(accountKey(account->get_ref<const std::string&>(), m_guestKey));
+    if (!found) {
+        // Called here rather than through the server's worker pool (tests, tools): check inline,
+        // inside this request's transaction.
+        if (auto legacy = legacyLogin(body)) {
+            if (!legacy->verify()) {
+                logInfo("guest login refused");
+                return failReply("wrong account or password");
+            }
+            m_store.rehashGuest(legacy->playerId, accountKey(text, m_guestKey), secretHash(text, m_guestKey));
+            return loggedIn(session, legacy->playerId, body);
+        }
+    }
+    if (!found || !verifySecret(found->second, text, m_guestKey)) {
         logInfo("guest login refused");
         return failReply("wrong account or password");
     }
-    session.playerId = found->first;
+    return loggedIn(session, found->first, body);
+}
+
+Value GameService::loggedIn(Session& session, std::int64_t player, const std::optional<Value>& body)
+{
+    session.playerId = player;
     session.run = textField(body, "piRun").value_or("");
-    logInfo("player " + std::to_string(found->first) + " logged in");
+    logInfo("player " + std::to_string(player) + " logged in");
     return okReply();
+}
+
+std::optional<GameService::LegacyLogin> GameService::legacyLogin(const std::optional<Value>& body)
+{
+    const Value* account = field(body, "piAccount");
+    const Value* password = field(body, "piPassword");
+    if (!account || !password || !account->is_string() || !password->is_string())
+        return std::nullopt;
+    try {
+        const auto found = m_store.findGuest(legacyAccountKey(account->get_ref<const std::string&>()));
+        if (!found || !isLegacyHash(found->second))
+            return std::nullopt;
+        return LegacyLogin{found->first, found->second, password->get<std::string>()};
+    } catch (const DbError& e) {
+        logError(std::string("guest lookup failed: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+Value GameService::finishLegacyLogin(Session& session, const LegacyLogin& login, bool verified, const std::optional<Value>& body)
+{
+    if (!verified) {
+        logInfo("guest login refused");
+        return failReply("wrong account or password");
+    }
+    try {
+        Transaction t(m_db);
+        m_store.rehashGuest(login.playerId, accountKey(login.text, m_guestKey), secretHash(login.text, m_guestKey));
+        t.commit();
+        logInfo("player " + std::to_string(login.playerId) + ": guest check moved to the keyed hash");
+    } catch (const DbError& e) {
+        // The login stands; the row is tried again on the next one.
+        logError("player " + std::to_string(login.playerId) + ": guest rehash failed: " + e.what());
+    }
+    return loggedIn(session, login.playerId, body);
 }
 
 Value GameService::registerGuest()
 {
     const std::string text = issueGuestText();
-    const auto hash = hashPassword(text, m_config.passwordCost);
-    if (!hash)
-        return failReply("server error");
-    const std::int64_t id = m_store.createGuest(accountKey(text), *hash, m_config.start, now());
+    const std::int64_t id = m_store.createGuest(accountKey(text, m_guestKey), secretHash(text, m_guestKey), m_config.start, now());
     logInfo("guest player " + std::to_string(id) + " registered");
     return okReply(text);
 }
@@ -276,9 +382,10 @@ Value GameService::powerTime(std::int64_t player)
 
 Value GameService::updateHead(std::int64_t player, const std::optional<Value>& body)
 {
-    if (!body || !body->is_number_integer() || body->get<std::int64_t>() <= 0)
+    const auto head = body && body->is_number_integer() ? wholeNumberStrict(*body) : std::nullopt;
+    if (!head || *head <= 0)
         return failReply("the head is a positive whole number");
-    m_store.setHead(player, body->get<std::int64_t>());
+    m_store.setHead(player, *head);
     return okReply();
 }
 

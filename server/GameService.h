@@ -32,7 +32,7 @@ struct Session {
 struct ServiceConfig {
     std::filesystem::path resDir; ///< design tables root (holds config/), for handlers that read them
     StartTables start = builtInStartTables();
-    PasswordCost passwordCost = PasswordCost::interactive();
+    std::optional<GuestKey> guestKey; ///< empty: read (or made) beside the database
     std::shared_ptr<SocialVerifier> verifier; ///< null: social login refused
     std::function<std::int64_t()> now;        ///< unix seconds; null: the system clock
 };
@@ -46,6 +46,30 @@ public:
     /// The reply body for message id. Never throws: a store failure rolls back and answers
     /// retStatus 0.
     Value handle(Session& session, int id, const std::optional<Value>& body);
+
+    /// As handle(), for a state-changing request of a logged-in player. Its reply is kept in
+    /// the transaction of its change, under the player's run and the sequence number, so a
+    /// repeat of the same request (same message and body hash) within kReplyLifetime is
+    /// answered with the first reply and not applied again, even after a restart.
+    Value handleOnce(Session& session, int id, int sequence, const std::vector<std::uint8_t>& bodyHash,
+        const std::optional<Value>& body);
+    /// Seconds a kept reply answers a resend.
+    static constexpr std::int64_t kReplyLifetime = 600;
+    /// Drops kept replies past their lifetime; run now and then.
+    void sweepReplies();
+
+    /// A guest login whose row predates keyed checks (Argon2): slow to check, so the server runs
+    /// verify() off its loop and then finishLegacyLogin() on it.
+    struct LegacyLogin {
+        std::int64_t playerId;
+        std::string hash;
+        std::string text;
+        [[nodiscard]] bool verify() const { return verifyPassword(hash, text); }
+    };
+    /// The legacy row a 120 body names; nothing when it names a current row or none at all.
+    std::optional<LegacyLogin> legacyLogin(const std::optional<Value>& body);
+    /// Ends a legacy login: on success the row gets keyed hashes and the session its player.
+    Value finishLegacyLogin(Session& session, const LegacyLogin& login, bool verified, const std::optional<Value>& body);
 
     /// Messages served without a login.
     static bool isOpen(int id) { return id == 101 || id == 120 || id == 121 || id == 122; }
@@ -83,9 +107,15 @@ private:
     std::int64_t today() const { return now() / 86400; }
     int carnivalDay(std::int64_t player);
 
+    /// work() in one transaction: committed when it returns, rolled back (and answered
+    /// retStatus 0) when it throws.
+    Value inTransaction(int id, const std::function<Value()>& work);
+    Value loggedIn(Session& session, std::int64_t player, const std::optional<Value>& body);
+
     Database& m_db;
     PlayerStore m_store;
     ServiceConfig m_config;
+    GuestKey m_guestKey;
     ProgressionService m_progression; // stage reports, items and heroes
 };
 

@@ -25,8 +25,7 @@ std::int64_t PlayerStore::insertPlayer(int kind, const std::vector<std::uint8_t>
     m_db.prepare("INSERT INTO resources (player_id, item_id, value) VALUES (?1, ?2, ?3)")
         .bind(1, id).bind(2, kPowerItem).bind(3, kMaxPower).run();
     for (const auto& [item, amount] : start.resources)
-        m_db.prepare("INSERT OR REPLACE INTO resources (player_id, item_id, value) VALUES (?1, ?2, ?3)")
-            .bind(1, id).bind(2, item).bind(3, amount).run();
+        setResource(id, item, amount);
     m_db.prepare("INSERT INTO stage (player_id, max_stage, first_pass) VALUES (?1, 1, 1)").bind(1, id).run();
     return id;
 }
@@ -44,6 +43,12 @@ std::optional<std::pair<std::int64_t, std::string>> PlayerStore::findGuest(const
     if (!s.step())
         return std::nullopt;
     return std::make_pair(s.int64(0), s.text(1));
+}
+
+void PlayerStore::rehashGuest(std::int64_t player, const std::vector<std::uint8_t>& accountKey, const std::string& check)
+{
+    m_db.prepare("UPDATE players SET account_key = ?2, password_hash = ?3 WHERE id = ?1 AND kind = 1")
+        .bind(1, player).bindBlob(2, accountKey).bind(3, check).run();
 }
 
 std::int64_t PlayerStore::findOrCreateSocial(const std::string& socialId, const StartTables& start, std::int64_t now)
@@ -91,6 +96,12 @@ std::int64_t PlayerStore::resource(std::int64_t player, std::int64_t item)
     return s.step() ? s.int64(0) : 0;
 }
 
+void PlayerStore::setResource(std::int64_t player, std::int64_t item, std::int64_t value)
+{
+    m_db.prepare("INSERT OR REPLACE INTO resources (player_id, item_id, value) VALUES (?1, ?2, ?3)")
+        .bind(1, player).bind(2, item).bind(3, value).run();
+}
+
 std::int64_t PlayerStore::settlePower(std::int64_t player, std::int64_t now)
 {
     const std::int64_t power = resource(player, kPowerItem);
@@ -102,8 +113,7 @@ std::int64_t PlayerStore::settlePower(std::int64_t player, std::int64_t now)
     if (gained == 0)
         return power;
     const std::int64_t settled = std::min(kMaxPower, power + gained);
-    m_db.prepare("INSERT OR REPLACE INTO resources (player_id, item_id, value) VALUES (?1, ?2, ?3)")
-        .bind(1, player).bind(2, kPowerItem).bind(3, settled).run();
+    setResource(player, kPowerItem, settled);
     setFeature(player, "powerRegen", settled >= kMaxPower ? nlohmann::json::object()
                                                            : nlohmann::json{{"since", since + gained * kPowerPeriod}});
     return settled;
@@ -125,8 +135,7 @@ void PlayerStore::setPower(std::int64_t player, std::int64_t value, std::int64_t
     const std::int64_t before = settlePower(player, now);
     const nlohmann::json regen = feature(player, "powerRegen");
     const bool running = regen.is_object() && regen.contains("since");
-    m_db.prepare("INSERT OR REPLACE INTO resources (player_id, item_id, value) VALUES (?1, ?2, ?3)")
-        .bind(1, player).bind(2, kPowerItem).bind(3, std::max<std::int64_t>(0, value)).run();
+    setResource(player, kPowerItem, std::max<std::int64_t>(0, value));
     // The clock starts when power falls below the cap and stops when it is full again; a
     // change in between keeps the running period.
     if (value >= kMaxPower)
@@ -145,6 +154,57 @@ std::vector<BagStack> PlayerStore::bag(std::int64_t player)
     return out;
 }
 
+std::int64_t PlayerStore::bagCount(std::int64_t player, std::int64_t item)
+{
+    Statement s = m_db.prepare("SELECT COALESCE(SUM(num), 0) FROM bag WHERE player_id = ?1 AND item_id = ?2");
+    s.bind(1, player).bind(2, item);
+    return s.step() ? s.int64(0) : 0;
+}
+
+void PlayerStore::bagAdd(std::int64_t player, std::int64_t item, std::int64_t n)
+{
+    if (n <= 0)
+        return;
+    Statement s = m_db.prepare(
+        "SELECT stack FROM bag WHERE player_id = ?1 AND item_id = ?2 AND valid_time IS NULL ORDER BY stack LIMIT 1");
+    s.bind(1, player).bind(2, item);
+    if (s.step()) {
+        const std::int64_t stack = s.int64(0);
+        m_db.prepare("UPDATE bag SET num = num + ?3 WHERE player_id = ?1 AND stack = ?2")
+            .bind(1, player).bind(2, stack).bind(3, n).run();
+        return;
+    }
+    Statement next = m_db.prepare("SELECT COALESCE(MAX(stack), 0) + 1 FROM bag WHERE player_id = ?1");
+    next.bind(1, player);
+    const std::int64_t stack = next.step() ? next.int64(0) : 1;
+    m_db.prepare("INSERT INTO bag (player_id, stack, item_id, num, valid_time) VALUES (?1, ?2, ?3, ?4, NULL)")
+        .bind(1, player).bind(2, stack).bind(3, item).bind(4, n).run();
+}
+
+std::int64_t PlayerStore::bagTake(std::int64_t player, std::int64_t item, std::int64_t n)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> stacks;
+    {
+        Statement s = m_db.prepare("SELECT stack, num FROM bag WHERE player_id = ?1 AND item_id = ?2 ORDER BY stack");
+        s.bind(1, player).bind(2, item);
+        while (s.step())
+            stacks.emplace_back(s.int64(0), s.int64(1));
+    }
+    std::int64_t taken = 0;
+    for (const auto& [stack, num] : stacks) {
+        if (taken >= n)
+            break;
+        const std::int64_t t = std::min(n - taken, num);
+        taken += t;
+        if (t == num)
+            m_db.prepare("DELETE FROM bag WHERE player_id = ?1 AND stack = ?2").bind(1, player).bind(2, stack).run();
+        else
+            m_db.prepare("UPDATE bag SET num = num - ?3 WHERE player_id = ?1 AND stack = ?2")
+                .bind(1, player).bind(2, stack).bind(3, t).run();
+    }
+    return taken;
+}
+
 StageState PlayerStore::stage(std::int64_t player)
 {
     Statement s = m_db.prepare("SELECT max_stage, first_pass FROM stage WHERE player_id = ?1");
@@ -152,6 +212,12 @@ StageState PlayerStore::stage(std::int64_t player)
     if (!s.step())
         return {};
     return {s.int64(0), s.int64(1) != 0};
+}
+
+void PlayerStore::setStage(std::int64_t player, const StageState& state)
+{
+    m_db.prepare("UPDATE stage SET max_stage = ?2, first_pass = ?3 WHERE player_id = ?1")
+        .bind(1, player).bind(2, state.maxStage).bind(3, std::int64_t{state.firstPass ? 1 : 0}).run();
 }
 
 nlohmann::json PlayerStore::feature(std::int64_t player, const char* name)
@@ -216,6 +282,33 @@ std::int64_t PlayerStore::resourcePlace(std::int64_t player, std::int64_t item)
         "WHERE COALESCE(r.value, 0) > ?2 OR (COALESCE(r.value, 0) = ?2 AND p.id < ?3)");
     s.bind(1, item).bind(2, mine).bind(3, player);
     return s.step() ? s.int64(0) : 0;
+}
+
+std::optional<std::vector<std::uint8_t>> PlayerStore::keptReply(std::int64_t player, const std::string& run, int sequence,
+    int message, const std::vector<std::uint8_t>& bodyHash, std::int64_t notBefore)
+{
+    Statement s = m_db.prepare(
+        "SELECT reply FROM replies WHERE player_id = ?1 AND run = ?2 AND sequence = ?3 AND message = ?4 "
+        "AND body_hash = ?5 AND at >= ?6");
+    s.bind(1, player).bind(2, run).bind(3, std::int64_t{sequence}).bind(4, std::int64_t{message}).bindBlob(5, bodyHash).bind(6, notBefore);
+    if (!s.step())
+        return std::nullopt;
+    return s.blob(0);
+}
+
+void PlayerStore::keepReply(std::int64_t player, const std::string& run, int sequence, int message,
+    const std::vector<std::uint8_t>& bodyHash, const std::vector<std::uint8_t>& reply, std::int64_t now)
+{
+    m_db.prepare(
+            "INSERT OR REPLACE INTO replies (player_id, run, sequence, message, body_hash, reply, at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+        .bind(1, player).bind(2, run).bind(3, std::int64_t{sequence}).bind(4, std::int64_t{message})
+        .bindBlob(5, bodyHash).bindBlob(6, reply).bind(7, now).run();
+}
+
+void PlayerStore::forgetRepliesBefore(std::int64_t t)
+{
+    m_db.prepare("DELETE FROM replies WHERE at < ?1").bind(1, t).run();
 }
 
 } // namespace server

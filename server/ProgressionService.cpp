@@ -7,6 +7,7 @@
 
 #include "server/ServerLog.h"
 #include "server/StartTables.h"
+#include "server/WireNumber.h"
 
 namespace server {
 namespace {
@@ -32,31 +33,7 @@ std::optional<Value> readTable(const std::filesystem::path& resDir, const char* 
 }
 
 // A whole number written as a number or a numeric text.
-std::optional<std::int64_t> whole(const Value& v)
-{
-    if (v.is_number_integer())
-        return v.get<std::int64_t>();
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (d == static_cast<double>(static_cast<std::int64_t>(d)))
-            return static_cast<std::int64_t>(d);
-        return std::nullopt;
-    }
-    if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        if (s.empty() || s.size() > 18)
-            return std::nullopt;
-        std::size_t i = s[0] == '-' ? 1 : 0;
-        if (i == s.size())
-            return std::nullopt;
-        for (std::size_t k = i; k < s.size(); ++k) {
-            if (s[k] < '0' || s[k] > '9')
-                return std::nullopt;
-        }
-        return std::stoll(s);
-    }
-    return std::nullopt;
-}
+std::optional<std::int64_t> whole(const Value& v) { return wholeNumber(v); }
 
 std::optional<std::int64_t> field(const Value& row, const char* key)
 {
@@ -134,7 +111,7 @@ Value* findCard(Value& heroes, std::int64_t id)
 } // namespace
 
 ProgressionService::ProgressionService(Database& db, const std::filesystem::path& resDir, std::function<std::int64_t()> now)
-    : m_db(db), m_store(db), m_now(std::move(now))
+    : m_store(db), m_now(std::move(now))
 {
     if (auto rows = readTable(resDir, "ItemConfig.json", "ListItemConfigModel")) {
         for (const Value& r : *rows) {
@@ -224,8 +201,7 @@ void ProgressionService::setResource(std::int64_t p, std::int64_t item, std::int
         m_store.setPower(p, std::max<std::int64_t>(0, value), now()); // keeps the regeneration clock
         return;
     }
-    m_db.prepare("INSERT OR REPLACE INTO resources (player_id, item_id, value) VALUES (?1, ?2, ?3)")
-        .bind(1, p).bind(2, item).bind(3, std::max<std::int64_t>(0, value)).run();
+    m_store.setResource(p, item, std::max<std::int64_t>(0, value));
 }
 
 void ProgressionService::addPower(std::int64_t p, std::int64_t amount)
@@ -237,51 +213,17 @@ void ProgressionService::addPower(std::int64_t p, std::int64_t amount)
 
 std::int64_t ProgressionService::bagCount(std::int64_t p, std::int64_t item)
 {
-    Statement s = m_db.prepare("SELECT COALESCE(SUM(num), 0) FROM bag WHERE player_id = ?1 AND item_id = ?2");
-    s.bind(1, p).bind(2, item);
-    return s.step() ? s.int64(0) : 0;
+    return m_store.bagCount(p, item);
 }
 
 void ProgressionService::bagAdd(std::int64_t p, std::int64_t item, std::int64_t n)
 {
-    if (n <= 0)
-        return;
-    Statement s = m_db.prepare(
-        "SELECT stack FROM bag WHERE player_id = ?1 AND item_id = ?2 AND valid_time IS NULL ORDER BY stack LIMIT 1");
-    s.bind(1, p).bind(2, item);
-    if (s.step()) {
-        const std::int64_t stack = s.int64(0);
-        m_db.prepare("UPDATE bag SET num = num + ?3 WHERE player_id = ?1 AND stack = ?2").bind(1, p).bind(2, stack).bind(3, n).run();
-        return;
-    }
-    Statement next = m_db.prepare("SELECT COALESCE(MAX(stack), 0) + 1 FROM bag WHERE player_id = ?1");
-    next.bind(1, p);
-    const std::int64_t stack = next.step() ? next.int64(0) : 1;
-    m_db.prepare("INSERT INTO bag (player_id, stack, item_id, num, valid_time) VALUES (?1, ?2, ?3, ?4, NULL)")
-        .bind(1, p).bind(2, stack).bind(3, item).bind(4, n).run();
+    m_store.bagAdd(p, item, n);
 }
 
 std::int64_t ProgressionService::bagTake(std::int64_t p, std::int64_t item, std::int64_t n)
 {
-    std::vector<std::pair<std::int64_t, std::int64_t>> stacks;
-    {
-        Statement s = m_db.prepare("SELECT stack, num FROM bag WHERE player_id = ?1 AND item_id = ?2 ORDER BY stack");
-        s.bind(1, p).bind(2, item);
-        while (s.step())
-            stacks.emplace_back(s.int64(0), s.int64(1));
-    }
-    std::int64_t taken = 0;
-    for (const auto& [stack, num] : stacks) {
-        if (taken >= n)
-            break;
-        const std::int64_t t = std::min(n - taken, num);
-        taken += t;
-        if (t == num)
-            m_db.prepare("DELETE FROM bag WHERE player_id = ?1 AND stack = ?2").bind(1, p).bind(2, stack).run();
-        else
-            m_db.prepare("UPDATE bag SET num = num - ?3 WHERE player_id = ?1 AND stack = ?2").bind(1, p).bind(2, stack).bind(3, t).run();
-    }
-    return taken;
+    return m_store.bagTake(p, item, n);
 }
 
 bool ProgressionService::canPay(std::int64_t p, const std::pair<std::int64_t, std::int64_t>& cost)
@@ -322,10 +264,10 @@ Value ProgressionService::stagePass(std::int64_t p, const std::optional<Value>& 
     Value entry = m_store.feature(p, "stageEntry");
     const bool paidEntry = entry.is_object() && field(entry, "stage") == *stage && entry.value("paid", false);
     if (*type == 2) {
-        m_db.prepare("UPDATE stage SET first_pass = 0 WHERE player_id = ?1").bind(1, p).run();
+        m_store.setStage(p, {state.maxStage, false});
         return ok({{"maxstage", state.maxStage}});
     }
-    m_db.prepare("UPDATE stage SET max_stage = ?2, first_pass = 1 WHERE player_id = ?1").bind(1, p).bind(2, *stage + 1).run();
+    m_store.setStage(p, {*stage + 1, true});
     if (paidEntry)
         addPower(p, kEntryPower);
     m_store.setFeature(p, "stageEntry", Value::object());

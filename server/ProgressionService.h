@@ -70,7 +70,6 @@ private:
     Value heroState(std::int64_t p);
     std::int64_t now() const;
 
-    Database& m_db;
     PlayerStore m_store;
     std::function<std::int64_t()> m_now;
     std::map<std::int64_t, ItemRow> m_items;

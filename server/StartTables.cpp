@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/ServerLog.h"
+#include "server/WireNumber.h"
 
 namespace server {
 namespace {
@@ -40,19 +41,7 @@ std::optional<std::int64_t> number(const Value& row, const char* key)
     const auto it = row.find(key);
     if (it == row.end())
         return std::nullopt;
-    if (it->is_number())
-        return it->get<std::int64_t>();
-    if (it->is_string()) {
-        try {
-            std::size_t used = 0;
-            const std::string& s = it->get_ref<const std::string&>();
-            const long long n = std::stoll(s, &used);
-            if (used == s.size())
-                return n;
-        } catch (const std::exception&) {
-        }
-    }
-    return std::nullopt;
+    return wholeNumber(*it);
 }
 
 std::optional<std::int64_t> rowId(const Value& row)

@@ -49,7 +49,6 @@ public:
     {
         ServiceConfig s;
         s.resDir = LUMBROOK_RES_DIR;
-        s.passwordCost = PasswordCost::minimum();
         return s;
     }
 

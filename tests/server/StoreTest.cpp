@@ -74,21 +74,58 @@ TEST(Database, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(count(), 1);
 }
 
-TEST(Accounts, GuestTextIsRandomAndKeptOnlyHashed)
+TEST(Accounts, GuestTextIsRandomAndKeptOnlyAsKeyedHashes)
 {
     ASSERT_TRUE(initCrypto());
     const std::string a = issueGuestText();
     EXPECT_EQ(a.size(), 41u);
     EXPECT_NE(a, issueGuestText());
-    EXPECT_EQ(accountKey(a), accountKey(a));
-    EXPECT_NE(accountKey(a), accountKey(issueGuestText()));
+    GuestKey key{};
+    key[0] = 1;
+    GuestKey other = key;
+    other[31] = 2;
+    EXPECT_EQ(accountKey(a, key), accountKey(a, key));
+    EXPECT_NE(accountKey(a, key), accountKey(issueGuestText(), key));
+    EXPECT_NE(accountKey(a, key), accountKey(a, other)) << "the row key depends on the server key";
+    EXPECT_NE(accountKey(a, key), legacyAccountKey(a));
 
+    const std::string check = secretHash(a, key);
+    EXPECT_EQ(check.find(a.substr(1)), std::string::npos);
+    EXPECT_TRUE(verifySecret(check, a, key));
+    EXPECT_FALSE(verifySecret(check, a + "0", key));
+    EXPECT_FALSE(verifySecret(check, a, other));
+    EXPECT_FALSE(verifySecret(check.substr(0, check.size() - 1), a, key));
+    EXPECT_FALSE(isLegacyHash(check));
+
+    // Rows from before keyed hashes still check.
     const auto hash = hashPassword(a, PasswordCost::minimum());
     ASSERT_TRUE(hash);
-    EXPECT_EQ(hash->find(a), std::string::npos);
+    EXPECT_TRUE(isLegacyHash(*hash));
     EXPECT_TRUE(verifyPassword(*hash, a));
     EXPECT_FALSE(verifyPassword(*hash, a + "0"));
-    EXPECT_FALSE(verifyPassword("not a hash", a));
+    EXPECT_FALSE(verifySecret(*hash, a, key));
+}
+
+TEST(Accounts, TheServerKeyIsMadeOnceAndKeptPrivate)
+{
+    TempDir dir;
+    const auto file = dir.path() / "players.db.key";
+    std::string error;
+    const auto made = loadOrCreateGuestKey(file, &error);
+    ASSERT_TRUE(made) << error;
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto again = loadOrCreateGuestKey(file, &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(*again, *made);
+
+    // A damaged or exposed key file stops the server rather than lock every guest out silently.
+    std::filesystem::permissions(file, std::filesystem::perms::group_read, std::filesystem::perm_options::add);
+    EXPECT_FALSE(loadOrCreateGuestKey(file, &error));
+    EXPECT_NE(error.find("0600"), std::string::npos) << error;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::ofstream(file, std::ios::app) << "x";
+    EXPECT_FALSE(loadOrCreateGuestKey(file, &error));
+    EXPECT_NE(error.find("32 bytes"), std::string::npos) << error;
 }
 
 void writeFile(const std::filesystem::path& p, const std::string& text)

@@ -198,7 +198,6 @@ protected:
         server::ServerConfig config;
         config.listen = server::ListenAddress{"127.0.0.1", 0, false};
         config.dbPath = (m_dir / "server.db").string();
-        config.service.passwordCost = server::PasswordCost::minimum();
         config.service.resDir = LUMBROOK_RES_DIR;
         std::string error;
         m_server = server::Server::create(std::move(config), &error);
