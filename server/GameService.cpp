@@ -142,6 +142,7 @@ GameService::GameService(Database& db, ServiceConfig config)
     , m_store(db)
     , m_config(std::move(config))
     , m_guestKey(guestKeyFor(db, m_config.guestKey))
+    , m_rankings(db, kCoinItem)
     , m_progression(db, m_config.resDir, [this] { return now(); })
 {
 }
@@ -496,18 +497,22 @@ Value GameService::mail(std::int64_t player)
 Value GameService::stageRank(std::int64_t player)
 {
     Value rank = Value::array();
-    for (const RankRow& r : m_store.stageRanking(kRankRows))
-        rank.push_back({{"ofName", r.name}, {"psrStageId", r.value}, {"ofHeadpic", r.head}});
-    return okReply({{"rank", std::move(rank)}, {"selfrank", m_store.stagePlace(player)}});
+    for (const Rankings::Entry& e : m_rankings.top(Rankings::Board::Stage, kRankRows)) {
+        const auto profile = m_store.profile(e.playerId).value_or(Profile{});
+        rank.push_back({{"ofName", profile.name}, {"psrStageId", e.value}, {"ofHeadpic", profile.head}});
+    }
+    return okReply({{"rank", std::move(rank)}, {"selfrank", m_rankings.place(Rankings::Board::Stage, player)}});
 }
 
 Value GameService::richRank(std::int64_t player)
 {
     Value rank = Value::array();
-    for (const RankRow& r : m_store.resourceRanking(kCoinItem, kRankRows))
-        rank.push_back({{"ofName", r.name}, {"rcrChangeNum", r.value}, {"ofHeadpic", r.head}});
+    for (const Rankings::Entry& e : m_rankings.top(Rankings::Board::Resource, kRankRows)) {
+        const auto profile = m_store.profile(e.playerId).value_or(Profile{});
+        rank.push_back({{"ofName", profile.name}, {"rcrChangeNum", e.value}, {"ofHeadpic", profile.head}});
+    }
     return okReply({{"rank", std::move(rank)},
-        {"selfrank", {{"ord", m_store.resourcePlace(player, kCoinItem)}, {"rcrChangeNum", m_store.resource(player, kCoinItem)}}}});
+        {"selfrank", {{"ord", m_rankings.place(Rankings::Board::Resource, player)}, {"rcrChangeNum", m_store.resource(player, kCoinItem)}}}});
 }
 
 Value GameService::worshipInfo(std::int64_t player)

@@ -14,6 +14,7 @@
 #include "server/Database.h"
 #include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
+#include "server/Rankings.h"
 #include "server/SocialVerifier.h"
 #include "server/StartTables.h"
 
@@ -116,6 +117,7 @@ private:
     PlayerStore m_store;
     ServiceConfig m_config;
     GuestKey m_guestKey;
+    Rankings m_rankings;
     ProgressionService m_progression; // stage reports, items and heroes
 };
 

@@ -1,5 +1,6 @@
 #include "server/Server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -48,6 +49,8 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 // Bytes taken from one client per pass, so one busy client cannot starve the rest.
 constexpr std::size_t kReadBudget = 256 * 1024;
+// Bytes held unserved past which a client is read no more until its frames are served.
+constexpr std::size_t kMaxUnserved = 64 * 1024;
 constexpr int kMaxEvents = 256;
 // Keys of the listener and the wake-up pipe in epoll; clients are keyed by their fd.
 constexpr std::uint64_t kListenKey = ~std::uint64_t{0};
@@ -275,14 +278,33 @@ void Server::runOnce(int timeoutMs)
             continue;
     }
     runCompletions();
-    // Every client with frames waiting gets its share, in fd order; the set is copied since
-    // serving can drop clients.
-    for (int fd : std::vector<int>(m_ready.begin(), m_ready.end())) {
+    // Logged-in players first, each its share of frames. Clients not logged in then share one
+    // budget, in turn from where the last pass stopped: registrations and logins cost a
+    // transaction each, and a crowd of newcomers must not hold up the players' replies.
+    std::vector<int> players;
+    std::vector<int> newcomers;
+    for (int fd : m_ready) {
         auto it = m_clients.find(fd);
-        if (it == m_clients.end())
-            m_ready.erase(fd);
-        else
-            serveFrames(*it->second);
+        if (it != m_clients.end())
+            (it->second->session.playerId ? players : newcomers).push_back(fd);
+    }
+    std::erase_if(m_ready, [&](int fd) { return !m_clients.contains(fd); });
+    for (int fd : players) {
+        if (auto it = m_clients.find(fd); it != m_clients.end())
+            serveFrames(*it->second, m_config.framesPerPass);
+    }
+    const auto start = std::upper_bound(newcomers.begin(), newcomers.end(), m_newcomerCursor);
+    std::rotate(newcomers.begin(), start, newcomers.end());
+    // The budget is time, since a registration costs far more than a heartbeat; one frame is
+    // always served, so newcomers never stall altogether.
+    const auto newcomersUntil = Clock::now() + m_config.newcomerTimePerPass;
+    for (int fd : newcomers) {
+        if (auto it = m_clients.find(fd); it != m_clients.end()) {
+            serveFrames(*it->second, m_config.framesPerPass, newcomersUntil);
+            m_newcomerCursor = fd;
+        }
+        if (Clock::now() >= newcomersUntil)
+            break;
     }
     if (accept)
         acceptClients();
@@ -348,7 +370,8 @@ void Server::acceptClients()
             close(fd);
             continue;
         }
-        logDebug("client " + c->peer + " connected");
+        if (isLogged(LogLevel::Debug))
+            logDebug("client " + c->peer + " connected");
         m_clients.emplace(fd, std::move(c));
     }
 }
@@ -394,6 +417,9 @@ bool Server::readFrom(Client& c)
         taken += static_cast<std::size_t>(n);
         c.lastHeard = t;
         c.reader.feed(std::span(buffer, static_cast<std::size_t>(n)));
+        // A short read took all there was; the level-triggered poll reports anything later.
+        if (static_cast<std::size_t>(n) < sizeof buffer || c.reader.buffered() >= kMaxUnserved)
+            break;
     }
     if (c.reader.buffered() > 0 || c.reader.failed())
         m_ready.insert(c.fd);
@@ -401,40 +427,43 @@ bool Server::readFrom(Client& c)
     return true;
 }
 
-void Server::serveFrames(Client& c)
+std::size_t Server::serveFrames(Client& c, std::size_t limit, std::optional<Clock::time_point> until)
 {
     const int fd = c.fd;
-    for (std::size_t served = 0; served < m_config.framesPerPass && !c.busy; ++served) {
+    std::size_t served = 0;
+    for (; served < limit && !c.busy && !(served > 0 && until && Clock::now() >= *until); ++served) {
         Frame frame;
         const FrameReader::Status s = c.reader.next(frame);
         if (s == FrameReader::Status::Error) {
             logWarn("client " + c.peer + ": " + c.reader.error());
             drop(fd, "malformed frame");
-            return;
+            return served + 1;
         }
         if (s == FrameReader::Status::NeedMore) {
             m_ready.erase(fd);
             watch(c);
-            return;
+            return served;
         }
         c.partialSince = Clock::now();
         if (frame.idNumber() < 100) {
             drop(fd, "message id " + frame.id + " out of range");
-            return;
+            return served + 1;
         }
         if (!serveFrame(c, frame))
-            return;
+            return served + 1;
     }
     // Still frames to go (or a login being checked): the client keeps its place for the next
     // pass and reads no more until then.
     watch(c);
+    return served;
 }
 
 bool Server::serveFrame(Client& c, const Frame& frame)
 {
     const int id = frame.idNumber();
     const int seq = frame.sequenceNumber();
-    logDebug("client " + c.peer + ": message " + frame.id + " seq " + frame.sequence);
+    if (isLogged(LogLevel::Debug))
+        logDebug("client " + c.peer + ": message " + frame.id + " seq " + frame.sequence);
     game::codec::Value reply;
     try {
         if (id == 120) {
@@ -552,10 +581,10 @@ bool Server::writeTo(Client& c)
 
 void Server::watch(Client& c)
 {
-    // No reading while frames wait to be served or a login is checked: the socket buffer holds
-    // the rest, and the client's own pipeline is what slows down.
+    // No reading while a login is checked or a backlog of frames waits to be served: the
+    // socket buffer holds the rest, and the client's own pipeline is what slows down.
     std::uint32_t want = 0;
-    if (!c.busy && !m_ready.contains(c.fd))
+    if (!c.busy && !(c.reader.buffered() >= kMaxUnserved && m_ready.contains(c.fd)))
         want |= EPOLLIN;
     if (c.pending() > 0)
         want |= EPOLLOUT;

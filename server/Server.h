@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -39,6 +40,10 @@ struct ServerConfig {
     std::size_t maxPendingWrite = 8u << 20;
     /// Frames served per client in one pass of the loop.
     std::size_t framesPerPass = 4;
+    /// Time one pass spends on all clients not logged in together (registrations, logins);
+    /// logged-in players are served first, so this bounds how long a crowd of newcomers can
+    /// hold up their replies.
+    std::chrono::microseconds newcomerTimePerPass{1000};
     /// Three heartbeat periods of the game: a client silent this long is gone.
     std::chrono::milliseconds silentLimit{90'000};
     /// A frame begun and not finished within this is a client holding a slot for nothing.
@@ -89,7 +94,9 @@ private:
     /// False when the client was dropped.
     bool readFrom(Client& c);
     bool writeTo(Client& c);
-    void serveFrames(Client& c);
+    /// Serves up to limit frames, and none after the first once until has passed; the number
+    /// served (a frame that dropped the client counts).
+    std::size_t serveFrames(Client& c, std::size_t limit, std::optional<Clock::time_point> until = std::nullopt);
     bool serveFrame(Client& c, const game::codec::Frame& frame);
     game::codec::Value answer(Client& c, const game::codec::Frame& frame);
     bool queueReply(Client& c, int id, int seq, const game::codec::Value& answer);
@@ -114,6 +121,7 @@ private:
     /// Clients whose reader may hold whole frames not served yet.
     std::set<int> m_ready;
     std::map<std::string, Bucket, std::less<>> m_addressBuckets;
+    int m_newcomerCursor = -1; // the last newcomer served, so the next pass starts after it
     std::int64_t m_nextConnection = 1;
     std::int64_t m_lastSweep = 0;
     Clock::time_point m_lastTimeoutCheck{};

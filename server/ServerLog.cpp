@@ -34,6 +34,8 @@ LogSink setLogSink(LogSink sink)
 
 void setLogLevel(LogLevel level) { g_level = static_cast<int>(level); }
 
+bool isLogged(LogLevel level) { return static_cast<int>(level) <= g_level; }
+
 std::optional<LogLevel> parseLogLevel(std::string_view text)
 {
     for (LogLevel l : {LogLevel::Error, LogLevel::Warn, LogLevel::Info, LogLevel::Debug})

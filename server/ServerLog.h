@@ -18,6 +18,8 @@ void setLogLevel(LogLevel level);
 [[nodiscard]] std::optional<LogLevel> parseLogLevel(std::string_view name);
 
 void logLine(LogLevel level, std::string_view message);
+/// True when lines of this level are written; lets a caller skip building a line no one sees.
+[[nodiscard]] bool isLogged(LogLevel level);
 inline void logError(std::string_view m) { logLine(LogLevel::Error, m); }
 inline void logWarn(std::string_view m) { logLine(LogLevel::Warn, m); }
 inline void logInfo(std::string_view m) { logLine(LogLevel::Info, m); }

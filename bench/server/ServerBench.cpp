@@ -1,18 +1,27 @@
-// Load from 50 loopback clients at once: heartbeats and logins per second, and the median
-// time from sending 211 (the resources) to its reply while all 50 send heartbeats and 211.
+// The stand-in server under load, all over loopback with bounded counts: registrations and
+// logins per second; the replies of 50 playing clients while 200 guests register and log in at
+// once; 1,000 connected players sending 211; and the two rankings at 10,000 and 100,000
+// players. Latencies are reported as counters (microseconds).
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <random>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include "server/Database.h"
+#include "server/GameService.h"
+#include "server/PlayerStore.h"
 #include "server/ServerLog.h"
 #include "tests/server/ServerHarness.h"
 
@@ -22,26 +31,50 @@ using game::codec::Bytes;
 using game::codec::Value;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kClients = 50;
-
 struct Peer {
     int fd = -1;
     game::codec::FrameReader reader;
     int seq = 0;
-    Clock::time_point sentAt;
+    std::map<int, Clock::time_point> sentAt; // by sequence
     std::string text;
 };
 
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+void raiseFileLimit()
+{
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max && r.rlim_cur < 8192) {
+        r.rlim_cur = std::min<rlim_t>(r.rlim_max, 8192);
+        setrlimit(RLIMIT_NOFILE, &r);
+    }
+}
+
+/// The server in a thread of its own, and clients that connect, send and collect replies.
 class Load {
 public:
-    explicit Load(server::PasswordCost cost)
+    Load()
     {
+        raiseFileLimit();
         server::setLogLevel(server::LogLevel::Error);
-        server::ServiceConfig service = server::test::ServerHarness::testService();
-        service.passwordCost = cost;
-        m_harness = std::make_unique<server::test::ServerHarness>(m_dir.path() / "bench.db", service);
-        m_peers.resize(kClients);
-        for (Peer& p : m_peers) {
+        server::ServerConfig config;
+        config.maxClients = 4096;
+        // Every client here comes from 127.0.0.1: the per-address limit would measure itself.
+        config.registrationsPerAddress = {1e9, std::chrono::milliseconds(1)};
+        m_harness = std::make_unique<server::test::ServerHarness>(m_dir.path() / "bench.db",
+            server::test::ServerHarness::testService(), config);
+    }
+
+    std::vector<Peer> connectPeers(std::size_t n)
+    {
+        std::vector<Peer> peers(n);
+        for (Peer& p : peers) {
             p.fd = socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in a{};
             a.sin_family = AF_INET;
@@ -51,125 +84,325 @@ public:
             const int on = 1;
             setsockopt(p.fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         }
-        // Every peer gets an account of its own.
-        sendAll(121, std::nullopt);
-        std::vector<Value> replies = awaitAll(nullptr);
-        for (int i = 0; i < kClients; ++i)
-            m_peers[i].text = replies[i]["retResult"];
+        return peers;
     }
-    ~Load()
+
+    static void closePeers(std::vector<Peer>& peers)
     {
-        for (Peer& p : m_peers)
+        for (Peer& p : peers)
             close(p.fd);
+        peers.clear();
     }
 
-    void sendAll(int id, const std::optional<Value>& body)
-    {
-        for (Peer& p : m_peers)
-            send(p, id, body);
-    }
-
-    void send(Peer& p, int id, const std::optional<Value>& body)
+    static void send(Peer& p, int id, const std::optional<Value>& body = std::nullopt)
     {
         p.seq = p.seq % 999 + 1;
         const Bytes f = body ? *game::codec::encodeFrame(id, p.seq, *body) : *game::codec::encodeFrame(id, p.seq);
-        p.sentAt = Clock::now();
+        p.sentAt[p.seq] = Clock::now();
         [[maybe_unused]] auto n = ::send(p.fd, f.data(), f.size(), MSG_NOSIGNAL);
     }
 
-    void loginAll()
+    /// Waits for replies until done() or 10 s without any; onReply sees each reply frame with
+    /// its round trip in microseconds.
+    template <typename OnReply, typename Done>
+    static void pump(std::vector<Peer*>& peers, OnReply onReply, Done done)
     {
-        for (Peer& p : m_peers)
-            send(p, 120, Value{{"piAccount", p.text}, {"piPassword", p.text}});
-    }
-
-    /// `perPeer` replies from every peer; the reply time of each `timedId` reply goes to
-    /// latencies when given. Returns each peer's last reply.
-    std::vector<Value> awaitAll(std::vector<double>* latencies, int perPeer = 1, int timedId = 0)
-    {
-        std::vector<Value> replies(m_peers.size());
-        std::vector<int> left(m_peers.size(), perPeer);
-        std::size_t peersLeft = m_peers.size();
         std::vector<pollfd> fds;
-        while (peersLeft > 0) {
+        while (!done()) {
             fds.clear();
-            for (const Peer& p : m_peers)
-                fds.push_back({p.fd, POLLIN, 0});
+            for (const Peer* p : peers)
+                fds.push_back({p->fd, POLLIN, 0});
             if (poll(fds.data(), fds.size(), 10000) <= 0)
-                break;
-            for (std::size_t i = 0; i < m_peers.size(); ++i) {
-                if (!(fds[i].revents & POLLIN) || left[i] == 0)
+                return;
+            for (std::size_t i = 0; i < peers.size(); ++i) {
+                if (!(fds[i].revents & POLLIN))
                     continue;
+                Peer& p = *peers[i];
                 std::uint8_t buf[16384];
-                const ssize_t n = recv(m_peers[i].fd, buf, sizeof buf, 0);
+                const ssize_t n = recv(p.fd, buf, sizeof buf, 0);
                 if (n <= 0)
                     continue;
-                m_peers[i].reader.feed(std::span(buf, static_cast<std::size_t>(n)));
+                p.reader.feed(std::span(buf, static_cast<std::size_t>(n)));
                 game::codec::Frame f;
-                while (left[i] > 0 && m_peers[i].reader.next(f) == game::codec::FrameReader::Status::Frame) {
-                    if (latencies && f.idNumber() == timedId)
-                        latencies->push_back(std::chrono::duration<double, std::micro>(Clock::now() - m_peers[i].sentAt).count());
-                    replies[i] = f.body.value_or(Value());
-                    if (--left[i] == 0)
-                        --peersLeft;
+                while (p.reader.next(f) == game::codec::FrameReader::Status::Frame) {
+                    const auto sent = p.sentAt.find(f.sequenceNumber());
+                    const double us = sent == p.sentAt.end()
+                        ? 0
+                        : std::chrono::duration<double, std::micro>(Clock::now() - sent->second).count();
+                    if (sent != p.sentAt.end())
+                        p.sentAt.erase(sent);
+                    onReply(p, f, us);
                 }
             }
         }
-        return replies;
+    }
+
+    /// Registers and logs in every peer, all at once.
+    static void registerAndLogin(std::vector<Peer>& peers)
+    {
+        std::vector<Peer*> all;
+        for (Peer& p : peers) {
+            all.push_back(&p);
+            send(p, 121);
+        }
+        std::size_t loggedIn = 0;
+        pump(all, [&](Peer& p, const game::codec::Frame& f, double) {
+            if (f.idNumber() == 121) {
+                p.text = (*f.body)["retResult"];
+                send(p, 120, Value{{"piAccount", p.text}, {"piPassword", p.text}});
+            } else if (f.idNumber() == 120) {
+                ++loggedIn;
+            }
+        }, [&] { return loggedIn == peers.size(); });
     }
 
 private:
     server::test::TempDir m_dir;
     std::unique_ptr<server::test::ServerHarness> m_harness;
-    std::vector<Peer> m_peers;
 };
 
-server::PasswordCost costOf(const benchmark::State& state)
+// 50 clients, each registering a guest and logging it in, as fast as replies come.
+void BM_RegisterAndLogin(benchmark::State& state)
 {
-    return state.range(0) ? server::PasswordCost::interactive() : server::PasswordCost::minimum();
-}
-
-void BM_Heartbeats50Clients(benchmark::State& state)
-{
-    Load load(server::PasswordCost::minimum());
+    Load load;
     for (auto _ : state) {
-        load.sendAll(101, std::nullopt);
-        benchmark::DoNotOptimize(load.awaitAll(nullptr));
+        auto peers = load.connectPeers(50);
+        Load::registerAndLogin(peers);
+        Load::closePeers(peers);
     }
-    state.SetItemsProcessed(state.iterations() * kClients);
+    // One item is a registration or a login.
+    state.SetItemsProcessed(state.iterations() * 50 * 2);
 }
-BENCHMARK(BM_Heartbeats50Clients)->UseRealTime();
+BENCHMARK(BM_RegisterAndLogin)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Arg 0: cheapest password hashing; 1: the interactive cost the server runs with.
-void BM_Logins50Clients(benchmark::State& state)
-{
-    Load load(costOf(state));
-    for (auto _ : state) {
-        load.loginAll();
-        benchmark::DoNotOptimize(load.awaitAll(nullptr));
+/// Replies from many peers through one epoll set; calls onFrame(peer index, frame, round trip
+/// in microseconds, or a negative number when the frame answers nothing timed).
+class Replies {
+public:
+    explicit Replies(std::vector<Peer*> peers) : m_peers(std::move(peers)), m_ep(epoll_create1(EPOLL_CLOEXEC))
+    {
+        for (std::size_t i = 0; i < m_peers.size(); ++i) {
+            epoll_event e{EPOLLIN, {.u64 = i}};
+            epoll_ctl(m_ep, EPOLL_CTL_ADD, m_peers[i]->fd, &e);
+        }
     }
-    state.SetItemsProcessed(state.iterations() * kClients);
-}
-BENCHMARK(BM_Logins50Clients)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    ~Replies() { close(m_ep); }
 
-void BM_PlayerRes211Under50Clients(benchmark::State& state)
+    template <typename OnFrame>
+    int poll(int timeoutMs, OnFrame onFrame)
+    {
+        epoll_event events[256];
+        const int n = epoll_wait(m_ep, events, 256, timeoutMs);
+        for (int i = 0; i < n; ++i) {
+            const std::size_t index = events[i].data.u64;
+            Peer& p = *m_peers[index];
+            std::uint8_t buf[16384];
+            const ssize_t r = recv(p.fd, buf, sizeof buf, 0);
+            if (r <= 0)
+                continue;
+            p.reader.feed(std::span(buf, static_cast<std::size_t>(r)));
+            game::codec::Frame f;
+            while (p.reader.next(f) == game::codec::FrameReader::Status::Frame) {
+                const auto at = p.sentAt.find(f.sequenceNumber());
+                double us = -1;
+                if (at != p.sentAt.end()) {
+                    us = std::chrono::duration<double, std::micro>(Clock::now() - at->second).count();
+                    p.sentAt.erase(at);
+                }
+                onFrame(index, f, us);
+            }
+        }
+        return n;
+    }
+
+private:
+    std::vector<Peer*> m_peers;
+    int m_ep;
+};
+
+// 50 logged-in players each send a heartbeat or a 211 (in turn) every 20 ms, an even 2,500
+// requests a second in all, while 200 new guests register and log in at once, each sending
+// its login as soon as its registration is answered. The players' round trips are measured.
+void BM_PlayersWhile200GuestsArrive(benchmark::State& state)
 {
-    Load load(server::PasswordCost::minimum());
-    load.loginAll();
-    load.awaitAll(nullptr);
+    Load load;
+    auto players = load.connectPeers(50);
+    Load::registerAndLogin(players);
+    constexpr auto kPeriod = std::chrono::milliseconds(20);
     std::vector<double> latencies;
+    std::size_t lost = 0;
+    double guestsMs = 0;
     for (auto _ : state) {
-        // Every client sends a heartbeat and then 211 at once; the 211 reply is timed from
-        // its own send.
-        load.sendAll(101, std::nullopt);
-        load.sendAll(211, std::nullopt);
-        benchmark::DoNotOptimize(load.awaitAll(&latencies, 2, 211));
+        auto guests = load.connectPeers(200);
+        std::vector<Peer*> all;
+        for (Peer& p : players)
+            all.push_back(&p);
+        for (Peer& g : guests)
+            all.push_back(&g);
+        Replies replies(all);
+        const auto t0 = Clock::now();
+        std::vector<Clock::time_point> due(players.size());
+        for (std::size_t i = 0; i < players.size(); ++i)
+            due[i] = t0 + kPeriod * static_cast<std::int64_t>(i) / static_cast<std::int64_t>(players.size());
+        for (Peer& g : guests)
+            Load::send(g, 121);
+        std::size_t loggedIn = 0;
+        std::size_t turn = 0;
+        auto lastFrame = Clock::now();
+        auto playersIdle = [&] {
+            return std::all_of(players.begin(), players.end(), [](const Peer& p) { return p.sentAt.empty(); });
+        };
+        while ((loggedIn < guests.size() || !playersIdle()) && Clock::now() - lastFrame < std::chrono::seconds(10)) {
+            const auto t = Clock::now();
+            if (loggedIn < guests.size()) {
+                for (std::size_t i = 0; i < players.size(); ++i) {
+                    if (t >= due[i]) {
+                        Load::send(players[i], (turn++ % 2) ? 211 : 101);
+                        due[i] += kPeriod;
+                    }
+                }
+            }
+            replies.poll(0, [&](std::size_t index, const game::codec::Frame& f, double us) {
+                lastFrame = Clock::now();
+                if (index < players.size()) {
+                    if (us >= 0)
+                        latencies.push_back(us);
+                } else if (f.idNumber() == 121) {
+                    Peer& g = *all[index];
+                    g.text = (*f.body)["retResult"];
+                    Load::send(g, 120, Value{{"piAccount", g.text}, {"piPassword", g.text}});
+                } else if (f.idNumber() == 120 && ++loggedIn == guests.size()) {
+                    guestsMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                }
+            });
+        }
+        for (Peer& p : players) {
+            lost += p.sentAt.size();
+            p.sentAt.clear();
+        }
+        lost += guests.size() - loggedIn;
+        Load::closePeers(guests);
     }
-    std::sort(latencies.begin(), latencies.end());
-    state.SetItemsProcessed(state.iterations() * kClients * 2);
-    if (!latencies.empty())
-        state.counters["median_211_us"] = latencies[latencies.size() / 2];
+    state.counters["players_p50_us"] = percentile(latencies, 0.5);
+    state.counters["players_p99_us"] = percentile(latencies, 0.99);
+    state.counters["players_replies"] = static_cast<double>(latencies.size());
+    state.counters["guests_in_ms"] = guestsMs / static_cast<double>(state.iterations());
+    state.counters["lost"] = static_cast<double>(lost);
 }
-BENCHMARK(BM_PlayerRes211Under50Clients)->UseRealTime();
+BENCHMARK(BM_PlayersWhile200GuestsArrive)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 1,000 connected, logged-in players sending 211 at an even pace of range(0) requests a second
+// in all, each player in turn; an iteration is one 211 from each of them.
+void BM_Players1000Send211(benchmark::State& state)
+{
+    Load load;
+    auto players = load.connectPeers(1000);
+    Load::registerAndLogin(players);
+    const int ep = epoll_create1(EPOLL_CLOEXEC);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        epoll_event e{EPOLLIN, {.u64 = i}};
+        epoll_ctl(ep, EPOLL_CTL_ADD, players[i].fd, &e);
+    }
+    const auto interval = std::chrono::nanoseconds(1'000'000'000 / state.range(0));
+    std::vector<double> latencies;
+    std::size_t lost = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::size_t sent = 0;
+        std::size_t got = 0;
+        auto lastReply = Clock::now();
+        while (got < players.size() && Clock::now() - lastReply < std::chrono::seconds(10)) {
+            const auto t = Clock::now();
+            while (sent < players.size() && t >= t0 + interval * static_cast<std::int64_t>(sent))
+                Load::send(players[sent++], 211);
+            epoll_event events[256];
+            const int n = epoll_wait(ep, events, 256, sent < players.size() ? 0 : 100);
+            for (int i = 0; i < n; ++i) {
+                Peer& p = players[events[i].data.u64];
+                std::uint8_t buf[16384];
+                const ssize_t r = recv(p.fd, buf, sizeof buf, 0);
+                if (r <= 0)
+                    continue;
+                p.reader.feed(std::span(buf, static_cast<std::size_t>(r)));
+                game::codec::Frame f;
+                while (p.reader.next(f) == game::codec::FrameReader::Status::Frame) {
+                    const auto at = p.sentAt.find(f.sequenceNumber());
+                    if (at != p.sentAt.end() && f.idNumber() == 211 && f.body && (*f.body)["retStatus"] == 1) {
+                        latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - at->second).count());
+                        p.sentAt.erase(at);
+                        ++got;
+                        lastReply = Clock::now();
+                    }
+                }
+            }
+        }
+        lost += players.size() - got;
+    }
+    close(ep);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(players.size()));
+    state.counters["p50_us"] = percentile(latencies, 0.5);
+    state.counters["p99_us"] = percentile(latencies, 0.99);
+    state.counters["lost"] = static_cast<double>(lost);
+    Load::closePeers(players);
+}
+BENCHMARK(BM_Players1000Send211)->Arg(1000)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The rankings (180 by stage, 182 by coins) answered straight from the service over a base
+// of range(1) players with spread stages and coins, asked by players all over the list.
+void BM_Ranking(benchmark::State& state)
+{
+    server::setLogLevel(server::LogLevel::Error);
+    server::test::TempDir dir;
+    auto db = server::Database::open((dir.path() / "rank.db").string(), nullptr);
+    server::ServiceConfig config = server::test::ServerHarness::testService();
+    server::GameService service(*db, config);
+    const auto players = static_cast<std::int64_t>(state.range(1));
+    {
+        server::PlayerStore store(*db);
+        server::Transaction t(*db);
+        std::mt19937_64 random(7);
+        for (std::int64_t i = 0; i < players; ++i) {
+            const std::int64_t id = store.createGuest({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
+                                                          static_cast<std::uint8_t>(i >> 16)},
+                "k1$", config.start, 1'800'000'000);
+            store.setStage(id, {static_cast<std::int64_t>(1 + random() % 400), true});
+            store.setResource(id, 101002, static_cast<std::int64_t>(random() % 1'000'000));
+        }
+        t.commit();
+    }
+    const int id = static_cast<int>(state.range(0));
+    server::Session session;
+    session.playerId = 1;
+    std::int64_t asked = 0;
+    // The first answer loads the lists; what is timed is the steady state.
+    benchmark::DoNotOptimize(service.handle(session, id, std::nullopt));
+    for (auto _ : state) {
+        session.playerId = 1 + (asked++ * 7919) % players;
+        benchmark::DoNotOptimize(service.handle(session, id, std::nullopt));
+    }
+}
+BENCHMARK(BM_Ranking)->ArgsProduct({{180, 182}, {10'000, 100'000}})->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// One request straight through the service, no socket: what a pass spends on each.
+void BM_ServiceRequest(benchmark::State& state)
+{
+    server::setLogLevel(server::LogLevel::Error);
+    server::test::TempDir dir;
+    auto db = server::Database::open((dir.path() / "one.db").string(), nullptr);
+    server::GameService service(*db, server::test::ServerHarness::testService());
+    server::Session session;
+    const int id = static_cast<int>(state.range(0));
+    if (id != 121) {
+        const std::string text = service.handle(session, 121, std::nullopt)["retResult"];
+        service.handle(session, 120, Value{{"piAccount", text}, {"piPassword", text}});
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(service.handle(session, id, std::nullopt));
+}
+BENCHMARK(BM_ServiceRequest)->Arg(101)->Arg(121)->Arg(210)->Arg(211)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -37,9 +37,10 @@ private:
 
 class ServerHarness {
 public:
-    explicit ServerHarness(const std::filesystem::path& db, ServiceConfig service = testService())
+    explicit ServerHarness(const std::filesystem::path& db, ServiceConfig service = testService(), ServerConfig server = {})
         : m_db(db)
         , m_service(std::move(service))
+        , m_base(std::move(server))
     {
         start();
     }
@@ -54,7 +55,7 @@ public:
 
     void start()
     {
-        ServerConfig config;
+        ServerConfig config = m_base;
         config.listen = ListenAddress{"127.0.0.1", 0, false};
         config.dbPath = m_db.string();
         config.service = m_service;
@@ -87,6 +88,7 @@ public:
 private:
     std::filesystem::path m_db;
     ServiceConfig m_service;
+    ServerConfig m_base;
     std::atomic<std::int64_t> m_now{1'800'000'000};
     std::unique_ptr<Server> m_server;
     std::thread m_thread;

@@ -1,0 +1,149 @@
+#include "server/Rankings.h"
+
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+#include <sqlite3.h>
+
+#include "server/ServerLog.h"
+
+namespace server {
+namespace {
+
+// (-value, id): ascending order is best first, ties by the lower id.
+using Key = std::pair<std::int64_t, std::int64_t>;
+using OrderTree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, std::less<Key>, __gnu_pbds::rb_tree_tag,
+    __gnu_pbds::tree_order_statistics_node_update>;
+
+constexpr const char* kMarkFunction = "lumbrook_rank_mark";
+
+} // namespace
+
+struct Rankings::Detail {
+    struct Tree {
+        OrderTree order;
+        std::unordered_map<std::int64_t, std::int64_t> value; // player -> value on the board
+
+        void set(std::int64_t player, std::optional<std::int64_t> v)
+        {
+            if (auto it = value.find(player); it != value.end()) {
+                order.erase(Key{-it->second, player});
+                value.erase(it);
+            }
+            if (v) {
+                order.insert(Key{-*v, player});
+                value.emplace(player, *v);
+            }
+        }
+    };
+    Tree stage;
+    Tree resource;
+    std::unordered_set<std::int64_t> marked;
+    bool loaded = false;
+
+    Tree& tree(Board b) { return b == Board::Stage ? stage : resource; }
+};
+
+namespace {
+
+void mark(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* detail = static_cast<Rankings::Detail*>(sqlite3_user_data(ctx));
+    if (argc == 1 && sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+        detail->marked.insert(sqlite3_value_int64(argv[0]));
+    sqlite3_result_null(ctx);
+}
+
+} // namespace
+
+Rankings::Rankings(Database& db, std::int64_t resourceItem) : m_db(db), m_item(resourceItem), m_detail(std::make_unique<Detail>())
+{
+    if (sqlite3_create_function(db.handle(), kMarkFunction, 1, SQLITE_UTF8, m_detail.get(), mark, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(std::string("rankings: ") + sqlite3_errmsg(db.handle()));
+    // The item is our own constant, spliced as a number; nothing from outside reaches this SQL.
+    const std::string item = std::to_string(resourceItem);
+    const std::string sql = std::string()
+        + "CREATE TEMP TRIGGER IF NOT EXISTS rank_stage_in AFTER INSERT ON main.stage BEGIN SELECT lumbrook_rank_mark(NEW.player_id); END;"
+          "CREATE TEMP TRIGGER IF NOT EXISTS rank_stage_up AFTER UPDATE ON main.stage BEGIN SELECT lumbrook_rank_mark(OLD.player_id); SELECT lumbrook_rank_mark(NEW.player_id); END;"
+          "CREATE TEMP TRIGGER IF NOT EXISTS rank_stage_out AFTER DELETE ON main.stage BEGIN SELECT lumbrook_rank_mark(OLD.player_id); END;"
+          "CREATE TEMP TRIGGER IF NOT EXISTS rank_player_in AFTER INSERT ON main.players BEGIN SELECT lumbrook_rank_mark(NEW.id); END;"
+          "CREATE TEMP TRIGGER IF NOT EXISTS rank_player_out AFTER DELETE ON main.players BEGIN SELECT lumbrook_rank_mark(OLD.id); END;"
+          "CREATE TEMP TRIGGER IF NOT EXISTS rank_res_in AFTER INSERT ON main.resources WHEN NEW.item_id = " + item
+        + " BEGIN SELECT lumbrook_rank_mark(NEW.player_id); END;"
+          "CREATE TEMP TRIGGER IF NOT EXISTS rank_res_up AFTER UPDATE ON main.resources WHEN NEW.item_id = " + item
+        + " OR OLD.item_id = " + item + " BEGIN SELECT lumbrook_rank_mark(OLD.player_id); SELECT lumbrook_rank_mark(NEW.player_id); END;"
+          "CREATE TEMP TRIGGER IF NOT EXISTS rank_res_out AFTER DELETE ON main.resources WHEN OLD.item_id = " + item
+        + " BEGIN SELECT lumbrook_rank_mark(OLD.player_id); END;";
+    db.exec(sql.c_str());
+}
+
+Rankings::~Rankings()
+{
+    try {
+        m_db.exec("DROP TRIGGER IF EXISTS temp.rank_stage_in; DROP TRIGGER IF EXISTS temp.rank_stage_up;"
+                  "DROP TRIGGER IF EXISTS temp.rank_stage_out; DROP TRIGGER IF EXISTS temp.rank_player_in;"
+                  "DROP TRIGGER IF EXISTS temp.rank_player_out; DROP TRIGGER IF EXISTS temp.rank_res_in;"
+                  "DROP TRIGGER IF EXISTS temp.rank_res_up; DROP TRIGGER IF EXISTS temp.rank_res_out;");
+    } catch (const DbError& e) {
+        logError(std::string("rankings: triggers not dropped: ") + e.what());
+    }
+    sqlite3_create_function(m_db.handle(), kMarkFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+}
+
+void Rankings::refresh()
+{
+    Detail& d = *m_detail;
+    if (!d.loaded) {
+        d.stage = {};
+        d.resource = {};
+        Statement s = m_db.prepare("SELECT player_id, max_stage - 1 FROM stage");
+        while (s.step())
+            d.stage.set(s.int64(0), s.int64(1));
+        Statement r = m_db.prepare(
+            "SELECT p.id, COALESCE(r.value, 0) FROM players p LEFT JOIN resources r ON r.player_id = p.id AND r.item_id = ?1");
+        r.bind(1, m_item);
+        while (r.step())
+            d.resource.set(r.int64(0), r.int64(1));
+        d.marked.clear();
+        d.loaded = true;
+        return;
+    }
+    // Read again before forgetting the marks: a read that fails keeps them for the next try.
+    for (const std::int64_t player : d.marked) {
+        Statement s = m_db.prepare("SELECT max_stage - 1 FROM stage WHERE player_id = ?1");
+        s.bind(1, player);
+        d.stage.set(player, s.step() ? std::optional(s.int64(0)) : std::nullopt);
+        Statement r = m_db.prepare(
+            "SELECT COALESCE((SELECT value FROM resources WHERE player_id = p.id AND item_id = ?2), 0) FROM players p WHERE p.id = ?1");
+        r.bind(1, player).bind(2, m_item);
+        d.resource.set(player, r.step() ? std::optional(r.int64(0)) : std::nullopt);
+    }
+    d.marked.clear();
+}
+
+std::vector<Rankings::Entry> Rankings::top(Board board, std::size_t n)
+{
+    refresh();
+    std::vector<Entry> out;
+    for (const Key& k : m_detail->tree(board).order) {
+        if (out.size() >= n)
+            break;
+        out.push_back({k.second, -k.first});
+    }
+    return out;
+}
+
+std::int64_t Rankings::place(Board board, std::int64_t player)
+{
+    refresh();
+    const auto& tree = m_detail->tree(board);
+    const auto it = tree.value.find(player);
+    if (it == tree.value.end())
+        return 0;
+    return static_cast<std::int64_t>(tree.order.order_of_key(Key{-it->second, player})) + 1;
+}
+
+} // namespace server
