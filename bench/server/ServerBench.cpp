@@ -11,7 +11,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -55,6 +54,51 @@ void raiseFileLimit()
         setrlimit(RLIMIT_NOFILE, &r);
     }
 }
+
+/// Replies from many peers through one epoll set; calls onFrame(peer index, frame, round trip
+/// in microseconds, or a negative number when the frame answers nothing timed).
+class Replies {
+public:
+    explicit Replies(std::vector<Peer*> peers) : m_peers(std::move(peers)), m_ep(epoll_create1(EPOLL_CLOEXEC))
+    {
+        for (std::size_t i = 0; i < m_peers.size(); ++i) {
+            epoll_event e{EPOLLIN, {.u64 = i}};
+            epoll_ctl(m_ep, EPOLL_CTL_ADD, m_peers[i]->fd, &e);
+        }
+    }
+    ~Replies() { close(m_ep); }
+
+    template <typename OnFrame>
+    int poll(int timeoutMs, OnFrame onFrame)
+    {
+        epoll_event events[256];
+        const int n = epoll_wait(m_ep, events, 256, timeoutMs);
+        for (int i = 0; i < n; ++i) {
+            const std::size_t index = events[i].data.u64;
+            Peer& p = *m_peers[index];
+            std::uint8_t buf[16384];
+            const ssize_t r = recv(p.fd, buf, sizeof buf, 0);
+            if (r <= 0)
+                continue;
+            p.reader.feed(std::span(buf, static_cast<std::size_t>(r)));
+            game::codec::Frame f;
+            while (p.reader.next(f) == game::codec::FrameReader::Status::Frame) {
+                const auto at = p.sentAt.find(f.sequenceNumber());
+                double us = -1;
+                if (at != p.sentAt.end()) {
+                    us = std::chrono::duration<double, std::micro>(Clock::now() - at->second).count();
+                    p.sentAt.erase(at);
+                }
+                onFrame(index, f, us);
+            }
+        }
+        return n;
+    }
+
+private:
+    std::vector<Peer*> m_peers;
+    int m_ep;
+};
 
 /// The server in a thread of its own, and clients that connect, send and collect replies.
 class Load {
@@ -102,41 +146,6 @@ public:
         [[maybe_unused]] auto n = ::send(p.fd, f.data(), f.size(), MSG_NOSIGNAL);
     }
 
-    /// Waits for replies until done() or 10 s without any; onReply sees each reply frame with
-    /// its round trip in microseconds.
-    template <typename OnReply, typename Done>
-    static void pump(std::vector<Peer*>& peers, OnReply onReply, Done done)
-    {
-        std::vector<pollfd> fds;
-        while (!done()) {
-            fds.clear();
-            for (const Peer* p : peers)
-                fds.push_back({p->fd, POLLIN, 0});
-            if (poll(fds.data(), fds.size(), 10000) <= 0)
-                return;
-            for (std::size_t i = 0; i < peers.size(); ++i) {
-                if (!(fds[i].revents & POLLIN))
-                    continue;
-                Peer& p = *peers[i];
-                std::uint8_t buf[16384];
-                const ssize_t n = recv(p.fd, buf, sizeof buf, 0);
-                if (n <= 0)
-                    continue;
-                p.reader.feed(std::span(buf, static_cast<std::size_t>(n)));
-                game::codec::Frame f;
-                while (p.reader.next(f) == game::codec::FrameReader::Status::Frame) {
-                    const auto sent = p.sentAt.find(f.sequenceNumber());
-                    const double us = sent == p.sentAt.end()
-                        ? 0
-                        : std::chrono::duration<double, std::micro>(Clock::now() - sent->second).count();
-                    if (sent != p.sentAt.end())
-                        p.sentAt.erase(sent);
-                    onReply(p, f, us);
-                }
-            }
-        }
-    }
-
     /// Registers and logs in every peer, all at once.
     static void registerAndLogin(std::vector<Peer>& peers)
     {
@@ -145,15 +154,17 @@ public:
             all.push_back(&p);
             send(p, 121);
         }
+        Replies replies(all);
         std::size_t loggedIn = 0;
-        pump(all, [&](Peer& p, const game::codec::Frame& f, double) {
+        while (loggedIn < peers.size() && replies.poll(10000, [&](std::size_t i, const game::codec::Frame& f, double) {
             if (f.idNumber() == 121) {
-                p.text = (*f.body)["retResult"];
-                send(p, 120, Value{{"piAccount", p.text}, {"piPassword", p.text}});
+                all[i]->text = (*f.body)["retResult"];
+                send(*all[i], 120, Value{{"piAccount", all[i]->text}, {"piPassword", all[i]->text}});
             } else if (f.idNumber() == 120) {
                 ++loggedIn;
             }
-        }, [&] { return loggedIn == peers.size(); });
+        }) > 0) {
+        }
     }
 
 private:
@@ -174,51 +185,6 @@ void BM_RegisterAndLogin(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 50 * 2);
 }
 BENCHMARK(BM_RegisterAndLogin)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-/// Replies from many peers through one epoll set; calls onFrame(peer index, frame, round trip
-/// in microseconds, or a negative number when the frame answers nothing timed).
-class Replies {
-public:
-    explicit Replies(std::vector<Peer*> peers) : m_peers(std::move(peers)), m_ep(epoll_create1(EPOLL_CLOEXEC))
-    {
-        for (std::size_t i = 0; i < m_peers.size(); ++i) {
-            epoll_event e{EPOLLIN, {.u64 = i}};
-            epoll_ctl(m_ep, EPOLL_CTL_ADD, m_peers[i]->fd, &e);
-        }
-    }
-    ~Replies() { close(m_ep); }
-
-    template <typename OnFrame>
-    int poll(int timeoutMs, OnFrame onFrame)
-    {
-        epoll_event events[256];
-        const int n = epoll_wait(m_ep, events, 256, timeoutMs);
-        for (int i = 0; i < n; ++i) {
-            const std::size_t index = events[i].data.u64;
-            Peer& p = *m_peers[index];
-            std::uint8_t buf[16384];
-            const ssize_t r = recv(p.fd, buf, sizeof buf, 0);
-            if (r <= 0)
-                continue;
-            p.reader.feed(std::span(buf, static_cast<std::size_t>(r)));
-            game::codec::Frame f;
-            while (p.reader.next(f) == game::codec::FrameReader::Status::Frame) {
-                const auto at = p.sentAt.find(f.sequenceNumber());
-                double us = -1;
-                if (at != p.sentAt.end()) {
-                    us = std::chrono::duration<double, std::micro>(Clock::now() - at->second).count();
-                    p.sentAt.erase(at);
-                }
-                onFrame(index, f, us);
-            }
-        }
-        return n;
-    }
-
-private:
-    std::vector<Peer*> m_peers;
-    int m_ep;
-};
 
 // 50 logged-in players each send a heartbeat or a 211 (in turn) every 20 ms, an even 2,500
 // requests a second in all, while 200 new guests register and log in at once, each sending
@@ -298,11 +264,10 @@ void BM_Players1000Send211(benchmark::State& state)
     Load load;
     auto players = load.connectPeers(1000);
     Load::registerAndLogin(players);
-    const int ep = epoll_create1(EPOLL_CLOEXEC);
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        epoll_event e{EPOLLIN, {.u64 = i}};
-        epoll_ctl(ep, EPOLL_CTL_ADD, players[i].fd, &e);
-    }
+    std::vector<Peer*> all;
+    for (Peer& p : players)
+        all.push_back(&p);
+    Replies replies(all);
     const auto interval = std::chrono::nanoseconds(1'000'000'000 / state.range(0));
     std::vector<double> latencies;
     std::size_t lost = 0;
@@ -315,30 +280,16 @@ void BM_Players1000Send211(benchmark::State& state)
             const auto t = Clock::now();
             while (sent < players.size() && t >= t0 + interval * static_cast<std::int64_t>(sent))
                 Load::send(players[sent++], 211);
-            epoll_event events[256];
-            const int n = epoll_wait(ep, events, 256, sent < players.size() ? 0 : 100);
-            for (int i = 0; i < n; ++i) {
-                Peer& p = players[events[i].data.u64];
-                std::uint8_t buf[16384];
-                const ssize_t r = recv(p.fd, buf, sizeof buf, 0);
-                if (r <= 0)
-                    continue;
-                p.reader.feed(std::span(buf, static_cast<std::size_t>(r)));
-                game::codec::Frame f;
-                while (p.reader.next(f) == game::codec::FrameReader::Status::Frame) {
-                    const auto at = p.sentAt.find(f.sequenceNumber());
-                    if (at != p.sentAt.end() && f.idNumber() == 211 && f.body && (*f.body)["retStatus"] == 1) {
-                        latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - at->second).count());
-                        p.sentAt.erase(at);
-                        ++got;
-                        lastReply = Clock::now();
-                    }
+            replies.poll(sent < players.size() ? 0 : 100, [&](std::size_t, const game::codec::Frame& f, double us) {
+                if (us >= 0 && f.idNumber() == 211 && f.body && (*f.body)["retStatus"] == 1) {
+                    latencies.push_back(us);
+                    ++got;
+                    lastReply = Clock::now();
                 }
-            }
+            });
         }
         lost += players.size() - got;
     }
-    close(ep);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(players.size()));
     state.counters["p50_us"] = percentile(latencies, 0.5);
     state.counters["p99_us"] = percentile(latencies, 0.99);
