@@ -314,7 +314,9 @@ Value ProgressionService::useItem(std::int64_t p, const std::optional<Value>& bo
 Value ProgressionService::buyItem(std::int64_t p, const std::optional<Value>& body)
 {
     const auto item = bodyField(body, "itemId");
-    const auto n = bodyField(body, "itemNum").value_or(1);
+    // No count means one; a count that is not a whole number in range is a refusal, not one.
+    const bool counted = body && body->is_object() && body->contains("itemNum");
+    const auto n = counted ? bodyField(body, "itemNum").value_or(0) : 1;
     if (!item || n <= 0 || n > 999 || !isItem(*item))
         return fail("a purchase needs an item id and a count of 1 to 999");
     const auto& price = m_items[*item].price;

@@ -19,6 +19,8 @@ using OrderTree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, std::less<Key>, _
     __gnu_pbds::tree_order_statistics_node_update>;
 
 constexpr const char* kMarkFunction = "lumbrook_rank_mark";
+// A mark that stands for every player: a first load undone by a rollback.
+constexpr std::int64_t kEveryone = -1;
 
 } // namespace
 
@@ -42,6 +44,9 @@ struct Rankings::Detail {
     Tree stage;
     Tree resource;
     std::unordered_set<std::int64_t> marked;
+    // Players read again inside the open transaction: should it roll back, they are marked
+    // again, since what was read may be undone.
+    std::unordered_set<std::int64_t> readInTransaction;
     bool loaded = false;
 
     Tree& tree(Board b) { return b == Board::Stage ? stage : resource; }
@@ -55,6 +60,19 @@ void mark(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (argc == 1 && sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
         detail->marked.insert(sqlite3_value_int64(argv[0]));
     sqlite3_result_null(ctx);
+}
+
+int onCommit(void* detail)
+{
+    static_cast<Rankings::Detail*>(detail)->readInTransaction.clear();
+    return 0;
+}
+
+void onRollback(void* detail)
+{
+    auto* d = static_cast<Rankings::Detail*>(detail);
+    d->marked.insert(d->readInTransaction.begin(), d->readInTransaction.end());
+    d->readInTransaction.clear();
 }
 
 } // namespace
@@ -78,6 +96,8 @@ Rankings::Rankings(Database& db, std::int64_t resourceItem) : m_db(db), m_item(r
           "CREATE TEMP TRIGGER IF NOT EXISTS rank_res_out AFTER DELETE ON main.resources WHEN OLD.item_id = " + item
         + " BEGIN SELECT lumbrook_rank_mark(OLD.player_id); END;";
     db.exec(sql.c_str());
+    sqlite3_commit_hook(db.handle(), onCommit, m_detail.get());
+    sqlite3_rollback_hook(db.handle(), onRollback, m_detail.get());
 }
 
 Rankings::~Rankings()
@@ -90,12 +110,16 @@ Rankings::~Rankings()
     } catch (const DbError& e) {
         logError(std::string("rankings: triggers not dropped: ") + e.what());
     }
+    sqlite3_commit_hook(m_db.handle(), nullptr, nullptr);
+    sqlite3_rollback_hook(m_db.handle(), nullptr, nullptr);
     sqlite3_create_function(m_db.handle(), kMarkFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
 }
 
 void Rankings::refresh()
 {
     Detail& d = *m_detail;
+    if (d.marked.contains(kEveryone))
+        d.loaded = false;
     if (!d.loaded) {
         d.stage = {};
         d.resource = {};
@@ -109,6 +133,8 @@ void Rankings::refresh()
             d.resource.set(r.int64(0), r.int64(1));
         d.marked.clear();
         d.loaded = true;
+        if (!sqlite3_get_autocommit(m_db.handle()))
+            d.readInTransaction.insert(kEveryone);
         return;
     }
     // Read again before forgetting the marks: a read that fails keeps them for the next try.
@@ -121,6 +147,8 @@ void Rankings::refresh()
         r.bind(1, player).bind(2, m_item);
         d.resource.set(player, r.step() ? std::optional(r.int64(0)) : std::nullopt);
     }
+    if (!sqlite3_get_autocommit(m_db.handle()))
+        d.readInTransaction.insert(d.marked.begin(), d.marked.end());
     d.marked.clear();
 }
 

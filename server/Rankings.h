@@ -4,7 +4,9 @@
 // so the top rows and one player's place cost O(log n) rather than a scan and sort of every
 // player. Temporary SQLite triggers mark each player whose row a statement touched, whoever
 // wrote it; those players are read again before the next answer, so a change committed or
-// rolled back shows as it stands in the database. One Rankings per database connection.
+// rolled back shows as it stands in the database (what was read inside a transaction that
+// rolls back is read again). One Rankings per database connection: it takes the connection's
+// commit and rollback hooks.
 #include <cstdint>
 #include <memory>
 #include <vector>

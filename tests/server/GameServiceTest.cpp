@@ -1,8 +1,12 @@
 // Message rules that need no socket: the social login with a verifier and day-scoped state.
 #include "server/GameService.h"
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
+#include "server/WireNumber.h"
 #include "tests/server/ServerHarness.h"
 
 namespace server {
@@ -117,6 +121,86 @@ TEST_F(GameServiceTest, UnservedMessagesFailPolitely)
     const Value reply = m_service->handle(s, 150, Value{{"type", 3}});
     EXPECT_EQ(reply["retStatus"], 0);
     EXPECT_TRUE(reply["retMsg"].is_string());
+}
+
+TEST(WireNumber, OnlyWholeNumbersInRangeConvert)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::uint64_t twoTo63 = std::uint64_t{1} << 63;
+    const std::pair<Value, std::optional<std::int64_t>> cases[] = {
+        {Value(7), 7},
+        {Value(-7), -7},
+        {Value(7.0), 7},
+        {Value(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min()},
+        {Value(std::numeric_limits<std::int64_t>::max()), std::numeric_limits<std::int64_t>::max()},
+        {Value(std::uint64_t{twoTo63 - 1}), std::numeric_limits<std::int64_t>::max()},
+        {Value("42"), 42},
+        {Value("-42"), -42},
+        {Value(twoTo63), std::nullopt},
+        {Value(std::numeric_limits<std::uint64_t>::max()), std::nullopt},
+        {Value(9223372036854775808.0), std::nullopt},
+        {Value(1e300), std::nullopt},
+        {Value(nan), std::nullopt},
+        {Value(inf), std::nullopt},
+        {Value(-inf), std::nullopt},
+        {Value(2.5), std::nullopt},
+        {Value("9223372036854775808"), std::nullopt},
+        {Value("+1"), std::nullopt},
+        {Value(" 1"), std::nullopt},
+        {Value("1x"), std::nullopt},
+        {Value(""), std::nullopt},
+        {Value(true), std::nullopt},
+        {Value(nullptr), std::nullopt},
+    };
+    for (const auto& [v, expected] : cases)
+        EXPECT_EQ(wholeNumber(v), expected) << v.dump();
+    EXPECT_EQ(wholeNumberStrict(Value("42")), std::nullopt) << "a text is not taken where a number is meant";
+}
+
+TEST_F(GameServiceTest, NumbersOutOfRangeInEveryFieldAreRefusedAndChangeNothing)
+{
+    Session s;
+    ASSERT_EQ(social(s, "11")["retStatus"], 1);
+    auto state = [&] {
+        Value all;
+        for (int id : {151, 211, 301, 363, 367, 210})
+            all[std::to_string(id)] = m_service->handle(s, id, std::nullopt);
+        return all;
+    };
+    const Value before = state();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Value bad[] = {Value(nan), Value(inf), Value(-inf), Value(std::uint64_t{1} << 63), Value(9223372036854775808.0),
+        Value(-1.8446744073709552e19), Value("9223372036854775808")};
+    // Each message with a body that is fine but for the one field under test.
+    const std::tuple<int, Value, const char*> fields[] = {
+        {150, Value{{"type", 3}, {"stageOrderId", 1}}, "type"},
+        {150, Value{{"type", 3}, {"stageOrderId", 1}}, "stageOrderId"},
+        {152, Value{{"stageOrderId", 1}}, "stageOrderId"},
+        {303, Value{{"itemId", 201001}, {"itemNum", 1}}, "itemId"},
+        {303, Value{{"itemId", 201001}, {"itemNum", 1}}, "itemNum"},
+        {701, Value{{"itemId", 201001}, {"itemNum", 1}}, "itemId"},
+        {701, Value{{"itemId", 201001}, {"itemNum", 1}}, "itemNum"},
+        {360, Value{{"pcCardId", 1}}, "pcCardId"},
+        {361, Value{{"pcCardId", 1}}, "pcCardId"},
+        {364, Value{{"pcCardId", 1}}, "pcCardId"},
+        {365, Value{{"pcCardId", 1}}, "pcCardId"},
+        {366, Value{{"times", 0}}, "times"},
+        {213, Value(3), nullptr}, // the head is the whole body
+    };
+    for (const auto& [id, base, key] : fields) {
+        for (const Value& v : bad) {
+            Value body = base;
+            if (key)
+                body[key] = v;
+            else
+                body = v;
+            const Value reply = m_service->handle(s, id, body);
+            EXPECT_EQ(reply["retStatus"], 0) << id << " " << (key ? key : "body") << " = " << v.dump();
+        }
+    }
+    EXPECT_EQ(state(), before);
 }
 
 } // namespace

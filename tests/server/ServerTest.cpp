@@ -371,6 +371,37 @@ TEST_F(ServerTest, AResentRequestIsAnsweredAgainAndAppliedOnce)
     EXPECT_EQ(c2->request(210)["retResult"]["piName"], "Third");
 }
 
+TEST_F(ServerTest, AResendAfterARestartIsAnsweredFromTheDatabase)
+{
+    const Value first = Value("First");
+    std::string text;
+    {
+        auto c = client();
+        text = c->registerAndLogin();
+        ASSERT_FALSE(text.empty());
+        ASSERT_EQ(status(c->request(120, Value{{"piAccount", text}, {"piPassword", text}, {"piRun", "run-k"}})), 1);
+        c->sendWith(214, 50, first);
+        ASSERT_EQ(status(*c->receive()->body), 1);
+        c->sendWith(214, 51, Value("Second"));
+        ASSERT_EQ(status(*c->receive()->body), 1);
+    }
+    // As after a crash: nothing in memory survives, the answers kept with the changes do.
+    m_harness->restart();
+    auto c = client();
+    ASSERT_EQ(status(c->request(120, Value{{"piAccount", text}, {"piPassword", text}, {"piRun", "run-k"}})), 1);
+    c->sendWith(214, 50, first);
+    auto again = c->receive();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(status(*again->body), 1);
+    EXPECT_EQ(c->request(210)["retResult"]["piName"], "Second") << "answered, not applied again";
+
+    // Kept answers expire: the same request much later is a new one.
+    m_harness->setNow(1'800'000'000 + GameService::kReplyLifetime + 61);
+    c->sendWith(214, 50, first);
+    ASSERT_TRUE(c->receive());
+    EXPECT_EQ(c->request(210)["retResult"]["piName"], "First");
+}
+
 TEST(ServerListen, ServesIpv6Loopback)
 {
     TempDir dir;

@@ -7,6 +7,8 @@
 
 #include "server/Accounts.h"
 #include "server/Database.h"
+#include "server/PlayerStore.h"
+#include "server/Rankings.h"
 #include "server/ResendCache.h"
 #include "server/ServerLog.h"
 #include "server/StartTables.h"
@@ -214,6 +216,57 @@ TEST(ResendCache, KeepsAnswersForALimitedTimeAndCount)
 
     cache.sweep(5000);
     EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST(Rankings, AgreeWithAFullSortAfterChangesCommittedAndRolledBack)
+{
+    TempDir dir;
+    auto db = Database::open((dir.path() / "rank.db").string(), nullptr);
+    ASSERT_TRUE(db);
+    PlayerStore store(*db);
+    constexpr std::int64_t kCoins = 101002;
+    Rankings rankings(*db, kCoins);
+    std::vector<std::int64_t> players;
+    std::uint64_t seed = 12345;
+    auto next = [&] { return (seed = seed * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+    auto check = [&](const char* when) {
+        const auto stageRows = store.stageRanking(50);
+        const auto stageTop = rankings.top(Rankings::Board::Stage, 50);
+        ASSERT_EQ(stageTop.size(), stageRows.size()) << when;
+        for (std::size_t i = 0; i < stageRows.size(); ++i) {
+            EXPECT_EQ(stageTop[i].playerId, stageRows[i].playerId) << when << " row " << i;
+            EXPECT_EQ(stageTop[i].value, stageRows[i].value) << when << " row " << i;
+        }
+        const auto coinRows = store.resourceRanking(kCoins, 50);
+        const auto coinTop = rankings.top(Rankings::Board::Resource, 50);
+        ASSERT_EQ(coinTop.size(), coinRows.size()) << when;
+        for (std::size_t i = 0; i < coinRows.size(); ++i)
+            EXPECT_EQ(coinTop[i].playerId, coinRows[i].playerId) << when << " row " << i;
+        for (std::int64_t p : players) {
+            EXPECT_EQ(rankings.place(Rankings::Board::Stage, p), store.stagePlace(p)) << when << " player " << p;
+            EXPECT_EQ(rankings.place(Rankings::Board::Resource, p), store.resourcePlace(p, kCoins)) << when << " player " << p;
+        }
+    };
+    for (int i = 0; i < 120; ++i) {
+        const std::vector<std::uint8_t> key = {static_cast<std::uint8_t>(i), 7};
+        players.push_back(store.createGuest(key, "k1$", builtInStartTables(), 1));
+    }
+    check("start");
+    for (int round = 0; round < 6; ++round) {
+        Transaction t(*db);
+        for (int k = 0; k < 40; ++k) {
+            const std::int64_t p = players[next() % players.size()];
+            if (next() % 2)
+                store.setStage(p, {static_cast<std::int64_t>(1 + next() % 8), true}); // many ties
+            else
+                store.setResource(p, kCoins, static_cast<std::int64_t>(next() % 2000));
+        }
+        if (round % 2)
+            t.commit(); // the other rounds roll back, and must leave no trace in the lists
+        else
+            check("inside the transaction");
+    }
+    check("end");
 }
 
 } // namespace
