@@ -641,8 +641,14 @@ def ui_picture(path, size=None):
             return hub_picture(name, size if size and size[0] > 0 else (96, 96))
     if name.startswith("float_"):
         k = int(name[-1])
-        leaf = f'<ellipse cx="40" cy="30" rx="34" ry="16" transform="rotate({k * 25} 40 30)" fill="{hue(k * 5 + 2, 0.5, 0.6)}" opacity="0.85"/>'
-        return svg(80, 60, leaf)
+        # A leaf with its vein, turned about the middle of a square it fits in at any angle.
+        colour = hue(k * 5 + 2, 0.5, 0.6)
+        leaf = (f'<g transform="rotate({k * 25 - 30} 40 40)" opacity="0.9">'
+                f'<path d="M8 40 Q40 12 72 40 Q40 68 8 40 Z" fill="{colour}" stroke="{shade(colour, -0.35)}" stroke-width="2"/>'
+                f'<path d="M12 40 L70 40" stroke="{shade(colour, -0.35)}" stroke-width="2"/></g>')
+        return svg(80, 80, leaf)
+    if name == "bar_track":
+        return svg(400, 30, f'<rect x="1" y="1" width="398" height="28" rx="14" fill="#4a3a2a" opacity="0.8" stroke="{ink}" stroke-width="2"/>')
     if name == "bar":
         return svg(400, 30, f'<rect x="1" y="1" width="398" height="28" rx="14" fill="{UI["gold"]}" stroke="{ink}" stroke-width="2"/>')
     if name == "loading1":
@@ -758,9 +764,77 @@ HUB_GLYPHS = {  # hub buttons: colour and the sign drawn on them
 }
 
 
+def wheel_drawing(w, h, colour):
+    """The turntable: a prize wheel of eight wedges on a stand, its pointer at the top."""
+    cx, cy, r = w / 2, h * 0.47, min(w, h) * 0.3
+    ink = shade(colour, -0.55)
+    wedges = ""
+    for k in range(8):
+        a0, a1 = math.radians(k * 45 - 90), math.radians(k * 45 - 45)
+        fill = "#ffffff" if k % 2 == 0 else UI["gold"]
+        wedges += (f'<path d="M{cx} {cy} L{cx + r * math.cos(a0):.1f} {cy + r * math.sin(a0):.1f} '
+                   f'A{r} {r} 0 0 1 {cx + r * math.cos(a1):.1f} {cy + r * math.sin(a1):.1f} Z" fill="{fill}"/>')
+    stand = polygon([(cx - r * 0.45, cy + r * 1.45), (cx, cy + r * 0.6), (cx + r * 0.45, cy + r * 1.45)], shade(colour, -0.3), ink, 3)
+    rim = f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="none" stroke="{ink}" stroke-width="5"/>'
+    hub = f'<circle cx="{cx}" cy="{cy}" r="{r * 0.16}" fill="{UI["red"]}" stroke="{ink}" stroke-width="3"/>'
+    pointer = polygon([(cx - r * 0.18, cy - r * 1.2), (cx + r * 0.18, cy - r * 1.2), (cx, cy - r * 0.82)], UI["red"], ink, 3)
+    return stand + wedges + rim + hub + pointer
+
+
+def hero_drawing(w, h, colour):
+    """The heroes: a caped hero with a star on the chest."""
+    cx, s = w / 2, min(w, h) / 200
+    ink = shade(colour, -0.55)
+    top = h / 2 - 62 * s
+    cape = polygon([(cx - 30 * s, top + 52 * s), (cx + 30 * s, top + 52 * s), (cx + 52 * s, top + 128 * s),
+                    (cx - 52 * s, top + 128 * s)], UI["red"], ink, 3)
+    body = (f'<path d="M{cx - 34 * s} {top + 128 * s} L{cx - 30 * s} {top + 66 * s} Q{cx} {top + 48 * s} '
+            f'{cx + 30 * s} {top + 66 * s} L{cx + 34 * s} {top + 128 * s} Z" fill="#ffffff" stroke="{ink}" stroke-width="3"/>')
+    head = f'<circle cx="{cx}" cy="{top + 30 * s}" r="{24 * s}" fill="#f4d3b0" stroke="{ink}" stroke-width="3"/>'
+    hair = f'<path d="M{cx - 24 * s} {top + 26 * s} Q{cx} {top - 4 * s} {cx + 24 * s} {top + 26 * s} Z" fill="{UI["wood"]}"/>'
+    star = star_path(cx, top + 92 * s, 15 * s, 6.5 * s, UI["gold"], ink)
+    return cape + body + head + hair + star
+
+
+def star_path(cx, cy, outer, inner, fill, stroke):
+    pts = []
+    for k in range(10):
+        a = math.radians(k * 36 - 90)
+        r = outer if k % 2 == 0 else inner
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return polygon(pts, fill, stroke, 2)
+
+
+def trophy_drawing(w, h, colour):
+    """The rankings: a trophy cup on a plinth."""
+    cx, s = w / 2, min(w, h) / 200
+    ink = shade(colour, -0.55)
+    top = h / 2 - 58 * s
+    handles = (f'<path d="M{cx - 38 * s} {top + 12 * s} Q{cx - 74 * s} {top + 16 * s} {cx - 40 * s} {top + 60 * s}" '
+               f'fill="none" stroke="{UI["gold"]}" stroke-width="{10 * s:.1f}"/>'
+               f'<path d="M{cx + 38 * s} {top + 12 * s} Q{cx + 74 * s} {top + 16 * s} {cx + 40 * s} {top + 60 * s}" '
+               f'fill="none" stroke="{UI["gold"]}" stroke-width="{10 * s:.1f}"/>')
+    cup = (f'<path d="M{cx - 44 * s} {top} L{cx + 44 * s} {top} Q{cx + 42 * s} {top + 66 * s} {cx} {top + 76 * s} '
+           f'Q{cx - 42 * s} {top + 66 * s} {cx - 44 * s} {top} Z" fill="{UI["gold"]}" stroke="{ink}" stroke-width="3"/>')
+    stem = f'<rect x="{cx - 8 * s}" y="{top + 74 * s}" width="{16 * s}" height="{20 * s}" fill="{UI["gold"]}" stroke="{ink}" stroke-width="3"/>'
+    plinth = f'<rect x="{cx - 36 * s}" y="{top + 94 * s}" width="{72 * s}" height="{22 * s}" rx="{4 * s}" fill="{UI["wood"]}" stroke="{ink}" stroke-width="3"/>'
+    star = star_path(cx, top + 32 * s, 16 * s, 7 * s, "#ffffff", ink)
+    return handles + cup + stem + plinth + star
+
+
+HUB_DRAWINGS = {"mode2": trophy_drawing, "mode4": wheel_drawing, "mode10": hero_drawing, "mode11": hero_drawing}
+
+
 def hub_picture(name, size):
     ink = UI["ink"]
     w, h = size
+    if name in HUB_DRAWINGS:
+        colour = HUB_GLYPHS[name][0]
+        defs = grad("hb", shade(colour, 0.35), shade(colour, -0.1))
+        r = min(w, h) * 0.22
+        body = (f'<rect x="3" y="3" width="{w - 6}" height="{h - 6}" rx="{r}" fill="url(#hb)" stroke="{shade(colour, -0.5)}" stroke-width="4"/>' +
+                gloss(w / 2, h / 2, min(w, h) * 0.4) + HUB_DRAWINGS[name](w, h, colour))
+        return svg(w, h, body, defs)
     if name in HUB_GLYPHS:
         colour, glyph = HUB_GLYPHS[name]
         defs = grad("hb", shade(colour, 0.35), shade(colour, -0.1))

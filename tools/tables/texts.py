@@ -193,7 +193,7 @@ KEY_TEXTS = {
     'trunExp2': ('Draws refill every four hours', '每四小时恢复抽奖次数'),
     'trunExp3': ('Double spins double the prize', '双倍卡可使奖品翻倍'),
     'truntSurNum': ('Spins left', '剩余次数'),
-    'turntable': ('Lucky wheel', '转盘'),
+    'turntable': ('Wheel', '转盘'),
     'twoDay': ('Day 2', '第二天'),
     'unLock': ('Locked', '未解锁'),
     'understand': ('Got it', '知道了'),
