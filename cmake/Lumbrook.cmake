@@ -11,6 +11,7 @@ function(lumbrook_test name)
   target_compile_definitions(${name} PRIVATE
     LUMBROOK_RES_DIR="${LUMBROOK_RES_DIR}"
     LUMBROOK_FIXTURES_DIR="${LUMBROOK_FIXTURES_DIR}"
+    LUMBROOK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     LUMBROOK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     LUMBROOK_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # Case names, not printed parameter values, so ctest names stay short and the same every build.

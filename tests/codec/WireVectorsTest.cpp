@@ -1,10 +1,11 @@
-// The wire vectors written apart from the codec, read as they stand.
+// Wire vectors written apart from the codec: the tests' own, and the shared ones when present.
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "codec/Frame.h"
 #include "tests/codec/HexBytes.h"
+#include "tests/support/Fixtures.h"
 
 namespace game::codec {
 namespace {
@@ -12,30 +13,36 @@ namespace {
 using test::fromHex;
 using test::toHex;
 
-class WireVectors : public ::testing::Test {
+class WireVectors : public ::testing::TestWithParam<lumbrook::test::FixtureRoot> {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        std::ifstream in(std::string(LUMBROOK_FIXTURES_DIR) + "/wire/vectors.json");
-        ASSERT_TRUE(in) << "missing wire/vectors.json";
-        s_vectors = Value::parse(in);
+        LUMBROOK_SKIP_ABSENT_FIXTURES(GetParam());
+        const std::string path = GetParam().dir + "/wire/vectors.json";
+        std::ifstream in(path);
+        ASSERT_TRUE(in) << "missing fixture " << path;
+        m_vectors = Value::parse(in, nullptr, false);
+        ASSERT_FALSE(m_vectors.is_discarded()) << "malformed fixture " << path;
     }
-    static const Value& vectors(const char* group)
+    const Value& vectors(const char* group)
     {
-        const Value& list = s_vectors.at(group);
-        EXPECT_FALSE(list.empty()) << group;
-        return list;
+        static const Value none = Value::array();
+        const auto it = m_vectors.find(group);
+        EXPECT_TRUE(it != m_vectors.end() && !it->empty()) << "no " << group << " vectors";
+        return it == m_vectors.end() ? none : *it;
     }
-    static inline Value s_vectors;
+
+private:
+    Value m_vectors;
 };
 
-TEST_F(WireVectors, Encode)
+TEST_P(WireVectors, Encode)
 {
     for (const Value& v : vectors("encode"))
         EXPECT_EQ(toHex(encode(v.at("value"))), v.at("hex").get<std::string>()) << v.at("name");
 }
 
-TEST_F(WireVectors, Decode)
+TEST_P(WireVectors, Decode)
 {
     for (const Value& v : vectors("decode")) {
         std::string error;
@@ -45,7 +52,7 @@ TEST_F(WireVectors, Decode)
     }
 }
 
-TEST_F(WireVectors, FramesBuildAndReadBack)
+TEST_P(WireVectors, FramesBuildAndReadBack)
 {
     for (const Value& v : vectors("frames")) {
         const int id = v.at("id");
@@ -69,7 +76,7 @@ TEST_F(WireVectors, FramesBuildAndReadBack)
     }
 }
 
-TEST_F(WireVectors, BadFramesAreRefused)
+TEST_P(WireVectors, BadFramesAreRefused)
 {
     for (const Value& v : vectors("bad_frames")) {
         FrameReader reader;
@@ -79,6 +86,10 @@ TEST_F(WireVectors, BadFramesAreRefused)
         EXPECT_FALSE(reader.error().empty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WireVectors,
+    ::testing::Values(lumbrook::test::ownFixtures(), lumbrook::test::sharedFixtures()),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace game::codec

@@ -5,54 +5,76 @@
 #include "platform/files/Files.h"
 #include "platform/testing/LogCapture.h"
 #include "tests/platform/tilemap/FixtureEncodings.h"
+#include "tests/support/Fixtures.h"
 
 namespace platform {
 namespace {
 
-class FixtureMap : public ::testing::TestWithParam<const char*> {
+class FixtureMap : public ::testing::TestWithParam<test::FixtureParam> {
 protected:
-    void SetUp() override { Files::setResourceRoot(LUMBROOK_FIXTURES_DIR); }
+    void SetUp() override
+    {
+        LUMBROOK_SKIP_ABSENT_FIXTURES(facts().root);
+        const auto text = test::readFixtureFile(facts().root.dir, "tmx/expected.json");
+        ASSERT_TRUE(text) << "missing fixture " << facts().root.dir << "/tmx/expected.json";
+        expected = nlohmann::json::parse(*text);
+        Files::setResourceRoot(facts().root.dir);
+    }
     void TearDown() override { Files::reset(); }
+
+    static const test::FixtureMapFacts& facts() { return std::get<0>(GetParam()); }
 
     TileMapPtr load() const
     {
-        auto map = TileMap::create(std::string("tmx/") + GetParam());
+        auto map = TileMap::create(std::string("tmx/") + std::get<1>(GetParam()));
         EXPECT_TRUE(map) << log.dump();
         return map;
     }
+    int columns() const { return expected["map"]["width"]; }
+    int rows() const { return expected["map"]["height"]; }
+    float tile() const { return expected["map"]["tilewidth"]; }
+    unsigned expectedGid(const char* layer, int c, int r) const { return expected["layers"][layer][r][c]; }
 
     testing::LogCapture log;
+    nlohmann::json expected;
 };
 
-// The fixture map, 4 x 3 tiles of 80: "object" uses the embedded tileset (firstgid 1), "top"
-// the external cover.tsx (firstgid 17); tile (0, 2) of "object" is flipped horizontally.
+// "object" uses the embedded tileset, "top" the external .tsx; one tile of "object" is flipped
+// horizontally.
 TEST_P(FixtureMap, LayersAnswerGidsByColumnAndRowFromTheTop)
 {
     auto map = load();
     ASSERT_TRUE(map);
-    EXPECT_EQ(map->getContentSize(), Size(320, 240));
+    EXPECT_EQ(map->getContentSize(), Size(columns() * tile(), rows() * tile()));
     auto* object = map->getLayer("object");
     auto* top = map->getLayer("top");
     ASSERT_TRUE(object && top);
-    EXPECT_EQ(object->getTileGid(0, 0), 1u);
-    EXPECT_EQ(object->getTileGid(3, 1), 7u);
-    EXPECT_EQ(object->getTileGid(0, 2), 2u) << "flip bits stripped";
-    EXPECT_EQ(object->getTileFlags({0, 2}), tmx::kFlipHorizontal) << "but kept";
-    EXPECT_EQ(top->getTileGid(1, 0), 17u);
-    EXPECT_EQ(top->getTileGid(3, 1), 24u);
-    EXPECT_EQ(top->getTileGid(0, 2), 19u);
-    EXPECT_EQ(top->getTileset()->name, "cover");
-    EXPECT_EQ(object->getTileset()->name, "elem");
-    EXPECT_EQ(object->getTileGid(4, 0), 0u) << "outside the layer";
+    for (const char* name : {"object", "top"}) {
+        auto* layer = map->getLayer(name);
+        for (int r = 0; r < rows(); ++r) {
+            for (int c = 0; c < columns(); ++c)
+                EXPECT_EQ(layer->getTileGid(c, r), expectedGid(name, c, r)) << name << " at (" << c << ", " << r << ")";
+        }
+    }
+    const TileCoord flipped{facts().flippedColumn, facts().flippedRow};
+    EXPECT_EQ(object->getTileGid(facts().flippedColumn, facts().flippedRow), facts().flippedGid) << "flip bits stripped";
+    EXPECT_EQ(object->getTileFlags(flipped), tmx::kFlipHorizontal) << "but kept";
+    EXPECT_EQ(top->getTileset()->name, expected["tilesets"][1]["name"]);
+    EXPECT_EQ(object->getTileset()->name, expected["tilesets"][0]["name"]);
+    EXPECT_EQ(object->getTileGid(columns(), 0), 0u) << "outside the layer";
     EXPECT_EQ(object->getTileGid(0, -1), 0u);
     EXPECT_EQ(map->getLayer("bg"), nullptr);
 
     const auto* hide = map->getObjectGroup("hide");
     ASSERT_NE(hide, nullptr);
-    ASSERT_EQ(hide->objects.size(), 2u);
-    EXPECT_EQ(hide->objects[0].properties.at("num"), 2);
-    EXPECT_FLOAT_EQ(hide->objects[0].mapY, 160) << "lower-left corner, origin lower left";
-    EXPECT_FLOAT_EQ(hide->objects[1].mapY, 40);
+    const auto& want = expected["objects"]["hide"];
+    ASSERT_EQ(hide->objects.size(), want.size());
+    EXPECT_EQ(hide->objects[0].properties.at("num"), want[0]["properties"]["num"]);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const float y = want[i]["y"];
+        const float height = want[i].value("height", 0.0f);
+        EXPECT_FLOAT_EQ(hide->objects[i].mapY, rows() * tile() - y - height) << "lower-left corner, origin lower left";
+    }
 }
 
 TEST_P(FixtureMap, TileSpritesSitAtTheirLowerLeftCorner)
@@ -60,21 +82,35 @@ TEST_P(FixtureMap, TileSpritesSitAtTheirLowerLeftCorner)
     auto map = load();
     ASSERT_TRUE(map);
     auto* top = map->getLayer("top");
-    EXPECT_EQ(top->getChildrenCount(), 4u) << "one sprite per non-empty tile";
-    EXPECT_EQ(top->getTileSprite(0, 0), nullptr);
-    auto sprite = top->getTileSprite(3, 1);
+    std::size_t filled = 0;
+    int c = -1, r = -1;
+    for (int row = 0; row < rows(); ++row) {
+        for (int col = 0; col < columns(); ++col) {
+            if (expectedGid("top", col, row) == 0)
+                continue;
+            ++filled;
+            c = col, r = row; // the last tile in reading order: unflipped in both maps
+
+        }
+    }
+    ASSERT_GE(c, 0) << "the fixture's top layer has tiles";
+    EXPECT_EQ(top->getChildrenCount(), filled) << "one sprite per non-empty tile";
+    auto sprite = top->getTileSprite(c, r);
     ASSERT_TRUE(sprite);
-    EXPECT_EQ(sprite->getPosition(), Vec2(240, 80)) << "(c * tw, (rows - 1 - r) * th)";
+    const Vec2 home(c * tile(), (rows() - 1 - r) * tile());
+    EXPECT_EQ(sprite->getPosition(), home) << "(c * tw, (rows - 1 - r) * th)";
     EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0, 0));
-    EXPECT_EQ(sprite->getContentSize(), Size(80, 80));
-    EXPECT_EQ(sprite->getTexturePath(), "tmx/cover.png");
-    EXPECT_EQ(sprite->getTextureRect(), Rect(240, 80, 80, 80)) << "gid 24 is cover tile 7: column 3, row 1";
-    EXPECT_EQ(top->getTileSprite(0, 2)->getPosition(), Vec2(0, 0));
-    EXPECT_TRUE(map->getLayer("object")->getTileSprite(0, 2)->isFlippedX());
-    EXPECT_EQ(sprite->convertToWorldSpace({0, 0}), Vec2(240, 80)) << "map origin is its lower-left corner";
+    EXPECT_EQ(sprite->getContentSize(), Size(tile(), tile()));
+    EXPECT_EQ(sprite->getTexturePath(), facts().externalImage);
+    const int index = static_cast<int>(expectedGid("top", c, r)) - expected["tilesets"][1]["firstgid"].get<int>();
+    EXPECT_EQ(sprite->getTextureRect(),
+              Rect(index % facts().externalColumns * tile(), index / facts().externalColumns * tile(), tile(), tile()))
+        << "the tile's place in the external tileset's image";
+    EXPECT_TRUE(map->getLayer("object")->getTileSprite(facts().flippedColumn, facts().flippedRow)->isFlippedX());
+    EXPECT_EQ(sprite->convertToWorldSpace({0, 0}), home) << "map origin is its lower-left corner";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEncodings, FixtureMap, ::testing::ValuesIn(test::kFixtureEncodings), test::fixtureEncodingName);
+INSTANTIATE_TEST_SUITE_P(AllEncodings, FixtureMap, test::allFixtureMaps(), test::fixtureEncodingName);
 
 constexpr const char* kSmallMap = R"(<?xml version="1.0"?>
 <map version="1.10" orientation="orthogonal" width="3" height="2" tilewidth="10" tileheight="20">
@@ -223,7 +259,7 @@ TEST(TileMapImages, CollectionTilesShowTheirOwnWholePicture)
 TEST(TileMapErrors, MissingOrMalformedMapIsOneLogLineAndNull)
 {
     testing::LogCapture log;
-    Files::setResourceRoot(LUMBROOK_FIXTURES_DIR);
+    Files::setResourceRoot(LUMBROOK_TEST_DATA_DIR);
     log.expectError("nope.tmx");
     EXPECT_EQ(TileMap::create("tmx/nope.tmx"), nullptr);
     EXPECT_EQ(log.count(LogLevel::Error), 1u) << log.dump();
@@ -240,8 +276,8 @@ TEST(TileMapErrors, MissingOrMalformedMapIsOneLogLineAndNull)
 TEST(TileMapErrors, TilesetPathsCannotLeaveTheResourceRoot)
 {
     testing::LogCapture log;
-    Files::setResourceRoot(std::string(LUMBROOK_FIXTURES_DIR) + "/tmx");
-    for (const char* source : {"../tmx/cover.tsx", "/work/shared/fixtures/tmx/cover.tsx"}) {
+    Files::setResourceRoot(std::string(LUMBROOK_TEST_DATA_DIR) + "/tmx");
+    for (const char* source : {"../tmx/ice.tsx", "/etc/x.tsx"}) {
         log.clear();
         log.expectError("");
         const std::string xml = std::string(R"(<map width="1" height="1" tilewidth="8" tileheight="8"><tileset firstgid="1" source=")") +

@@ -9,26 +9,10 @@
 #include <zlib.h>
 
 #include "tests/platform/tilemap/FixtureEncodings.h"
+#include "tests/support/Fixtures.h"
 
 namespace platform::detail {
 namespace {
-
-std::optional<std::string> readFixture(const std::string& path)
-{
-    std::ifstream in(std::string(LUMBROOK_FIXTURES_DIR) + "/" + path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-TmxParseResult parseFixture(const std::string& path)
-{
-    const auto xml = readFixture(path);
-    EXPECT_TRUE(xml) << path;
-    return parseTmx(xml.value_or(""), path, readFixture);
-}
 
 const TmxTileLayer* layerNamed(const TmxMapInfo& map, const std::string& name)
 {
@@ -39,13 +23,31 @@ const TmxTileLayer* layerNamed(const TmxMapInfo& map, const std::string& name)
     return nullptr;
 }
 
-class FixtureEncodings : public ::testing::TestWithParam<const char*> {};
+class FixtureEncodings : public ::testing::TestWithParam<test::FixtureParam> {
+protected:
+    void SetUp() override { LUMBROOK_SKIP_ABSENT_FIXTURES(facts().root); }
+
+    static const test::FixtureMapFacts& facts() { return std::get<0>(GetParam()); }
+    static std::optional<std::string> read(const std::string& path)
+    {
+        return test::readFixtureFile(facts().root.dir, path);
+    }
+    static TmxParseResult parse()
+    {
+        const std::string path = std::string("tmx/") + std::get<1>(GetParam());
+        const auto xml = read(path);
+        EXPECT_TRUE(xml) << "missing fixture " << facts().root.dir << "/" << path;
+        return parseTmx(xml.value_or(""), path, read);
+    }
+};
 
 // One map saved four ways must read the same, with the second tileset from its .tsx.
 TEST_P(FixtureEncodings, MatchesExpected)
 {
-    const auto expected = nlohmann::json::parse(*readFixture("tmx/expected.json"));
-    const auto result = parseFixture(std::string("tmx/") + GetParam());
+    const auto expectedText = read("tmx/expected.json");
+    ASSERT_TRUE(expectedText) << "missing fixture " << facts().root.dir << "/tmx/expected.json";
+    const auto expected = nlohmann::json::parse(*expectedText);
+    const auto result = parse();
     ASSERT_TRUE(result.map) << result.error;
     const auto& map = *result.map;
 
@@ -60,9 +62,9 @@ TEST_P(FixtureEncodings, MatchesExpected)
         EXPECT_EQ(map.tilesets[i].name, want["name"]);
         EXPECT_EQ(map.tilesets[i].firstGid, want["firstgid"]);
         EXPECT_EQ(map.tilesets[i].source, want.value("source", ""));
-        EXPECT_EQ(map.tilesets[i].tileWidth, 80);
+        EXPECT_EQ(map.tilesets[i].tileWidth, expected["map"]["tilewidth"]);
     }
-    EXPECT_EQ(map.tilesets[1].image, "tmx/cover.png");
+    EXPECT_EQ(map.tilesets[1].image, facts().externalImage);
 
     for (const auto& [name, rows] : expected["layers"].items()) {
         const auto* layer = layerNamed(map, name);
@@ -94,19 +96,21 @@ TEST_P(FixtureEncodings, MatchesExpected)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, FixtureEncodings, ::testing::ValuesIn(test::kFixtureEncodings), test::fixtureEncodingName);
+INSTANTIATE_TEST_SUITE_P(All, FixtureEncodings, test::allFixtureMaps(), test::fixtureEncodingName);
 
-TEST(TmxParser, FlipBitsAreStrippedButKept)
+TEST_P(FixtureEncodings, FlipBitsAreStrippedButKept)
 {
-    const auto result = parseFixture("tmx/two-tilesets-base64-zlib.tmx");
+    const auto result = parse();
     ASSERT_TRUE(result.map) << result.error;
-    const Gid raw = layerNamed(*result.map, "object")->gids[2 * 4 + 0];
+    const auto& map = *result.map;
+    const Gid raw = layerNamed(map, "object")->gids[facts().flippedRow * map.width + facts().flippedColumn];
     EXPECT_EQ(tmx::flagsOf(raw), tmx::kFlipHorizontal);
-    EXPECT_EQ(tmx::stripFlags(raw), 2u);
-    EXPECT_EQ(result.map->tilesetFor(raw)->name, "elem");
-    EXPECT_EQ(result.map->tilesetFor(17)->name, "cover");
-    EXPECT_EQ(result.map->tilesetFor(16)->name, "elem");
-    EXPECT_EQ(result.map->tilesetFor(0), nullptr);
+    EXPECT_EQ(tmx::stripFlags(raw), facts().flippedGid);
+    const Gid external = map.tilesets[1].firstGid;
+    EXPECT_EQ(map.tilesetFor(raw)->name, map.tilesets[0].name);
+    EXPECT_EQ(map.tilesetFor(external)->name, map.tilesets[1].name);
+    EXPECT_EQ(map.tilesetFor(external - 1)->name, map.tilesets[0].name);
+    EXPECT_EQ(map.tilesetFor(0), nullptr);
 }
 
 std::string mapWith(const std::string& body, const std::string& mapAttrs = R"(width="2" height="2" orientation="orthogonal")")
