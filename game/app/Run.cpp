@@ -20,6 +20,7 @@
 #include "game/start/Start.h"
 #include "game/shell/Utils.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
 #include "platform/scene/Director.h"
@@ -105,7 +106,13 @@ void startGame(const AppOptions& options)
     useGameClock(&director.getClock());
     // One root seed per run: the one asked for, else the time of launch.
     director.setRootSeed(options.seed.value_or(static_cast<std::uint64_t>(director.getClock().now())));
-    start::loadModules();
+    if (!start::loadModules()) {
+        // The game cannot be played on a partial table set; the player is told, the log names
+        // each table that failed.
+        Log::e("%s", start::kTablesBrokenLog);
+        director.runWithScene(start::failureScene(start::kTablesBrokenText));
+        return;
+    }
     applyServerSettings(options);
     scheduleTaps(options.taps);
     // Runs that compute frames faster than real time (headless, screenshots) give the server a
@@ -168,7 +175,8 @@ int runHeadless(const AppOptions& options)
 
     AppOptions headless = options;
     headless.headless = true;
-    startGame(headless);
+    // As in the window: an error escaping the start is logged and reported, and the run goes on.
+    platform::guard("start", [&headless] { startGame(headless); });
 
     // With --run-for, that much game time as fast as frames compute. Without, the game runs
     // paced to real time, as in the window, until it asks to quit (the back key's confirm): a

@@ -139,17 +139,8 @@ void logoScene::onCreate()
             self->onNetEvent();
     });
     G_event->add("connectServerFail", [weak](const EventArgs&) {
-        auto self = weak.lock();
-        if (!self || self->alrInitSeData)
-            return;
-        if (auto* tips = self->getChildByName<platform::ui::Text>(kTipsName))
-            tips->setString(shownText(textId::connectFailedOffline));
-        // Not tied to the scene: the hub must come even if this scene is replaced meanwhile.
-        delayTrigger(kOfflineDelay, [weak] {
-            qz.onNotNetState = true;
-            if (auto scene = weak.lock())
-                scene->startGame();
-        });
+        if (auto self = weak.lock())
+            self->onConnectFail();
     });
 
     alrInitSeData = false;
@@ -163,6 +154,33 @@ void logoScene::onCreate()
 void logoScene::initGameData()
 {
     qz.initGameObj();
+}
+
+void logoScene::onConnectFail()
+{
+    if (m_started || m_goingOffline)
+        return;
+    m_goingOffline = true;
+    // A link lost after its first connection fails here too: the login awaited on it will not
+    // be answered, so its entry goes and the guard opens; the offline path runs as at start.
+    if (m_inFlight && qz.G_net) {
+        qz.G_net->getKeepInfo().remove_if([](const PendingEntry& e) {
+            return e.Keep_Protoc == Proto::login::login || e.Keep_Protoc == Proto::login::touristRegister
+                || e.Keep_Protoc == Proto::login::facebook;
+        });
+    }
+    m_inFlight = false;
+    if (auto* tips = getChildByName<platform::ui::Text>(kTipsName))
+        tips->setString(shownText(textId::connectFailedOffline));
+    else
+        ui::tipsBan(shownText(textId::connectFailedOffline));
+    // Not tied to the scene: the hub must come even if this scene is replaced meanwhile.
+    auto weak = weakSelf();
+    delayTrigger(kOfflineDelay, [weak] {
+        qz.onNotNetState = true;
+        if (auto scene = weak.lock())
+            scene->startGame();
+    });
 }
 
 void logoScene::onNetEvent()
@@ -263,8 +281,12 @@ void logoScene::buttonClickEvent(platform::ui::Widget& button)
 {
     const std::string& name = button.getName();
     if (name == "login_btn") {
-        if (m_inFlight || m_started)
+        if (m_started)
             return;
+        if (m_inFlight || m_goingOffline) {
+            ui::tipsBan(shownText(m_goingOffline ? textId::connectFailedOffline : textId::connecting));
+            return;
+        }
         setLook(true);
         fbIsShow = !fbIsShow;
         if (isNeedRes)

@@ -5,8 +5,9 @@
 // and logs in on the next; a successful login replaces this scene with the hub. With no
 // connection in 7 s the hub follows 1.5 s after the failure, offline.
 //
-// One login at a time: a press while a registration or login is awaited does nothing, and
-// nothing after the hub was asked for, so one login gives one hub.
+// One login at a time: a press while a registration or login is awaited only says so, and does
+// nothing after the hub was asked for, so one login gives one hub. A link that gives up, at
+// start or after a loss, drops the awaited login and takes the offline path.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ public:
     /// Makes the managers and installs the hub's services (the login scene and the debug start).
     static void initGameData();
     void onNetEvent();
+    /// The link gave up connecting (at start, or after a loss): the offline hub follows.
+    void onConnectFail();
     void showLogin();
     void getAccInfo();
     void buttonClickEvent(platform::ui::Widget& button) override;
@@ -62,6 +65,7 @@ private:
 
     std::shared_ptr<platform::Node> m_logo;
     bool m_inFlight = false;
+    bool m_goingOffline = false;
     bool m_started = false;
     /// The login button's place in the layout, beside the social button.
     float m_loginX = 0.0f;

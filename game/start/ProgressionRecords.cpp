@@ -2,6 +2,7 @@
 
 #include "game/events/activityMgr.h"
 #include "game/events/guideMgr.h"
+#include "game/link/Proto.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/progression/heroData.h"
 #include "game/progression/knapsackData.h"
@@ -26,7 +27,8 @@ void ProgressionRecords::bagInitServerData()
         qz.G_bag->initServerData();
 }
 
-void ProgressionRecords::shopInitServerData() {}
+// The shop's state request; its reply is not read (purchase limits count from the app's start).
+void ProgressionRecords::shopInitServerData() { progression::sendRequest(Proto::buy::shopInfo); }
 
 void ProgressionRecords::heroInitServerData()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // HubServices over the progression records (qz.G_player, qz.G_bag, qz.G_hero, stageData),
-// and the hooks through which those records redraw the hub. The shop's own data has no module
-// yet, so its start-up request is not sent.
+// and the hooks through which those records redraw the hub. The shop's start-up request is
+// sent here until the shop has a record of its own.
 #include "game/scenes/HubServices.h"
 
 namespace game {

@@ -24,9 +24,24 @@
 #include "game/shell/ui/Popups.h"
 #include "game/start/Managers.h"
 #include "game/start/ProgressionRecords.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/Scene.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Text.h"
 
 namespace game::start {
+
+std::shared_ptr<platform::Scene> failureScene(std::string_view text)
+{
+    auto scene = platform::Scene::create();
+    scene->setName("startFailure");
+    const auto size = platform::Director::getInstance().getVisibleSize();
+    auto label = platform::ui::Text::create(std::string(text), platform::ui::Text::kDefaultFont, 26);
+    label->setName("failureText");
+    label->setPosition(size.width / 2, size.height / 2);
+    scene->addChild(label);
+    return scene;
+}
 
 bool loadModules()
 {

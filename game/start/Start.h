@@ -2,7 +2,22 @@
 // The composition root: what the game does before its first scene and after its last. Every
 // hook through which one subsystem reaches another built above it is installed here, so no
 // getter or scene hides one.
+#include <memory>
+#include <string_view>
+
+namespace platform {
+class Scene;
+}
+
 namespace game::start {
+
+/// Start-up stopped on a missing or broken design table: the log line (after one line per table
+/// naming it) and the text on screen.
+inline constexpr const char* kTablesBrokenLog = "start-up stopped: a design table is missing or broken";
+inline constexpr const char* kTablesBrokenText = "游戏数据损坏,无法启动";
+
+/// A scene that only shows `text`, centred: the end of a start-up that cannot go on.
+std::shared_ptr<platform::Scene> failureScene(std::string_view text);
 
 /// The shell's modules in their order: the link's module, the start-up volumes, the design
 /// tables, texts and server settings, a fresh event bus, the layer module; then the hooks.

@@ -2,6 +2,9 @@
 
 #include "ScenesTest.h"
 #include "game/link/MaskLoadMgr.h"
+#include "game/link/Proto.h"
+#include "game/shell/ui/Popups.h"
+#include "platform/ui/Text.h"
 #include "game/scenes/logoScene.h"
 #include "game/shell/ServerConfig.h"
 #include "codec/Frame.h"
@@ -153,6 +156,38 @@ TEST_F(LoginTest, TheSocialLoginSendsItsTokenBesideTheUserId)
     EXPECT_EQ((*body)["piToken"], "secret-token");
     EXPECT_EQ(login->curType_, C_::LoginType::facebook);
     EXPECT_FALSE(log().contains("secret-token")) << "the token is never logged";
+}
+
+// The link connects, is lost, and its reconnection gives up while a login is awaited: the
+// awaited login goes, a press in between is told why nothing happens, and the hub comes
+// offline instead of the scene waiting for ever.
+TEST_F(LoginTest, ALoginOnALinkLostAfterItsFirstConnectionGoesOffline)
+{
+    runFor(3.1);
+    sockets->getLastPeer()->accept();
+    runFor(0.3);
+    ASSERT_TRUE(login->alrInitSeData);
+    sockets->getLastPeer()->breakLink();
+    runFrames(2);
+    ASSERT_TRUE(tap("login_btn"));
+    runFrames(2);
+    ASSERT_TRUE(login->isLoginInFlight());
+    ASSERT_TRUE(tap("login_btn"));
+    runFrames(2);
+    auto* toast = login->getChildByTag(ui::popupTag::tipsBan);
+    ASSERT_NE(toast, nullptr) << "a press while a login is awaited is answered";
+    EXPECT_EQ(toast->findByName<platform::ui::Text>("tips_text")->getString(), "正在连接服务器...");
+
+    // No peer accepts again: the link gives up, then the offline hub follows 1.5 s later.
+    runFor(10);
+    EXPECT_FALSE(login->isLoginInFlight());
+    for (const auto& entry : qz.G_net->getKeepInfo())
+        EXPECT_NE(entry.Keep_Protoc, Proto::login::touristRegister) << "the awaited registration was dropped";
+    runFor(2);
+    EXPECT_EQ(qz.onNotNetState, std::optional<bool>(true));
+    auto* running = director().getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->getName(), "MainScene");
 }
 
 } // namespace

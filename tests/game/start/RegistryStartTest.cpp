@@ -13,7 +13,15 @@
 #include "game/progression/knapsackData.h"
 #include "game/layers/CountdownMgr.h"
 #include "game/shell/ui/MusicMgr.h"
+#include "game/progression/player.h"
+#include "game/progression/stageData.h"
+#include "game/shell/Log.h"
+#include "game/shell/ui/ProgressionServices.h"
+#include "game/start/Managers.h"
+#include "game/start/Start.h"
 #include "platform/files/Files.h"
+#include "platform/services/RecordingCrashReporter.h"
+#include "platform/services/Services.h"
 #include "platform/testing/TempDataDir.h"
 
 namespace game {
@@ -29,10 +37,8 @@ protected:
     }
     void TearDown() override
     {
-        qz.resetForTest();
         // The updatable managers go before the shell's statics do.
-        CountdownMgr::clearInstance();
-        knapsackData::clearInstance();
+        start::resetForTest();
         m_data.reset();
         platform::Files::reset();
     }
@@ -78,6 +84,42 @@ TEST_F(RegistryStart, ResetForTestClearsFieldsAndFlags)
     EXPECT_FALSE(qz.onNotNetState);
     EXPECT_EQ(qz.groupEvent.net, 1);
     EXPECT_EQ(HEARTBEAT_COUNT_TIME, 0);
+}
+
+// Start-up and shutdown walk the same table: every manager made, each clear leaves none behind,
+// and a kept instance outside the registry (the stage record) is made anew too.
+TEST_F(RegistryStart, TheTableMakesAndClearsEveryManager)
+{
+    ASSERT_FALSE(start::managers().empty());
+    qz.initGameObj();
+    const auto stage = stageData::peekInstance();
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(ui::bagServices(), qz.G_bag.get()) << "the bag is wired to the UI kit";
+    qz.initGameObj();
+    EXPECT_NE(stageData::peekInstance(), stage);
+
+    start::clearManagers();
+    EXPECT_FALSE(qz.G_ad || qz.G_bag || qz.G_player || qz.G_net || qz.G_mvc || qz.G_countDMgr || qz.G_audio
+                 || qz.G_activity || qz.G_retMgr || qz.G_hero || qz.G_guide || qz.G_guideFunc);
+    EXPECT_FALSE(stageData::peekInstance());
+    EXPECT_FALSE(knapsackData::peekInstance());
+    EXPECT_EQ(ui::bagServices(), nullptr) << "no dangling bag behind the UI kit";
+}
+
+// A crash report names the player once the player-info reply gave an account.
+TEST_F(RegistryStart, CrashReportsCarryThePlayerId)
+{
+    auto reporter = std::make_shared<platform::services::RecordingCrashReporter>();
+    platform::services::Services::setCrashReporter(reporter);
+    start::installHooks();
+    qz.initGameObj();
+    outputLog(std::string_view("before"));
+    qz.G_player->id = 40017;
+    outputLog(std::string_view("after"));
+    ASSERT_EQ(reporter->getReports().size(), 2u);
+    EXPECT_EQ(reporter->getReports()[0].userId, "") << "no account yet";
+    EXPECT_EQ(reporter->getReports()[1].userId, "40017");
+    EXPECT_NE(reporter->getReports()[1].message.find("UID:40017"), std::string::npos);
 }
 
 } // namespace

@@ -113,48 +113,6 @@ private:
     std::shared_ptr<SentFrames> m_sent;
 };
 
-/// The progression records' start-up requests, sent for real; the stage reply sends
-/// "initServerEnd" as the stage data does.
-class WireRecords final : public HubServices {
-public:
-    void playerInitServerData() override
-    {
-        for (int id : {210, 211, 212})
-            send(id);
-    }
-    void bagInitServerData() override { send(301); }
-    void shopInitServerData() override { send(702); }
-    void heroInitServerData() override
-    {
-        send(363);
-        send(367);
-    }
-    void stageInitServerData() override
-    {
-        if (qz.G_net)
-            qz.G_net->send(151, std::nullopt, [](const Value&, const std::string&) {
-                if (G_event)
-                    G_event->send("initServerEnd");
-            });
-    }
-    int power() const override { return 30; }
-    int maxPower() const override { return 30; }
-    double powerRecTime() const override { return 300; }
-    long long coins() const override { return 0; }
-    long long diamonds() const override { return 0; }
-    void setPower(int) override {}
-    void setInfinPower(bool) override {}
-    int curStage() const override { return 1; }
-    std::shared_ptr<platform::Node> createPowerPanel() override { return nullptr; }
-
-private:
-    static void send(int id)
-    {
-        if (qz.G_net)
-            qz.G_net->send(id);
-    }
-};
-
 class GameTest : public platform::testing::HeadlessTest {
 protected:
     void SetUp() override
@@ -215,12 +173,12 @@ protected:
         m_server.reset();
     }
 
-    /// Boots the game at `address` and runs the frame that enters the login scene.
+    /// Boots the game at `address` with its real records and runs the frame that enters the
+    /// login scene.
     void bootGame(const std::string& address)
     {
         start::loadModules();
         ASSERT_TRUE(serverConfig.applySetting(address));
-        setHubServices(records);
         login = logoScene::create();
         startScene(login);
     }
@@ -256,7 +214,6 @@ protected:
                                 && platform::Director::getInstance().getRunningScene() != nullptr; }
 
     std::shared_ptr<SentFrames> sent;
-    std::shared_ptr<WireRecords> records = std::make_shared<WireRecords>();
     std::shared_ptr<logoScene> login;
     std::uint16_t port = 0;
 

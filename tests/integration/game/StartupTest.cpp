@@ -1,6 +1,12 @@
 // The game from launch to the hub, headless, against the stand-in server.
 #include "GameHarness.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "game/app/Run.h"
+#include "game/start/Start.h"
+
 #include "game/link/MaskLoadMgr.h"
 #include "game/scenes/MainScene.h"
 #include "platform/scene/Director.h"
@@ -188,6 +194,34 @@ TEST_F(NoServer, TheGameGoesOfflineAfterSevenSecondsAndEntersTheHub)
     EXPECT_FALSE(app->isStarted()) << "offline: no start step";
     EXPECT_TRUE(sent->ids().empty()) << "nothing reached a server";
     EXPECT_EQ(qz.G_net->getKeepInfo().size() <= 1u, true) << "only the video count is attempted";
+}
+
+// A copy of the shipped files with one design table cut short: start-up stops before the login
+// scene, the log names the table and the reason, and the screen says why.
+using BrokenTables = GameTest;
+
+TEST_F(BrokenTables, ABrokenDesignTableStopsStartUpWithAMessage)
+{
+    platform::testing::TempDataDir copy("broken-tables");
+    std::filesystem::copy(std::string(LUMBROOK_RES_DIR) + "/config", copy.root() / "config");
+    std::filesystem::copy(std::string(LUMBROOK_RES_DIR) + "/app", copy.root() / "app",
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(copy.root() / "config/ItemConfig.json", std::ios::trunc) << R"({"ListItemConfigModel": [)";
+    platform::Files::setResourceRoot(copy.root().string());
+    log().expectError("ItemConfig.json");
+    log().expectError(start::kTablesBrokenLog);
+
+    run::startGame(run::AppOptions{});
+    runFrames(2);
+    EXPECT_TRUE(log().hasError("ItemConfig.json")) << log().dump();
+    EXPECT_TRUE(log().hasError(start::kTablesBrokenLog)) << log().dump();
+    auto* scene = director().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getName(), "startFailure");
+    auto* text = scene->getChildByName<platform::ui::Text>("failureText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), start::kTablesBrokenText);
+    platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
 }
 
 } // namespace

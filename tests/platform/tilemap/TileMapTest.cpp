@@ -59,8 +59,8 @@ TEST_P(FixtureMap, LayersAnswerGidsByColumnAndRowFromTheTop)
     const TileCoord flipped{facts().flippedColumn, facts().flippedRow};
     EXPECT_EQ(object->getTileGid(facts().flippedColumn, facts().flippedRow), facts().flippedGid) << "flip bits stripped";
     EXPECT_EQ(object->getTileFlags(flipped), tmx::kFlipHorizontal) << "but kept";
-    EXPECT_EQ(top->getTileset()->name, expected["tilesets"][1]["name"]);
-    EXPECT_EQ(object->getTileset()->name, expected["tilesets"][0]["name"]);
+    EXPECT_EQ(top->getTileset()->name, expected["tilesets"][1]["name"].get<std::string>());
+    EXPECT_EQ(object->getTileset()->name, expected["tilesets"][0]["name"].get<std::string>());
     EXPECT_EQ(object->getTileGid(columns(), 0), 0u) << "outside the layer";
     EXPECT_EQ(object->getTileGid(0, -1), 0u);
     EXPECT_EQ(map->getLayer("bg"), nullptr);

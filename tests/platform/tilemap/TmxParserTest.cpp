@@ -59,7 +59,7 @@ TEST_P(FixtureEncodings, MatchesExpected)
     ASSERT_EQ(map.tilesets.size(), expected["tilesets"].size());
     for (std::size_t i = 0; i < map.tilesets.size(); ++i) {
         const auto& want = expected["tilesets"][i];
-        EXPECT_EQ(map.tilesets[i].name, want["name"]);
+        EXPECT_EQ(map.tilesets[i].name, want["name"].get<std::string>());
         EXPECT_EQ(map.tilesets[i].firstGid, want["firstgid"]);
         EXPECT_EQ(map.tilesets[i].source, want.value("source", ""));
         EXPECT_EQ(map.tilesets[i].tileWidth, expected["map"]["tilewidth"]);
