@@ -1,5 +1,13 @@
 # Helpers shared by every CMakeLists of the project.
 
+# The definitions every test binary is compiled with.
+set(lumbrook_test_definitions
+  LUMBROOK_RES_DIR="${LUMBROOK_RES_DIR}"
+  LUMBROOK_FIXTURES_DIR="${LUMBROOK_FIXTURES_DIR}"
+  LUMBROOK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+  LUMBROOK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  LUMBROOK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+
 # One GoogleTest binary for a test folder; its tests are listed by ctest as PREFIX.Suite.Case.
 function(lumbrook_test name)
   cmake_parse_arguments(T "" "PREFIX;TIMEOUT" "SOURCES;LIBS" ${ARGN})
@@ -7,13 +15,8 @@ function(lumbrook_test name)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    LUMBROOK_RES_DIR="${LUMBROOK_RES_DIR}"
-    LUMBROOK_FIXTURES_DIR="${LUMBROOK_FIXTURES_DIR}"
-    LUMBROOK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-    LUMBROOK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    LUMBROOK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main nlohmann_json::nlohmann_json)
+  target_compile_definitions(${name} PRIVATE ${lumbrook_test_definitions})
   # Case names, not printed parameter values, so ctest names stay short and the same every build.
   gtest_discover_tests(${name} TEST_PREFIX "${T_PREFIX}." DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
     PROPERTIES TIMEOUT ${T_TIMEOUT})

@@ -17,6 +17,15 @@ inline bool isSuccess(const Value& reply)
     return it != reply.end() && it->is_number() && it->get<double>() == 1.0;
 }
 
+/// The turntable's rule: any number but 0 in `retStatus` is success.
+inline bool isNotFailure(const Value& reply)
+{
+    if (!reply.is_object())
+        return false;
+    auto it = reply.find("retStatus");
+    return it != reply.end() && it->is_number() && it->get<double>() != 0.0;
+}
+
 inline const Value& result(const Value& reply)
 {
     static const Value none;

@@ -9,7 +9,7 @@ void TurntableData::initServerData()
 {
     events::request(Proto::Turntable::allData, [weak = std::weak_ptr(getInstance())](const Value& reply, const std::string&) {
         auto self = weak.lock();
-        if (self && events::isSuccess(reply))
+        if (self && events::isNotFailure(reply))
             self->allData = events::result(reply);
     });
 }

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "game/shell/Singleton.h"
-#include "game/shell/Value.h"
+#include "game/shell/ValueFwd.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/shell/Constants.h"
-#include "game/shell/Value.h"
+#include "game/shell/ValueFwd.h"
 
 namespace platform {
 class Node;

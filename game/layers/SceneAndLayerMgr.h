@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/layers/LayerProtocol.h"
+#include "game/shell/Value.h"
 
 namespace game {
 

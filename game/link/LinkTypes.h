@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "game/shell/Value.h"
+#include "game/shell/ValueFwd.h"
 
 namespace game {
 

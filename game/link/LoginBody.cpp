@@ -1,5 +1,7 @@
 #include "game/link/LoginBody.h"
 
+#include "game/shell/Value.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <random>

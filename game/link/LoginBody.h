@@ -6,7 +6,7 @@
 // These bodies hold credentials: never log them.
 #include <string>
 
-#include "game/shell/Value.h"
+#include "game/shell/ValueFwd.h"
 
 namespace game {
 

@@ -1,9 +1,12 @@
 #include "game/link/Notifer.h"
 
+#include "game/shell/Value.h"
+
 #include <exception>
 #include <utility>
 
 #include "game/link/LinkLog.h"
+#include "platform/core/Guard.h"
 
 namespace game {
 
@@ -100,13 +103,11 @@ bool Notifer::send(const std::string& name, int group, const Value& message)
     Waiting first = it->second.front();
     const Value& head = message.at("headData");
     const std::string headText = head.is_string() ? head.get<std::string>() : head.dump();
-    try {
-        if (first.callback)
-            first.callback(message.at("somadata"), headText);
-    } catch (const std::exception& error) {
-        linklog::e("reply callback of " + name + " failed: " + error.what());
-    } catch (...) {
-        linklog::e("reply callback of " + name + " failed");
+    // An error escaping the callback is logged and reported by the platform's guard; the
+    // reply still counts as delivered.
+    if (first.callback) {
+        platform::guard("reply callback of " + name,
+                        [&] { first.callback(message.at("somadata"), headText); });
     }
     // The one just called leaves the list, whatever the callback added meanwhile.
     if (auto again = m_net.find(name); again != m_net.end()) {

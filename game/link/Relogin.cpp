@@ -1,5 +1,7 @@
 #include "game/link/Relogin.h"
 
+#include "game/shell/Value.h"
+
 #include <list>
 #include <memory>
 #include <utility>

@@ -1,5 +1,7 @@
 #include "game/link/ServerDataMgr.h"
 
+#include "game/shell/Value.h"
+
 #include <charconv>
 #include <cstdio>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "game/link/VexsocketMgr.h"
 #include "game/shell/EventMgr.h"
 #include "game/shell/Registry.h"
+#include "platform/core/Guard.h"
 #include "platform/net/PosixSocketFactory.h"
 
 namespace game {
@@ -165,13 +168,8 @@ void ServerDataMgr::deliver(const Value& record, std::optional<std::uint64_t> en
     if (auto handler = mvc->EventReceiveList.find(headData); handler != mvc->EventReceiveList.end() && handler->second) {
         linklog::d("派送强推消息事件 " + headData);
         auto fn = handler->second;
-        try {
-            fn(headData, record.contains("somadata") ? record.at("somadata") : Value());
-        } catch (const std::exception& error) {
-            linklog::e("push handler of " + headData + " failed: " + error.what());
-        } catch (...) {
-            linklog::e("push handler of " + headData + " failed");
-        }
+        platform::guard("push handler of " + headData,
+                        [&] { fn(headData, record.contains("somadata") ? record.at("somadata") : Value()); });
         return;
     }
     linklog::d("没有事件可派送 " + headData);

@@ -11,6 +11,7 @@
 
 #include "game/link/LinkTimer.h"
 #include "game/link/LinkTypes.h"
+#include "game/shell/Value.h"
 #include "game/shell/Singleton.h"
 
 namespace platform::net {

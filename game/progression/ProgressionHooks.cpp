@@ -1,5 +1,7 @@
 #include "game/progression/ProgressionHooks.h"
 
+#include "game/shell/Value.h"
+
 #include "game/link/ServerDataMgr.h"
 #include "game/shell/Log.h"
 #include "game/shell/Registry.h"

@@ -401,7 +401,11 @@ void MainSceneUILayer::openInfinitePower(double seconds)
                 showNode(layer->child("power_bg", "add"), true);
             }
         });
-        label->setPositionX(label->getPositionX() + 12.0f);
+        // One shift per unlimited period, however many items open it or extend it.
+        if (!m_powerLabelShifted) {
+            label->setPositionX(label->getPositionX() + 12.0f);
+            m_powerLabelShifted = true;
+        }
     }
     auto* img = child("power_bg", "img");
     if (img && !img->getChildByName("infinImg")) {
@@ -415,8 +419,10 @@ void MainSceneUILayer::openInfinitePower(double seconds)
 
 void MainSceneUILayer::hideInfinitePower()
 {
-    if (auto* label = textOf(find("power_bg")))
+    if (auto* label = textOf(find("power_bg")); label && m_powerLabelShifted) {
         label->setPositionX(label->getPositionX() - 12.0f);
+        m_powerLabelShifted = false;
+    }
     if (auto* img = child("power_bg", "img"))
         img->removeChildByName("infinImg");
     updatePower();

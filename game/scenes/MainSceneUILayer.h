@@ -64,6 +64,8 @@ private:
 
     std::shared_ptr<platform::Node> m_activityColumn;
     std::weak_ptr<platform::Node> m_carnivalBadge;
+    /// The power label stands 12 to the right while unlimited power shows.
+    bool m_powerLabelShifted = false;
 };
 
 } // namespace game

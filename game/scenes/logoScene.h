@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/shell/Value.h"
+#include "game/shell/ValueFwd.h"
 #include "game/shell/ui/ButtonBinding.h"
 #include "platform/scene/Scene.h"
 

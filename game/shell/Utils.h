@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/shell/Value.h"
+#include "game/shell/ValueFwd.h"
 
 namespace platform {
 class Clock;

@@ -22,6 +22,8 @@
 #include "game/shell/Utils.h"
 #include "game/shell/ui/MusicMgr.h"
 #include "game/shell/ui/Popups.h"
+#include "game/shell/ui/ProgressionServices.h"
+#include "game/start/BoardElementImages.h"
 #include "game/start/Managers.h"
 #include "game/start/ProgressionRecords.h"
 #include "platform/scene/Director.h"
@@ -66,6 +68,7 @@ void installHooks()
         if (qz.G_guide)
             qz.G_guide->triggerChgEvent(name);
     });
+    ui::setElementImages(std::make_shared<BoardElementImages>());
     setPlayerIdSource([]() -> std::optional<std::string> {
         if (!qz.G_player)
             return std::nullopt;
@@ -101,6 +104,7 @@ void resetForTest()
     ServerDataMgr::setSocketFactory(nullptr);
     SDK::resetForTest();
     setPlayerIdSource({});
+    ui::setElementImages(nullptr);
     ui::resetPopupsForTest();
     G_event.reset();
     eventMgr::clearInstance();

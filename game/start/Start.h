@@ -25,8 +25,8 @@ std::shared_ptr<platform::Scene> failureScene(std::string_view text);
 bool loadModules();
 
 /// Wires the subsystems together: the hub's view of the progression records (unless a test set
-/// its own), the records' hub hooks, the layer manager's tutorial trigger, the bag behind the UI
-/// kit, the player id in crash reports.
+/// its own), the records' hub hooks, the layer manager's tutorial trigger, the board's element
+/// pictures behind the UI kit, the player id in crash reports.
 void installHooks();
 
 /// The way out: every manager dropped, hooks and the registry cleared, while the shell's own

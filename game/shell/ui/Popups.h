@@ -14,7 +14,7 @@
 #include <string>
 #include <variant>
 
-#include "game/shell/Value.h"
+#include "game/shell/ValueFwd.h"
 #include "game/shell/ui/ProgressionServices.h"
 #include "platform/core/Geometry.h"
 

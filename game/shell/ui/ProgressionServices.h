@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "game/shell/Value.h"
+#include "game/shell/ValueFwd.h"
 
 namespace platform {
 class Node;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/shell/Value.h"
+#include "game/shell/ValueFwd.h"
 #include "game/shell/ui/ButtonBinding.h"
 #include "game/shell/ui/ProgressionServices.h"
 #include "platform/core/Color.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "game/start/Start.h"
 #include "game/battle/BattleBot.h"
 #include "game/battle/eliminateGmaeScene.h"
 #include "game/battle/eliminateView.h"
@@ -49,22 +50,17 @@ protected:
         log().expectError("no armature file");
         log().expectError("cannot read");
         log().expectError("no sheet frame or file of that name");
-        game::qz.resetForTest();
-        game::eventMgr::clearInstance();
+        game::start::resetForTest();
         game::G_event = game::eventMgr::getInstance();
         game::loadLayerModule();
         game::useGameClock(&clock());
-        game::ui::resetPopupsForTest();
-        game::stageData::clearInstance();
         m_base = startScene();
     }
 
     void TearDown() override
     {
         m_battle.reset();
-        game::G_slmgr.reset();
-        game::qz.resetForTest();
-        game::useGameClock(nullptr);
+        game::start::resetForTest();
         HeadlessTest::TearDown();
     }
 

@@ -145,6 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadgeCase{"WorshipDone", 183, Value{{"retStatus", 1}, {"retResult", Value::array({1, 2, 3})}}, "setRankTips=false"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EventsStart, TheTurntableTakesAnyStatusButZeroAsSuccess)
+{
+    const Value prizes{{"list", Value::array({1, 2, 3})}, {"bonus", 4}};
+    for (const auto& [status, kept] : std::vector<std::pair<Value, bool>>{{1, true}, {2, true}, {-1, true}, {0, false}}) {
+        TurntableData::clearInstance();
+        TurntableData::getInstance()->initServerData();
+        reply(401, Value{{"retStatus", status}, {"retResult", prizes}});
+        EXPECT_EQ(TurntableData::getInstance()->allData == prizes, kept) << "retStatus " << status;
+    }
+}
+
 TEST_F(EventsStart, TheVideoCountIsMainLessOne)
 {
     EXPECT_EQ(readVideoFre(ok(Value{{"main", 6}})), 5);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/start/Start.h"
 #include "game/shell/TextIds.h"
 #include "game/shell/Texts.h"
 #include "game/link/MaskLoadMgr.h"
@@ -42,10 +43,7 @@ protected:
         HeadlessTest::SetUp();
         log().expectError("stack traceback"); // the trace under each error line
         scene = startScene();
-        qz.resetForTest();
-        platform::services::Services::reset();
-        SDK::resetForTest();
-        eventMgr::clearInstance();
+        start::resetForTest();
         G_event = eventMgr::getInstance();
         loadNetModule();
         // The rows of the translation table the link's toasts show.
@@ -54,9 +52,6 @@ protected:
                             {textId::paymentUnavailable, "No payments here"}};
         sockets = std::make_shared<platform::net::FakeSocketFactory>();
         ServerDataMgr::setSocketFactory(sockets);
-        ServerDataMgr::setHooks({});
-        ServerDataMgr::clearInstance();
-        net::eventMgr::clearInstance();
         net = ServerDataMgr::getInstance();
         qz.G_net = net;
     }
@@ -64,16 +59,8 @@ protected:
     void TearDown() override
     {
         textCfg.language.clear();
-        qz.resetForTest();
         net.reset();
-        ServerDataMgr::clearInstance();
-        ServerDataMgr::setHooks({});
-        ServerDataMgr::setSocketFactory(nullptr);
-        net::eventMgr::clearInstance();
-        SDK::resetForTest();
-        platform::services::Services::reset();
-        G_event.reset();
-        eventMgr::clearInstance();
+        start::resetForTest();
         HeadlessTest::TearDown();
     }
 

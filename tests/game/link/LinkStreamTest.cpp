@@ -4,6 +4,7 @@
 
 #include "game/link/Proto.h"
 #include "game/link/PushHandlers.h"
+#include "platform/core/Guard.h"
 
 namespace game::linktest {
 namespace {
@@ -160,6 +161,28 @@ TEST_F(StreamTest, RepliesNobodyWaitsForGoToThePushTableOrAreLogged)
     EXPECT_TRUE(log().contains("派送强推消息事件 930"));
 }
 
+// A push handler that throws is reported through the platform's guard, and the link goes on.
+TEST_F(StreamTest, AThrowingPushHandlerIsReportedAndTheNextPushArrives)
+{
+    auto peer = connectUp();
+    std::vector<std::string> reported;
+    auto previous = platform::setCrashHook([&](std::string_view what, std::string_view error) {
+        reported.push_back(std::string(what) + ": " + std::string(error));
+    });
+    log().expectError("error in push handler of 930: bad push");
+    int pushed = 0;
+    net::eventMgr::getInstance()->EventReceiveList["930"] = [&](const std::string&, const Value& body) {
+        ++pushed;
+        if (body.contains("bad"))
+            throw std::runtime_error("bad push");
+    };
+    peer->deliver(joined({frameOf(930, 0, Value{{"bad", 1}}), frameOf(930, 0, Value{{"good", 1}})}));
+    runFrames(1);
+    platform::setCrashHook(std::move(previous));
+    EXPECT_EQ(pushed, 2);
+    EXPECT_EQ(reported, (std::vector<std::string>{"push handler of 930: bad push"}));
+}
+
 TEST_F(StreamTest, AFloodOfLargeFramesIsDecodedAFewAtATimeAndTheGameGoesOn)
 {
     auto peer = connectUp();
@@ -219,3 +242,4 @@ TEST_F(StreamTest, TheHeartbeatFrameIsByteExact)
 
 } // namespace
 } // namespace game::linktest
+

@@ -1,12 +1,15 @@
 // The id table and the reply notifier: pure parts, no link needed.
 #include <gtest/gtest.h>
 
+#include "game/shell/Value.h"
+
 #include <set>
 #include <string>
 #include <vector>
 
 #include "game/link/Notifer.h"
 #include "game/link/Proto.h"
+#include "platform/core/Guard.h"
 #include "platform/testing/LogCapture.h"
 
 namespace game {
@@ -88,8 +91,12 @@ TEST(Notifer, ACallbackSendingTheSameIdIsServedAfterTheOnesBefore)
 TEST(Notifer, ABadRecordOrAThrowingCallbackLeavesTheListSound)
 {
     platform::testing::LogCapture log;
-    log.expectError("failed");
+    log.expectError("error in reply callback of 200: boom");
     log.expectError("异常观察类型为空");
+    std::vector<std::string> reported;
+    auto previous = platform::setCrashHook([&](std::string_view what, std::string_view error) {
+        reported.push_back(std::string(what) + ": " + std::string(error));
+    });
     log.expectError("stack traceback");
     Notifer n;
     std::vector<std::string> calls;
@@ -103,6 +110,8 @@ TEST(Notifer, ABadRecordOrAThrowingCallbackLeavesTheListSound)
     EXPECT_TRUE(n.send("200", kNetGroup, recordOf("200", 1)));
     EXPECT_TRUE(n.send("200", kNetGroup, recordOf("200", 2)));
     EXPECT_EQ(calls, (std::vector<std::string>{"next:200:2"}));
+    EXPECT_EQ(reported, (std::vector<std::string>{"reply callback of 200: boom"})) << "through the platform's guard";
+    platform::setCrashHook(std::move(previous));
 
     n.addObserver("201", pushTo(calls, "x"), kNetGroup);
     n.removeObserver("201", std::nullopt);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/start/Start.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/progression/heroData.h"
 #include "game/progression/knapsackData.h"
@@ -44,10 +45,8 @@ protected:
         scene = startScene();
         m_data = std::make_unique<platform::testing::TempDataDir>("progression");
         dataDir = m_data->root();
-        qz.resetForTest();
-        eventMgr::clearInstance();
+        start::resetForTest();
         G_event = eventMgr::getInstance();
-        ui::resetPopupsForTest();
         cfg.clear();
         setTables();
         progression::setSenderForTest([this](int id, std::optional<Value> body, ReplyCallback cb, bool keep) {
@@ -61,24 +60,12 @@ protected:
             .addActivity = [this](int, double) { ++calls["addActivity"]; },
             .triggerGuide = [this](const std::string& name) { guideEvents.push_back(name); },
         });
-        player::clearInstance();
-        knapsackData::clearInstance();
-        heroData::clearInstance();
-        stageData::clearInstance();
         qz.G_player = player::getInstance();
     }
 
     void TearDown() override
     {
-        stageData::clearInstance();
-        heroData::clearInstance();
-        knapsackData::clearInstance();
-        player::clearInstance();
-        progression::setSenderForTest({});
-        progression::setHubHooks({});
-        qz.resetForTest();
-        G_event.reset();
-        eventMgr::clearInstance();
+        start::resetForTest();
         cfg.clear();
         m_data.reset();
         platform::Files::reset();

@@ -212,17 +212,22 @@ TEST_F(HubTest, TopBarShowsTheRecordAndPowerRegenerates)
 TEST_F(HubTest, InfinitePowerHidesTheTimerUntilItEnds)
 {
     enterHub();
+    auto* power = ui("power_bg")->getChildByName<platform::ui::Text>("text");
+    const float home = power->getPositionX();
+    // Two items open the same period: the label moves once, and back once at its end.
     hub->uilayer->openInfinitePower(3);
+    hub->uilayer->openInfinitePower(3);
+    EXPECT_FLOAT_EQ(power->getPositionX(), home + 12.0f);
     EXPECT_TRUE(records->infinite);
     EXPECT_FALSE(ui("power_bg")->getChildByName("add")->isVisible());
     EXPECT_FALSE(ui("time_bg")->isVisible());
-    auto* power = ui("power_bg")->getChildByName<platform::ui::Text>("text");
     runFor(1.0);
     EXPECT_EQ(power->getString(), "00:00:02");
     EXPECT_NE(ui("power_bg")->getChildByName("img")->getChildByName("infinImg"), nullptr);
     runFor(2.5);
     EXPECT_FALSE(records->infinite);
     EXPECT_EQ(power->getString(), "30/30");
+    EXPECT_FLOAT_EQ(power->getPositionX(), home);
     EXPECT_EQ(ui("power_bg")->getChildByName("img")->getChildByName("infinImg"), nullptr);
 }
 

@@ -3,6 +3,8 @@
 #include "ScenesTest.h"
 #include "game/link/MaskLoadMgr.h"
 #include "game/link/Proto.h"
+#include "game/shell/TextIds.h"
+#include "game/shell/Texts.h"
 #include "game/shell/ui/Popups.h"
 #include "platform/ui/Text.h"
 #include "game/scenes/logoScene.h"
@@ -176,7 +178,7 @@ TEST_F(LoginTest, ALoginOnALinkLostAfterItsFirstConnectionGoesOffline)
     runFrames(2);
     auto* toast = login->getChildByTag(ui::popupTag::tipsBan);
     ASSERT_NE(toast, nullptr) << "a press while a login is awaited is answered";
-    EXPECT_EQ(toast->findByName<platform::ui::Text>("tips_text")->getString(), "正在连接服务器...");
+    EXPECT_EQ(toast->findByName<platform::ui::Text>("tips_text")->getString(), shownText(textId::connecting));
 
     // No peer accepts again: the link gives up, then the offline hub follows 1.5 s later.
     runFor(10);

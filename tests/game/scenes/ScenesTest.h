@@ -47,16 +47,12 @@ protected:
     {
         HeadlessTest::SetUp();
         loadTablesOnce();
-        platform::services::Services::reset();
         log().expectError("no sheet frame or file of that name");
-        qz.resetForTest();
-        eventMgr::clearInstance();
+        start::resetForTest();
         G_event = eventMgr::getInstance();
         loadLayerModule();
-        retKeyMgr::clearInstance();
         qz.G_retMgr = retKeyMgr::getInstance();
         useGameClock(&clock());
-        ui::resetPopupsForTest();
     }
 
     /// Every manager made as the login scene makes them, with a fresh store; the link has no
@@ -80,15 +76,7 @@ protected:
 
     void TearDown() override
     {
-        ServerDataMgr::setHooks({});
-        setLayerHost({});
-        clearLayerModules();
-        SceneAndLayerMgr::setGuideTrigger({});
-        qz.resetForTest();
-        start::clearManagers();
-        G_slmgr.reset();
-        useGameClock(nullptr);
-        platform::services::Services::reset();
+        start::resetForTest();
         HeadlessTest::TearDown();
         m_data.reset();
     }

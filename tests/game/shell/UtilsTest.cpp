@@ -1,5 +1,7 @@
 #include "game/shell/Utils.h"
 
+#include "game/shell/Value.h"
+
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"

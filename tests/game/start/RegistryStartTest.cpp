@@ -15,7 +15,9 @@
 #include "game/shell/ui/MusicMgr.h"
 #include "game/progression/player.h"
 #include "game/progression/stageData.h"
+#include "game/shell/DesignTables.h"
 #include "game/shell/Log.h"
+#include "game/shell/ui/UiKit.h"
 #include "game/shell/ui/ProgressionServices.h"
 #include "game/start/Managers.h"
 #include "game/start/Start.h"
@@ -120,6 +122,19 @@ TEST_F(RegistryStart, CrashReportsCarryThePlayerId)
     EXPECT_EQ(reporter->getReports()[0].userId, "") << "no account yet";
     EXPECT_EQ(reporter->getReports()[1].userId, "40017");
     EXPECT_NE(reporter->getReports()[1].message.find("UID:40017"), std::string::npos);
+}
+
+// Element ids (above 300000) take the board's pictures in the UI kit once start-up wired them.
+TEST_F(RegistryStart, ElementIconsComeFromTheBoard)
+{
+    start::installHooks();
+    cfg.setTable("config/ElementConfig.json", Value::parse(R"([{"Id": 301002, "TilemapName": "elem_2"}])"));
+    const auto special = ui::getIconFilePath(Value(301501));
+    EXPECT_EQ(special.path, "tileMap_m2/hide/s_1x1.png");
+    const auto element = ui::getIconFilePath(Value("301002"));
+    EXPECT_EQ(element.path, "tileMap_m2/elem/elem_2.png");
+    EXPECT_TRUE(element.fromSheet);
+    cfg.clear();
 }
 
 } // namespace

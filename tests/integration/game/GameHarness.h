@@ -125,9 +125,8 @@ protected:
         platform::services::Services::reset();
         log().expectError("no sheet frame or file of that name");
         log().expectError("no armature file");
+        start::resetForTest();
         useGameClock(&clock());
-        qz.resetForTest();
-        ui::resetPopupsForTest();
         sent = std::make_shared<SentFrames>();
         ServerDataMgr::setSocketFactory(std::make_shared<RecordingFactory>(sent));
     }
@@ -136,18 +135,9 @@ protected:
     {
         ServerDataMgr::close();
         stopServer();
-        setHubServices(nullptr);
-        setLayerHost({});
-        SceneAndLayerMgr::setGuideTrigger({});
-        ServerDataMgr::setHooks({});
-        ServerDataMgr::setSocketFactory(nullptr);
         login.reset();
-        app.reset();
+        start::resetForTest();
         HeadlessTest::TearDown();
-        qz.resetForTest();
-        start::clearManagers();
-        G_slmgr.reset();
-        useGameClock(nullptr);
         m_data.reset();
     }
 

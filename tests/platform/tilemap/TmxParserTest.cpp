@@ -86,7 +86,7 @@ TEST_P(FixtureEncodings, MatchesExpected)
         for (std::size_t i = 0; i < objects.size(); ++i) {
             const auto& want = objects[i];
             const auto& got = it->objects[i];
-            EXPECT_EQ(got.name, want["name"]);
+            EXPECT_EQ(got.name, want["name"].get<std::string>());
             EXPECT_FLOAT_EQ(got.x, want["x"].get<float>());
             EXPECT_FLOAT_EQ(got.y, want["y"].get<float>());
             EXPECT_FLOAT_EQ(got.width, want.value("width", 0.0f));
