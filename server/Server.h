@@ -43,7 +43,7 @@ struct ServerConfig {
     /// Time one pass spends on all clients not logged in together (registrations, logins);
     /// logged-in players are served first, so this bounds how long a crowd of newcomers can
     /// hold up their replies.
-    std::chrono::microseconds newcomerTimePerPass{1000};
+    std::chrono::microseconds newcomerTimePerPass{250};
     /// Three heartbeat periods of the game: a client silent this long is gone.
     std::chrono::milliseconds silentLimit{90'000};
     /// A frame begun and not finished within this is a client holding a slot for nothing.
