@@ -400,7 +400,14 @@ void eliminateGmaeScene::onElimSpElem(int n)
         };
         if (data && !usable(e))
             e = data->getRandCanElimObj(std::nullopt, false);
-        if (data && usable(e)) {
+        if (data && !usable(e)) {
+            // Nothing left to turn into the bomb: the gauge stays full for the next special.
+            Log::i("风车未找到可替换元素");
+            curElimSpElemNum = std::max(curElimSpElemNum, 15);
+            if (award_loading)
+                award_loading->setPercent(100);
+            updateLoadingImgPos();
+        } else if (data) {
             const int first = data->getFirstIdByName(board::tileLayerName::object).value_or(1);
             e->setGid(first + board::elmeChangeGid::alikeColor, data->objLayer());
             e->setCfg(data);
