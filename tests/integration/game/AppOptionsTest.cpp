@@ -35,6 +35,24 @@ TEST(AppOptions, ReadsEveryFlag)
     EXPECT_EQ(shot.height, 600);
 }
 
+TEST(AppOptions, ReadsTheDebugStageFlags)
+{
+    const auto o = parseAppOptions({"--headless", "--stage", "3", "--moves=1", "--bot", "avoid", "--swap",
+                                    "1,2,2,2@1.5", "--swap", "4,4,4,5@2", "--tap", "rightBg/item_bg203001@4"});
+    ASSERT_EQ(o.problems, std::vector<std::string>{});
+    EXPECT_EQ(o.stage, 3);
+    EXPECT_EQ(o.moves, 1);
+    EXPECT_EQ(o.bot, "avoid");
+    ASSERT_EQ(o.swaps.size(), 2u);
+    EXPECT_EQ(o.swaps[0].x1, 1);
+    EXPECT_EQ(o.swaps[0].y1, 2);
+    EXPECT_EQ(o.swaps[0].x2, 2);
+    EXPECT_EQ(o.swaps[0].y2, 2);
+    EXPECT_DOUBLE_EQ(o.swaps[0].seconds, 1.5);
+    EXPECT_EQ(o.swaps[1].y2, 5);
+    EXPECT_EQ(o.taps[0].name, "rightBg/item_bg203001");
+}
+
 TEST(AppOptions, JoinedAndSeparateServerGiveTheSameRun)
 {
     const auto joined = parseAppOptions({"--headless", "--server=game.example.org:9100"});
@@ -70,6 +88,10 @@ TEST(AppOptions, EachBadValueIsOneLineNamingTheFlag)
         {{"--log-level", "loud"}, "--log-level: 'loud' is not one of error, warn, info, debug"},
         {{"--headless=1"}, "--headless: takes no value"},
         {{"--bogus"}, "--bogus: no such option"},
+        {{"--stage", "1", "--bot", "smart"}, "--bot: 'smart' is not one of hint, best, random, avoid"},
+        {{"--stage", "1", "--swap", "1,2,3@1"}, "--swap: '1,2,3@1' is not X1,Y1,X2,Y2@SECONDS with cells from 1"},
+        {{"--stage", "1", "--swap", "1,2,3,4"}, "--swap: '1,2,3,4' is not X1,Y1,X2,Y2@SECONDS"},
+        {{"--moves", "2"}, "--moves, --bot and --swap: go with --stage N"},
     };
     for (const auto& c : cases) {
         const auto o = parseAppOptions(c.args);
@@ -82,7 +104,7 @@ TEST(AppOptions, TheUsageListsEveryFlag)
 {
     const std::string usage = usageText();
     for (const char* flag : {"--headless", "--run-for", "--tap", "--server", "--seed", "--screenshot", "--size",
-                             "--log-level", "--help"})
+                             "--log-level", "--stage", "--moves", "--bot", "--swap", "--help"})
         EXPECT_NE(usage.find(std::string("  ") + flag + " "), std::string::npos) << flag;
     EXPECT_TRUE(parseAppOptions({"-h"}).help);
 }
