@@ -138,12 +138,14 @@ void floodWithoutReading(int fd, Stop stop)
         const auto f = *game::codec::encodeFrame(101, i % 999 + 1);
         burst.insert(burst.end(), f.begin(), f.end());
     }
+    // The burst goes round until the server acts: how much the kernel's buffers absorb on
+    // loopback depends on the build's speed, so no fixed amount is sure to be enough.
     std::size_t sent = 0;
     const auto end = std::chrono::steady_clock::now() + 20s;
-    while (sent < burst.size() && !stop() && std::chrono::steady_clock::now() < end) {
+    while (!stop() && std::chrono::steady_clock::now() < end) {
         const ssize_t n = ::send(fd, burst.data() + sent, burst.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0)
-            sent += static_cast<std::size_t>(n);
+            sent = (sent + static_cast<std::size_t>(n)) % burst.size();
         else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return;
         else
