@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "game/board/BoardValidate.h"
 #include "game/board/MapCheck.h"
 #include "game/board/MapLoader.h"
 #include "game/board/PlatformTileMapView.h"
+#include "game/board/detail/MechanicsHelpers.h"
 #include "platform/tilemap/TileMap.h"
 #include "platform/files/Files.h"
 #include "tests/game/board/BoardFixture.h"
@@ -128,6 +131,108 @@ TEST_F(Shipped, TheMapCheckRefusesWhatTheBoardCannotPlay)
     auto problems = checkLevelMap(*river, tables, levelType::river);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("loops"), std::string::npos) << problems[0];
+}
+
+/// What a stage shows of the board's mechanics, read from the built level state: every tile
+/// name on its map layers, the tiles its hide rectangles and drop tables stand for, and the mechanics that are
+/// no tile (portal kinds and layouts, belts through portals, river, spawn tables).
+std::set<std::string> mechanicsOf(eliminateData& data, const BoardTiles& map, const BoardTables& tables)
+{
+    std::set<std::string> out;
+    const std::pair<const char*, const char*> layers[] = {{"bg", "bg"}, {"bg_frame", "bg"}, {"object", "elem"},
+        {"top", "top"}, {"surface", "surface"}, {"surfacecollect", "surfacecollect"}, {"top_obj", "elem"}};
+    for (auto [layer, tileset] : layers) {
+        const TileLayer* l = map.getLayer(layer);
+        int first = -1;
+        for (const Tileset& t : map.tilesets)
+            if (t.name == tileset)
+                first = t.firstgid;
+        if (!l || first < 0)
+            continue;
+        for (int tx = 0; tx < l->getWidth(); ++tx)
+            for (int ty = 0; ty < l->getHeight(); ++ty)
+                if (const int g = l->getGid(tx, ty); g != 0)
+                    out.insert(std::string(tileset) + "_" + std::to_string(g - first));
+    }
+    auto insertRow = [&](int id) {
+        for (const Value& r : *tables.getAllData(tablePath::elemCfg))
+            if (r["Id"].get<int>() == id)
+                out.insert(r["TilemapName"].get<std::string>());
+    };
+    for (const HideRecord& h : data.hideList)
+        insertRow(h.id);
+    for (int id : data.spawn.fallCube) // what drops in shows as well as what is drawn
+        insertRow(id);
+    std::vector<const Portal*> drops;
+    for (const auto& [key, p] : data.portals.portalList) {
+        out.insert(p.isDrop ? "drop portal" : p.dis == elmeChange::left ? "left portal" : "right portal");
+        if (p.isDrop)
+            drops.push_back(&p);
+    }
+    // A cycle: falling from a portal's exit reaches entries that lead back to it.
+    auto feeds = [](const Portal* a, const Portal* b) { return b->ix == a->x && b->iy >= a->y; };
+    for (const Portal* start : drops) {
+        std::set<const Portal*> reached{start};
+        std::vector<const Portal*> todo{start};
+        while (!todo.empty()) {
+            const Portal* a = todo.back();
+            todo.pop_back();
+            for (const Portal* b : drops)
+                if (feeds(a, b)) {
+                    if (b == start)
+                        out.insert("portal cycle");
+                    else if (reached.insert(b).second)
+                        todo.push_back(b);
+                }
+        }
+    }
+    for (const GridPtr& belt : data.belts.portalBeltList) {
+        const int d = belt->getConveryBDis();
+        auto [dx, dy] = detail::stepOf(d);
+        const Portal* p = data.getPorperOutPos(belt->getX(), belt->getY());
+        if (p && !eliminateLogic::judgeIsCanAfter(belt->getX() + dx, belt->getY() + dy, data)
+            && (d == elmeChange::down ? p->isDrop : !p->isDrop && p->dis == d))
+            out.insert("belt through a portal");
+    }
+    if (data.river.river_in && data.river.river_out)
+        out.insert("river");
+    for (const auto& [key, sp] : data.spawn.updateDownPos)
+        if (sp.spElem) {
+            out.insert("spawn table");
+            for (int id : *sp.spElem)
+                insertRow(id);
+        }
+    return out;
+}
+
+TEST_F(Shipped, EveryMechanicTheMapCheckKnowsIsInSomeStage)
+{
+    std::set<std::string> shown;
+    for (const Value& st : list(tablePath::level_all)) {
+        const int id = st["CheckpointId"].get<int>();
+        HeadlessBattle scene;
+        SeededRandom random(1);
+        eliminateData data(id, std::nullopt, BoardEnv{tables, scene, random, 30, LUMBROOK_RES_DIR});
+        auto map = loadLevelMap(data.getMapFile());
+        ASSERT_TRUE(map) << data.getMapFile();
+        scene.attach(&data);
+        data.initElmeData(*map);
+        for (const std::string& m : mechanicsOf(data, *map, tables))
+            shown.insert(m);
+    }
+    // Tiles the board makes during play, with what makes them: a stage with the maker shows them.
+    const std::map<std::string, std::string> madeBy = {{"elem_6", "elem_0"}, {"elem_7", "elem_0"},
+        {"elem_8", "elem_0"}, {"elem_9", "elem_0"}, {"elem_10", "elem_0"}, {"elem_11", "elem_0"},
+        {"elem_14", "elem_0"}, {"elem_25", "surface_2"}, {"elem_31", "elem_32"}, {"elem_45", "elem_41"},
+        {"elem_13", "elem_12"}, {"top_3", "top_2"}, {"top_4", "elem_33"}};
+    std::vector<std::string> wanted
+        = {"drop portal", "left portal", "right portal", "portal cycle", "belt through a portal", "river", "spawn table"};
+    for (const Value& r : list(tablePath::elemCfg))
+        wanted.push_back(r["TilemapName"].get<std::string>());
+    for (const std::string& m : wanted) {
+        const auto maker = madeBy.find(m);
+        EXPECT_TRUE(shown.count(m) || (maker != madeBy.end() && shown.count(maker->second))) << "no stage shows " << m;
+    }
 }
 
 /// The board as gids, column by column: two runs agree when these agree after every move.
