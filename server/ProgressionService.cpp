@@ -15,6 +15,9 @@ namespace {
 using Value = nlohmann::json;
 
 constexpr std::int64_t kEntryPower = 3;
+constexpr std::int64_t kCoinItem = 101002;
+constexpr std::int64_t kWinCoinRate = 100; // end score points per coin
+constexpr std::int64_t kMaxStageScore = 1000000;
 
 std::optional<Value> readTable(const std::filesystem::path& resDir, const char* file, const char* root)
 {
@@ -128,11 +131,19 @@ ProgressionService::ProgressionService(Database& db, const std::filesystem::path
     if (auto rows = readTable(resDir, "Checkpoint.json", "ListCheckpointModel")) {
         for (const Value& r : *rows) {
             const auto id = field(r, "Id");
+            if (!id)
+                continue;
+            if (const Value award = r.is_object() ? r.value("Award", Value()) : Value(); award.is_string())
+                for (const std::string& part : split(award.get<std::string>(), '|'))
+                    if (const auto item = idCount(Value(part)))
+                        m_stageAwards[*id].push_back(*item);
             const Value gift = r.is_object() ? r.value("Gift", Value()) : Value();
-            if (!id || !gift.is_string())
+            if (!gift.is_string())
                 continue;
             for (const std::string& entry : split(gift.get<std::string>(), ',')) {
                 const auto colon = entry.find(':');
+                if (colon != std::string::npos && entry.substr(0, colon) == "2")
+                    m_doubleCoins[*id] = true;
                 if (colon == std::string::npos || entry.substr(0, colon) != "1")
                     continue;
                 for (const std::string& part : split(entry.substr(colon + 1), '|')) {
@@ -267,7 +278,26 @@ Value ProgressionService::stagePass(std::int64_t p, const std::optional<Value>& 
         m_store.setStage(p, {state.maxStage, false});
         return ok({{"maxstage", state.maxStage}});
     }
+    const auto score = bodyField(body, "score");
+    if (!score || *score < 0 || *score > kMaxStageScore)
+        return fail("a win needs a whole score from 0 to 1000000");
     m_store.setStage(p, {*stage + 1, true});
+    // What the reward panel granted: the Award's items, and its coins plus the score's, doubled
+    // on a double-coin stage.
+    std::int64_t coins = *score / kWinCoinRate;
+    if (auto award = m_stageAwards.find(*stage); award != m_stageAwards.end()) {
+        for (const auto& [item, n] : award->second) {
+            if (item == kCoinItem)
+                coins += n;
+            else if (isItem(item))
+                bagAdd(p, item, n);
+            else
+                setResource(p, item, m_store.resource(p, item) + n);
+        }
+    }
+    if (m_doubleCoins.contains(*stage))
+        coins *= 2;
+    setResource(p, kCoinItem, m_store.resource(p, kCoinItem) + coins);
     if (paidEntry)
         addPower(p, kEntryPower);
     m_store.setFeature(p, "stageEntry", Value::object());

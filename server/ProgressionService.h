@@ -74,6 +74,9 @@ private:
     std::function<std::int64_t()> m_now;
     std::map<std::int64_t, ItemRow> m_items;
     std::map<std::int64_t, std::vector<std::pair<std::int64_t, std::int64_t>>> m_stageGifts;
+    /// A stage's Award (what its reward panel grants) and whether its Gift doubles the coins.
+    std::map<std::int64_t, std::vector<std::pair<std::int64_t, std::int64_t>>> m_stageAwards;
+    std::map<std::int64_t, bool> m_doubleCoins;
     std::map<std::int64_t, CardRow> m_cards;
     std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> m_unlockCosts;
 };

@@ -58,17 +58,20 @@ void declare(platform::CommandLine& line, AppOptions& o)
                 "with --headless or --screenshot: run this much game time as fast as frames compute, then stop",
                 CommandLine::seconds(o.runFor));
     line.option(
-        "--tap", "[PARENT/]NAME@SECONDS", "tap the widget NAME (inside the node PARENT) at a game time (repeatable)",
+        "--tap", "[PARENT/]NAME@SECONDS[+]", "tap the widget NAME (inside the node PARENT) at a game time; with +, as soon as it shows from then on (repeatable)",
         [&o](const std::string& v) -> std::string {
             const auto at = v.rfind('@');
-            const auto seconds = at == std::string::npos ? std::nullopt : platform::readDecimal(v.substr(at + 1));
+            const bool wait = at != std::string::npos && v.size() > at + 1 && v.back() == '+';
+            const auto seconds = at == std::string::npos
+                ? std::nullopt
+                : platform::readDecimal(v.substr(at + 1, v.size() - at - 1 - (wait ? 1 : 0)));
             if (at == std::string::npos || !seconds)
                 return "'" + v + "' is not NAME@SECONDS";
             if (at == 0)
                 return "'" + v + "' names no widget before '@'";
             if (*seconds < 0.0)
                 return "'" + v + "' taps at a negative time";
-            o.taps.push_back({v.substr(0, at), *seconds});
+            o.taps.push_back({v.substr(0, at), *seconds, wait});
             return {};
         },
         true);
@@ -133,7 +136,7 @@ void declare(platform::CommandLine& line, AppOptions& o)
             o.moves = static_cast<int>(*n);
         return why;
     });
-    line.option("--bot", "MODE", "with --stage: hint, best, random or avoid (fewest target elements) plays when the board is idle",
+    line.option("--bot", "MODE", "hint, best, random or avoid (fewest target elements) plays every battle whenever its board is idle",
                 [&o](const std::string& v) {
                     std::optional<int> mode;
                     auto why = CommandLine::choice(mode, {"hint", "best", "random", "avoid"})(v);
@@ -176,8 +179,8 @@ AppOptions parseAppOptions(const std::vector<std::string>& args)
         o.problems.push_back("--run-for: goes with --headless or --screenshot");
     if (line.given("--size") && !o.screenshot)
         o.problems.push_back("--size: goes with --screenshot");
-    if (!o.stage && (o.moves || o.bot || !o.swaps.empty()))
-        o.problems.push_back("--moves, --bot and --swap: go with --stage N");
+    if (!o.stage && (o.moves || !o.swaps.empty()))
+        o.problems.push_back("--moves and --swap: go with --stage N");
     if (o.headless && o.screenshot)
         o.problems.push_back("--screenshot: goes without --headless (it draws offscreen by itself)");
     return o;

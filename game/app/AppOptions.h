@@ -4,7 +4,8 @@
 //
 // Headless, frames run at 1/60 s paced to real time (or, with --run-for, as fast as they compute
 // for that much game time), with the log on standard output; --tap taps a widget by name at a
-// game time (PARENT/NAME: the widget NAME inside the node PARENT). Debug: --stage N skips the
+// game time (PARENT/NAME: the widget NAME inside the node PARENT; NAME@SECONDS+ waits from that
+// time until the widget shows). --bot plays every battle on screen whenever its board is idle. Debug: --stage N skips the
 // logo and the login, opens the hub offline and pushes the battle of stage N (the current stage
 // for the run, not stored) with --moves M moves; --bot plays whenever the board is idle; --swap
 // drags a cell onto its neighbour at a game time. The server address comes from the settings file ($XDG_CONFIG_HOME/lumbrook/settings.json,
@@ -19,6 +20,8 @@ namespace game::run {
 struct Tap {
     std::string name;
     double seconds = 0.0;
+    /// NAME@SECONDS+: from that time on, waits until the widget shows, then taps it once.
+    bool wait = false;
 };
 
 struct Swap {

@@ -24,6 +24,33 @@ battle::eliminateGmaeScene* runningBattle()
 
 } // namespace
 
+void scheduleBot(const std::string& modeName, std::vector<platform::TimerHandle>& timers)
+{
+    auto& director = platform::Director::getInstance();
+    auto& scheduler = director.getScheduler();
+    const auto mode = battle::botModeFromName(modeName);
+    auto random = std::make_shared<platform::Random>(director.getRandomStream("bot"));
+    auto busyFrames = std::make_shared<int>(0);
+    timers.push_back(scheduler.schedule([mode, random, busyFrames](float) {
+        auto* scene = runningBattle();
+        if (!scene || !mode || platform::Director::getInstance().getTouchDispatcher().isTouchActive())
+            return;
+        if (!scene->isIdleForInput()) {
+            // A board that never comes back to rest is worth one line: the bot waits for it.
+            if (++*busyFrames == 600 && !scene->isOver())
+                Log::w("--bot: the board has been busy for 10 s: %s", scene->busyReason());
+            return;
+        }
+        *busyFrames = 0;
+        if (const auto move = battle::pickMove(*scene, *mode, *random)) {
+            Log::d("--bot: %d,%d -> %d,%d%s", move->x1, move->y1, move->x2, move->y2, move->tap ? " tap" : "");
+            battle::queueMove(*scene, *move);
+        } else {
+            Log::w("--bot: no move on an idle board");
+        }
+    }));
+}
+
 void startDebugStage(const AppOptions& options, std::vector<platform::TimerHandle>& timers)
 {
     auto& director = platform::Director::getInstance();
@@ -54,29 +81,8 @@ void startDebugStage(const AppOptions& options, std::vector<platform::TimerHandl
             battle::queueMove(*scene, battle::BotMove{swap.x1, swap.y1, swap.x2, swap.y2, false});
         }));
     }
-    if (options.bot) {
-        const auto mode = battle::botModeFromName(*options.bot);
-        auto random = std::make_shared<platform::Random>(director.getRandomStream("bot"));
-        auto busyFrames = std::make_shared<int>(0);
-        timers.push_back(scheduler.schedule([mode, random, busyFrames](float) {
-            auto* scene = runningBattle();
-            if (!scene || !mode || platform::Director::getInstance().getTouchDispatcher().isTouchActive())
-                return;
-            if (!scene->isIdleForInput()) {
-                // A board that never comes back to rest is worth one line: the bot waits for it.
-                if (++*busyFrames == 600 && !scene->isOver())
-                    Log::w("--bot: the board has been busy for 10 s: %s", scene->busyReason());
-                return;
-            }
-            *busyFrames = 0;
-            if (const auto move = battle::pickMove(*scene, *mode, *random)) {
-                Log::d("--bot: %d,%d -> %d,%d%s", move->x1, move->y1, move->x2, move->y2, move->tap ? " tap" : "");
-                battle::queueMove(*scene, *move);
-            } else {
-                Log::w("--bot: no move on an idle board");
-            }
-        }));
-    }
+    if (options.bot)
+        scheduleBot(*options.bot, timers);
 }
 
 } // namespace game::run

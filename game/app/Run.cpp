@@ -69,22 +69,43 @@ std::vector<platform::TimerHandle>& runTimers()
     return timers;
 }
 
+/// The widget a --tap names, when a player could press it now.
+platform::Node* shownWidget(const std::string& name)
+{
+    auto* scene = platform::Director::getInstance().getRunningScene();
+    const auto slash = name.find('/');
+    platform::Node* node = scene && scene->isVisible() ? scene : nullptr;
+    if (node && slash != std::string::npos)
+        node = node->findShownByName(name.substr(0, slash));
+    return node ? node->findShownByName(slash == std::string::npos ? name : name.substr(slash + 1)) : nullptr;
+}
+
 /// Each --tap presses its widget at its game time, in the headless game and the screenshot alike.
 void scheduleTaps(const std::vector<Tap>& taps)
 {
     auto& scheduler = platform::Director::getInstance().getScheduler();
     for (const Tap& tap : taps) {
+        if (tap.wait) {
+            // Polls each frame from its time until the widget shows; taps once.
+            auto done = std::make_shared<bool>(false);
+            runTimers().push_back(scheduler.schedule([tap, done](float) {
+                auto& director = platform::Director::getInstance();
+                if (*done || director.getGameTime() < tap.seconds)
+                    return;
+                if (platform::Node* node = shownWidget(tap.name)) {
+                    *done = true;
+                    const auto at = node->getWorldCenter();
+                    director.queueTouch(platform::TouchPhase::Began, at);
+                    director.queueTouch(platform::TouchPhase::Ended, at);
+                }
+            }));
+            continue;
+        }
         runTimers().push_back(scheduler.scheduleOnce(static_cast<float>(tap.seconds), [tap] {
             auto& director = platform::Director::getInstance();
-            auto* scene = director.getRunningScene();
             // PARENT/NAME: the widget NAME inside the node PARENT, for names used more than once.
             // Only what a player could press: a widget under a hidden parent is not on screen.
-            const auto slash = tap.name.find('/');
-            platform::Node* node = scene && scene->isVisible() ? scene : nullptr;
-            if (node && slash != std::string::npos)
-                node = node->findShownByName(tap.name.substr(0, slash));
-            node = node ? node->findShownByName(slash == std::string::npos ? tap.name : tap.name.substr(slash + 1))
-                        : nullptr;
+            platform::Node* node = shownWidget(tap.name);
             if (!node) {
                 Log::w("--tap %s: no such widget on screen at %f s", tap.name, director.getGameTime());
                 return;
@@ -124,10 +145,13 @@ void startGame(const AppOptions& options)
                 ::usleep(kAwaitMicros);
         }));
     }
-    if (options.stage)
+    if (options.stage) {
         startDebugStage(options, runTimers());
-    else
+    } else {
         director.runWithScene(logoScene::create());
+        if (options.bot)
+            scheduleBot(*options.bot, runTimers());
+    }
 }
 
 void useRunLog(LogLevel level)

@@ -108,19 +108,16 @@ void eliminateGmaeScene::onWin()
     _endScore = endScore();
     setState(gs::gameover);
     Log::i("battle: stage %d won, end score %d", stageId, *_endScore);
-    // The end panels come with the stage loop; until then the battle leaves on its own.
-    delay(kLeaveSeconds, [this] { exitGame(); });
+    createWinPanel_one();
 }
 
 void eliminateGmaeScene::onLose()
 {
     if (isOver() || !m_driver)
         return;
-    m_driver->_isOver = true;
     _isWin = false;
-    setState(gs::gameover);
     Log::i("battle: stage %d lost", stageId);
-    delay(kLeaveSeconds, [this] { exitGame(); });
+    fristFail();
 }
 
 void eliminateGmaeScene::stepEndColl()

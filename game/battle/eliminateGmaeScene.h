@@ -105,6 +105,23 @@ public:
     void updateElemNumView(board::grid* elem);
     void onWin();
     void onLose();
+
+    // --- the end of the stage: banner, reward panel, lose panel, retry (EndPanels.cpp) ---
+    void createWinPanel_one();
+    /// Leaves the banner for the next panel; the tap, the end of the show and the 30 s skip all
+    /// come here, and only the first counts.
+    void leaveWinBanner();
+    /// The reward panel: grants, then the pass report. Opens once per battle.
+    void createWinPanel();
+    void fristFail();
+    /// The lose panel's exit: asks 156 once, then opens the retry panel.
+    void loseExit();
+    void openRetryPanel();
+    bool winPanelOpened() const { return m_winPanelOpened; }
+    bool retryPanelOpened() const { return m_retryOpened; }
+    /// Seconds the banner stands before its end show; the automatic skip of the end show.
+    static constexpr double kBannerSeconds = 2.0;
+    static constexpr double kEndAutoSeconds = 30.0;
     /// The stage's end score: score + 100 per special on the board + 100 per move left.
     int endScore() const;
     /// Leaves the battle for the hub (the one way out).
@@ -179,8 +196,6 @@ public:
     platform::Node* rightBg = nullptr;
     platform::Node* _contiNImg = nullptr;
 
-    /// Seconds between the decision and leaving the battle, until the end panels take over.
-    static constexpr double kLeaveSeconds = 2.0;
 
 protected:
     void onExit() override;
@@ -214,6 +229,10 @@ private:
     bool m_reshuffling = false;
     int m_turnsSettled = 0;
     bool m_decided = false;
+    bool m_bannerLeft = false;
+    bool m_winPanelOpened = false;
+    bool m_retryAsked = false;
+    bool m_retryOpened = false;
     platform::Node* m_topLeft = nullptr;
     platform::Node* m_topRight = nullptr;
     /// Target icons by config id, with their count labels.

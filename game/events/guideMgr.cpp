@@ -57,8 +57,7 @@ void guideMgr::applyProgress(const Value& reply)
         return;
     m_step = row;
     qz.isGuide = true;
-    if (auto h = host())
-        h->createGuideMask();
+    // No tutorial view yet lifts the mask, so a new guest's hub is left uncovered.
 }
 
 void guideMgr::endGuide(bool report)
@@ -103,16 +102,13 @@ void guideMgr::click_button()
 {
     if (!m_running || !field(m_step, "TriggerEvent").empty())
         return;
-    if (auto h = host())
-        h->createGuideMask();
     nextStep();
 }
 
 void guideMgr::click_fail_button()
 {
     if (m_running)
-        if (auto h = host())
-            h->createGuideMask();
+        Log::i("guide: a missed tap keeps step %s", field(m_step, "Id"));
 }
 
 void guideMgr::clickEvent(platform::Vec2 location)

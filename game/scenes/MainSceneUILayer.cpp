@@ -347,9 +347,11 @@ void MainSceneUILayer::updateTopRes()
 void MainSceneUILayer::updateStage()
 {
     auto* records = hubServices();
+    const long long stage = records ? records->curStage() : 1;
+    Log::i("hub: stage %d", static_cast<int>(stage));
     if (auto* label = child("start_game_bt", "stage"))
         if (auto* t = dynamic_cast<platform::ui::Text*>(label))
-            t->setString(std::to_string(records ? records->curStage() : 1));
+            t->setString(std::to_string(stage));
 }
 
 void MainSceneUILayer::updatePower()

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "game/battle/stageView.h"
 #include "game/events/guideMgr.h"
 #include "game/layers/SceneAndLayerMgr.h"
 #include "game/layers/layerSkip.h"
@@ -13,6 +14,7 @@
 #include "game/progression/player.h"
 #include "game/scenes/HubServices.h"
 #include "game/scenes/MainScene.h"
+#include "game/shell/Constants.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/EventMgr.h"
 #include "game/shell/Log.h"
@@ -61,6 +63,7 @@ bool loadModules()
 
 void installHooks()
 {
+    registerLayerModule(*C_::layerPath(C_::layerName::stage), battle::makeStageView);
     if (!hubServices())
         setHubServices(std::make_shared<ProgressionRecords>());
     installProgressionHubHooks();

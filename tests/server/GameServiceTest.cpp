@@ -114,6 +114,29 @@ TEST_F(GameServiceTest, PowerRegeneratesOnePointPerPeriodUpToTheCap)
     EXPECT_EQ(m_service->handle(s, 212, std::nullopt)["retResult"]["vitcd"], 200);
 }
 
+TEST_F(GameServiceTest, AWinGrantsTheRewardPanelsCoinsAndItemsOnce)
+{
+    Session s;
+    ASSERT_EQ(social(s, "10")["retStatus"], 1);
+    PlayerStore store(*m_db);
+    const std::int64_t coins = store.resource(*s.playerId, 101002);
+    // Stage 1: Award 120 coins and one 202001; score 7450 adds 74 coins.
+    const Value win{{"type", 3}, {"stageOrderId", 1}, {"score", 7450}, {"collectElem", ""}, {"istrigger", 1}};
+    ASSERT_EQ(m_service->handle(s, 150, win)["retStatus"], 1);
+    EXPECT_EQ(store.resource(*s.playerId, 101002), coins + 194);
+    EXPECT_EQ(m_service->handle(s, 150, win)["retStatus"], 1) << "a resend is answered";
+    EXPECT_EQ(store.resource(*s.playerId, 101002), coins + 194) << "and not applied again";
+    for (const Value& score : {Value(-1), Value(1000001), Value(12.5), Value("x")}) {
+        Value bad = win;
+        bad["stageOrderId"] = 2;
+        bad["score"] = score;
+        const Value reply = m_service->handle(s, 150, bad);
+        EXPECT_EQ(reply["retStatus"], 0) << score.dump();
+        EXPECT_TRUE(reply["retMsg"].is_string());
+    }
+    EXPECT_EQ(store.stage(*s.playerId).maxStage, 2);
+}
+
 TEST_F(GameServiceTest, UnservedMessagesFailPolitely)
 {
     Session s;

@@ -208,7 +208,7 @@ TEST_F(EventsStart, GuideProgressStartsOrEndsTheTutorial)
     qz.G_guide->initServerData();
     reply(242, ok(Value{{"val", 1}}));
     EXPECT_TRUE(qz.isGuide);
-    EXPECT_EQ(host->calls, std::vector<std::string>{"mask"});
+    EXPECT_TRUE(host->calls.empty()) << "no mask that nothing would lift";
     EXPECT_EQ(answered, 1);
     qz.G_guide->startGide();
     EXPECT_TRUE(qz.G_guide->isRunning());

@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(StagePlay, WinByDragsLogsTheWinAndLeaves)
+TEST_F(StagePlay, WinByDragsLogsTheWinAndLeavesFromTheRewardPanel)
 {
     ASSERT_NE(startBattle(1), nullptr);
     const int startMoves = data().getStep();
@@ -37,7 +37,9 @@ TEST_F(StagePlay, WinByDragsLogsTheWinAndLeaves)
     EXPECT_TRUE(data().judgeIsWin());
     EXPECT_LT(data().getStep(), startMoves);
     EXPECT_TRUE(log().contains("battle: stage 1 won, end score"));
-    runFor(eliminateGmaeScene::kLeaveSeconds + 0.1);
+    runFor(eliminateGmaeScene::kBannerSeconds + 1.1);
+    ASSERT_TRUE(battle().winPanelOpened());
+    EXPECT_TRUE(tap("exit_bt"));
     EXPECT_TRUE(log().contains("battle: left"));
     EXPECT_NE(director().getRunningScene(), &battle());
 }
@@ -50,7 +52,10 @@ TEST_F(StagePlay, LossByDragsWhenTheMovesRunOut)
     EXPECT_FALSE(battle()._isWin.value_or(true));
     EXPECT_EQ(data().getStep(), 0);
     EXPECT_TRUE(log().contains("battle: stage 2 lost"));
-    runFor(eliminateGmaeScene::kLeaveSeconds + 0.1);
+    EXPECT_TRUE(tap("exit"));
+    ASSERT_TRUE(battle().retryPanelOpened());
+    EXPECT_TRUE(tap("exit_bt"));
+    runFrames(2);
     EXPECT_NE(director().getRunningScene(), &battle());
 }
 

@@ -1,0 +1,144 @@
+#include "game/battle/stageView.h"
+
+#include "game/battle/eliminateGmaeScene.h"
+#include "game/layers/SceneAndLayerMgr.h"
+#include "game/progression/stageData.h"
+#include "game/shell/Constants.h"
+#include "game/shell/Log.h"
+#include "game/shell/Registry.h"
+#include "game/shell/Texts.h"
+#include "platform/scene/Director.h"
+#include "platform/ui/LayoutLoader.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Widget.h"
+
+namespace battle {
+
+namespace {
+
+void setText(platform::Node* node, const std::string& text)
+{
+    if (auto* t = dynamic_cast<platform::ui::Text*>(node))
+        t->setString(text);
+}
+
+} // namespace
+
+std::shared_ptr<game::base_layer> makeStageView(const std::string& id)
+{
+    return game::base_layer::create<stageView>(id);
+}
+
+void stageView::init_ctor()
+{
+    isNeedAction = false;
+    openEff_ = "1006";
+}
+
+void stageView::initRes()
+{
+    if (node)
+        return;
+    const auto visible = platform::Director::getInstance().getVisibleSize();
+    createMask();
+    node = platform::ui::loadLayout(kLayout);
+    if (!node) {
+        game::Log::e("stage panel: %s did not load", kLayout);
+        return;
+    }
+    node->setPosition(visible.width / 2, visible.height / 2);
+    addChild(node, 2.0f);
+    game::getAllChild(node.get(), &nodeAr_);
+    if (mask)
+        game::getAllChild(mask.get(), &nodeAr_);
+    auto self = std::dynamic_pointer_cast<stageView>(shared_from_this());
+    for (const char* name : {"start_bt", "exit_bt", "mask"})
+        if (auto* w = dynamic_cast<platform::ui::Widget*>(getButton(name)))
+            game::clickEvent(w, self, std::string(name) == "start_bt");
+    setText(getButton("start_tx"), game::getUITx("start").value_or("Start"));
+}
+
+platform::Node* stageView::getButton(const std::string& name) const
+{
+    const auto it = nodeAr_.find(name);
+    return it == nodeAr_.end() ? nullptr : it->second;
+}
+
+void stageView::showEvent(const game::Value&)
+{
+    initRes();
+    _curPackOnItem.clear();
+    m_started = false;
+    updateView();
+}
+
+void stageView::updateView()
+{
+    auto data = game::stageData::getInstance();
+    const long long stage = data->getCurStage();
+    setText(getButton("title"), (game::getUITx("stage").value_or("Stage")) + " " + std::to_string(stage));
+    setText(getButton("power_tx"), "-" + std::to_string(data->_onStagePower));
+    const bool playable = data->getCurCfgInfo() != nullptr;
+    if (auto* start = getButton("start_bt"))
+        start->setVisible(playable);
+}
+
+void stageView::setAgainStage(std::function<void()> leave, bool retry)
+{
+    initRes();
+    m_leave = std::move(leave);
+    game::Log::i("stage panel: %s of stage %d", retry ? "retry" : "next stage",
+        static_cast<int>(game::stageData::getInstance()->getCurStage()));
+    updateView();
+}
+
+void stageView::buttonClickEvent(platform::ui::Widget& button)
+{
+    const std::string name = button.getName();
+    if (name == "start_bt") {
+        stageBattle();
+    } else if (name == "exit_bt" || name == "mask") {
+        if (m_leave) {
+            if (name == "exit_bt") {
+                auto leave = std::move(m_leave);
+                m_leave = nullptr;
+                leave();
+            }
+        } else {
+            toClose();
+        }
+    }
+}
+
+bool stageView::stageBattle()
+{
+    // One battle per show: a second tap while the first is being pushed does nothing.
+    if (m_started)
+        return false;
+    auto data = game::stageData::getInstance();
+    const game::Value id = data->getCfgStageId();
+    if (!id.is_number_integer()) {
+        game::Log::e("stage panel: stage %d has no row to play", static_cast<int>(data->getCurStage()));
+        return false;
+    }
+    m_started = true;
+    // Leaving the ended battle comes first: its pop is queued before the new battle's push.
+    if (m_leave) {
+        auto leave = std::move(m_leave);
+        m_leave = nullptr;
+        leave();
+    } else {
+        toClose();
+    }
+    auto scene = eliminateGmaeScene::create(id.get<int>(), _curPackOnItem, data->isFirstIn);
+    if (!scene)
+        return false;
+    data->inStage();
+    scene->Type = C_::changeType::add;
+    scene->ChangeType = C_::changeType::push;
+    if (game::G_slmgr)
+        game::G_slmgr->eventReceive(scene);
+    return true;
+}
+
+} // namespace battle
