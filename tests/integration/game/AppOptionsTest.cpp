@@ -16,14 +16,18 @@ namespace {
 TEST(AppOptions, ReadsEveryFlag)
 {
     const auto o = parseAppOptions({"--headless", "--run-for", "20", "--tap", "login_btn@3.5", "--tap", "a@b@6",
-                                    "--server", "[::1]:9000", "--seed", "42", "--log-level=debug"});
+                                    "--tap", "exit_bt@20+", "--server", "[::1]:9000", "--seed", "42", "--log-level=debug"});
     ASSERT_EQ(o.problems, std::vector<std::string>{});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.runFor, 20.0);
-    ASSERT_EQ(o.taps.size(), 2u);
+    ASSERT_EQ(o.taps.size(), 3u);
     EXPECT_EQ(o.taps[0].name, "login_btn");
     EXPECT_DOUBLE_EQ(o.taps[0].seconds, 3.5);
     EXPECT_EQ(o.taps[1].name, "a@b") << "the time follows the last @";
+    EXPECT_FALSE(o.taps[1].wait);
+    EXPECT_EQ(o.taps[2].name, "exit_bt");
+    EXPECT_DOUBLE_EQ(o.taps[2].seconds, 20.0);
+    EXPECT_TRUE(o.taps[2].wait) << "+: waits from then until the widget shows";
     EXPECT_EQ(o.server, "[::1]:9000");
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.logLevel, LogLevel::Debug);
@@ -91,7 +95,8 @@ TEST(AppOptions, EachBadValueIsOneLineNamingTheFlag)
         {{"--stage", "1", "--bot", "smart"}, "--bot: 'smart' is not one of hint, best, random, avoid"},
         {{"--stage", "1", "--swap", "1,2,3@1"}, "--swap: '1,2,3@1' is not X1,Y1,X2,Y2@SECONDS with cells from 1"},
         {{"--stage", "1", "--swap", "1,2,3,4"}, "--swap: '1,2,3,4' is not X1,Y1,X2,Y2@SECONDS"},
-        {{"--moves", "2"}, "--moves, --bot and --swap: go with --stage N"},
+        {{"--moves", "2"}, "--moves and --swap: go with --stage N"},
+        {{"--tap", "exit_bt@x+"}, "--tap: 'exit_bt@x+' is not NAME@SECONDS"},
     };
     for (const auto& c : cases) {
         const auto o = parseAppOptions(c.args);
