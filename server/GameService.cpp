@@ -87,29 +87,6 @@ Value listOr(const Value& obj, const char* key)
 // A stored day-scoped feature row counts only on the day it was written.
 bool isToday(const Value& state, std::int64_t today) { return intOr(state, "day", -1) == today; }
 
-// Task entries for a list of task ids from the stored progress {"<id>": [count, status]}.
-Value taskEntries(const std::vector<std::int64_t>& ids, const Value& progress)
-{
-    Value list = Value::array();
-    for (std::int64_t id : ids) {
-        std::int64_t count = 0;
-        std::int64_t status = 0;
-        if (progress.is_object()) {
-            auto it = progress.find(std::to_string(id));
-            if (it != progress.end() && it->is_array() && it->size() == 2) {
-                const auto c = wholeNumberStrict((*it)[0]);
-                const auto st = wholeNumberStrict((*it)[1]);
-                if (c && st) {
-                    count = *c;
-                    status = *st;
-                }
-            }
-        }
-        list.push_back({{"ptTaskId", id}, {"ptCurProcess", count}, {"ptStatus", status}});
-    }
-    return list;
-}
-
 } // namespace
 
 Value okReply(Value result)
@@ -144,6 +121,7 @@ GameService::GameService(Database& db, ServiceConfig config)
     , m_guestKey(guestKeyFor(db, m_config.guestKey))
     , m_rankings(db, kCoinItem)
     , m_progression(db, m_config.resDir, [this] { return now(); })
+    , m_events(db, m_progression, m_config.resDir, m_config.start, [this] { return now(); })
 {
 }
 
@@ -238,21 +216,28 @@ Value GameService::dispatch(Session& session, int id, const std::optional<Value>
     case 213: return updateHead(p, body);
     case 214: return updateNickname(p, body);
     case 242: return guide(p);
-    case 245: return videoCount(p);
     case 301: return bag(p);
     case 363: return heroes(p);
     case 367: return cardTrigger(p);
     case 401: return turntable(p);
-    case 500: return mail(p);
-    case 600: return signInInfo(p);
-    case 603: return isSignIn(p);
     case 702: return okReply(Value::object());
-    case 900: return dailyTasks(p);
-    case 903: return carnival(p);
     default: break;
     }
-    if (ProgressionService::serves(id))
-        return *m_progression.handle(p, id, body);
+    if (EventsService::serves(id))
+        return *m_events.handle(p, id, body);
+    if (ProgressionService::serves(id)) {
+        // Task progress counts what the stage line accepted, once: a repeated report of a stage
+        // passed already is answered but not applied.
+        const bool stageReport = id == 150;
+        const auto before = stageReport ? m_store.stage(p).maxStage : 0;
+        Value reply = *m_progression.handle(p, id, body);
+        if (reply.value("retStatus", 0) == 1) {
+            const bool applied = !stageReport || m_store.stage(p).maxStage != before
+                || (body && body->is_object() && body->value("type", 0) == 2);
+            m_events.countReport(p, id, body, applied);
+        }
+        return reply;
+    }
     return failReply("message " + std::to_string(id) + " is not served");
 }
 
@@ -434,66 +419,6 @@ Value GameService::bag(std::int64_t player)
     return okReply(std::move(list));
 }
 
-Value GameService::signInInfo(std::int64_t player)
-{
-    const Value state = m_store.feature(player, "signIn");
-    Value days = Value::array();
-    for (std::int64_t d = 1; d <= std::clamp<std::int64_t>(intOr(state, "days", 0), 0, 30); ++d)
-        days.push_back(d);
-    return okReply({{"signInfo", std::move(days)}, {"leftMendTimes", intOr(state, "mend", 0)}});
-}
-
-Value GameService::isSignIn(std::int64_t player)
-{
-    const Value state = m_store.feature(player, "signIn");
-    return okReply(intOr(state, "lastDay", -1) == today() ? "true" : "false");
-}
-
-Value GameService::dailyTasks(std::int64_t player)
-{
-    const Value state = m_store.feature(player, "dailyTasks");
-    const Value progress = isToday(state, today()) ? state["progress"] : Value();
-    return okReply(taskEntries(m_config.start.dailyTasks, progress));
-}
-
-int GameService::carnivalDay(std::int64_t player)
-{
-    const auto profile = m_store.profile(player);
-    const std::int64_t since = profile ? now() - profile->createdAt : 0;
-    return static_cast<int>(std::clamp<std::int64_t>(since / kDay + 1, 1, kCarnivalDays));
-}
-
-Value GameService::carnival(std::int64_t player)
-{
-    const Value state = m_store.feature(player, "carnival");
-    const int day = carnivalDay(player);
-    std::vector<std::int64_t> open;
-    for (const CarnivalTask& t : m_config.start.carnivalTasks)
-        if (t.day <= day)
-            open.push_back(t.id);
-    const Value progress = state.is_object() ? state.value("progress", Value()) : Value();
-    Value list = taskEntries(open, progress);
-    std::int64_t finished = 0;
-    for (const Value& e : list)
-        finished += e["ptStatus"] == 2 ? 1 : 0;
-    return okReply({{"list", std::move(list)}, {"curround", day}, {"finishedTaskNum", finished},
-        {"alreadyTakeAwards", listOr(state, "awards")}});
-}
-
-Value GameService::mail(std::int64_t player)
-{
-    const Value state = m_store.feature(player, "mail");
-    Value list = Value::array();
-    for (const Value& m : listOr(state, "mails")) {
-        if (!m.is_object())
-            continue;
-        list.push_back({{"peEmailNo", intOr(m, "peEmailNo", 0)}, {"peContent", m.value("peContent", "")},
-            {"peInfo", std::max<std::int64_t>(0, now() - intOr(m, "sentAt", now()))},
-            {"peAttachment", m.value("peAttachment", "")}});
-    }
-    return okReply(std::move(list));
-}
-
 Value GameService::stageRank(std::int64_t player)
 {
     Value rank = Value::array();
@@ -519,13 +444,6 @@ Value GameService::worshipInfo(std::int64_t player)
 {
     const Value state = m_store.feature(player, "worship");
     return okReply(isToday(state, today()) ? listOr(state, "places") : Value::array());
-}
-
-Value GameService::videoCount(std::int64_t player)
-{
-    const Value state = m_store.feature(player, "video");
-    const std::int64_t watched = isToday(state, today()) ? intOr(state, "count", 0) : 0;
-    return okReply({{"main", watched > 0 ? watched + 1 : 0}});
 }
 
 Value GameService::heroes(std::int64_t player)

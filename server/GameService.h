@@ -12,6 +12,7 @@
 
 #include "server/Accounts.h"
 #include "server/Database.h"
+#include "server/EventsService.h"
 #include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
 #include "server/Rankings.h"
@@ -91,22 +92,15 @@ private:
     Value stageInfo(std::int64_t player);
     Value turntable(std::int64_t player);
     Value bag(std::int64_t player);
-    Value signInInfo(std::int64_t player);
-    Value isSignIn(std::int64_t player);
-    Value dailyTasks(std::int64_t player);
-    Value carnival(std::int64_t player);
-    Value mail(std::int64_t player);
     Value stageRank(std::int64_t player);
     Value richRank(std::int64_t player);
     Value worshipInfo(std::int64_t player);
-    Value videoCount(std::int64_t player);
     Value heroes(std::int64_t player);
     Value cardTrigger(std::int64_t player);
     Value guide(std::int64_t player);
 
     std::int64_t now() const;
     std::int64_t today() const { return now() / 86400; }
-    int carnivalDay(std::int64_t player);
 
     /// work() in one transaction: committed when it returns, rolled back (and answered
     /// retStatus 0) when it throws.
@@ -119,6 +113,7 @@ private:
     GuestKey m_guestKey;
     Rankings m_rankings;
     ProgressionService m_progression; // stage reports, items and heroes
+    EventsService m_events;           // sign-in, mail, tasks, videos
 };
 
 /// {retStatus = 1} with retResult when given.

@@ -39,6 +39,8 @@ int main(int argc, char** argv)
     config.dbPath = options->dbPath.empty() ? server::defaultDbPath() : options->dbPath;
     config.service.resDir = options->resDir.empty() ? LUMBROOK_RES_DIR : options->resDir;
     config.service.start = server::loadStartTables(config.service.resDir);
+    if (options->guideStart)
+        config.service.start.guideStart = *options->guideStart;
     // No social-login verifier is built in: 122 is refused (see SocialVerifier.h).
 
     auto srv = server::Server::create(std::move(config), &error);

@@ -85,7 +85,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (flag == "--allow-remote") {
             o.allowRemote = true;
-        } else if (flag == "--listen" || flag == "--db" || flag == "--log-level" || flag == "--res") {
+        } else if (flag == "--listen" || flag == "--db" || flag == "--log-level" || flag == "--res"
+                   || flag == "--guide-start") {
             if (!value(v))
                 return failWith<Options>(error, flag + " needs a value");
             if (flag == "--listen") {
@@ -99,6 +100,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 o.dbPath = v;
             } else if (flag == "--res") {
                 o.resDir = v;
+            } else if (flag == "--guide-start") {
+                std::int64_t n = 0;
+                const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+                if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < -1)
+                    return failWith<Options>(error, "--guide-start takes a tutorial step number or -1");
+                o.guideStart = n;
             } else {
                 auto l = parseLogLevel(v);
                 if (!l)
@@ -116,11 +123,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 
 const char* usageText()
 {
-    return "usage: lumbrook-server [--listen ADDR:PORT] [--db PATH] [--res DIR] [--log-level LEVEL] [--allow-remote]\n"
+    return "usage: lumbrook-server [--listen ADDR:PORT] [--db PATH] [--res DIR] [--log-level LEVEL] [--guide-start N]\n"
+           "                      [--allow-remote]\n"
            "  --listen     127.0.0.1:8100 (default), [::1]:8100; port 0 picks a free port\n"
            "  --db         SQLite file (default under the user data directory)\n"
            "  --res        folder holding config/ with the design tables\n"
            "  --log-level  error, warn, info (default) or debug\n"
+           "  --guide-start  tutorial progress of new players; -1 starts them past the tutorial\n"
            "  --allow-remote  permit a --listen address beyond loopback\n";
 }
 

@@ -30,6 +30,8 @@ struct Options {
     std::string dbPath;  ///< empty: defaultDbPath()
     std::string resDir;  ///< design tables root (holds config/); empty: the built-in path
     LogLevel logLevel = LogLevel::Info;
+    /// Tutorial progress new players start with (-1: tutorial done); absent: the table's first step.
+    std::optional<std::int64_t> guideStart;
     bool help = false;
 };
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "server/DesignRows.h"
 #include "server/ServerLog.h"
 #include "server/StartTables.h"
 #include "server/WireNumber.h"
@@ -19,65 +20,14 @@ constexpr std::int64_t kCoinItem = 101002;
 constexpr std::int64_t kWinCoinRate = 100; // end score points per coin
 constexpr std::int64_t kMaxStageScore = 1000000;
 
-std::optional<Value> readTable(const std::filesystem::path& resDir, const char* file, const char* root)
-{
-    const auto path = resDir / "config" / file;
-    std::ifstream in(path);
-    if (!in) {
-        logWarn(std::string("design table missing; its messages are refused: ") + path.string());
-        return std::nullopt;
-    }
-    Value doc = Value::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains(root) || !doc[root].is_array()) {
-        logWarn(std::string("design table unreadable; its messages are refused: ") + path.string());
-        return std::nullopt;
-    }
-    return std::move(doc[root]);
-}
-
-// A whole number written as a number or a numeric text.
-std::optional<std::int64_t> whole(const Value& v) { return wholeNumber(v); }
-
-std::optional<std::int64_t> field(const Value& row, const char* key)
-{
-    if (!row.is_object())
-        return std::nullopt;
-    auto it = row.find(key);
-    return it == row.end() ? std::nullopt : whole(*it);
-}
+using rows::field;
+using rows::idCount;
+using rows::readTable;
+using rows::split;
 
 std::optional<std::int64_t> bodyField(const std::optional<Value>& body, const char* key)
 {
     return body ? field(*body, key) : std::nullopt;
-}
-
-// "id_count".
-std::optional<std::pair<std::int64_t, std::int64_t>> idCount(const Value& v)
-{
-    if (!v.is_string())
-        return std::nullopt;
-    const std::string& s = v.get_ref<const std::string&>();
-    const auto us = s.find('_');
-    if (us == std::string::npos)
-        return std::nullopt;
-    const auto id = whole(Value(s.substr(0, us)));
-    const auto n = whole(Value(s.substr(us + 1)));
-    if (!id || !n || *n < 0)
-        return std::nullopt;
-    return std::make_pair(*id, *n);
-}
-
-std::vector<std::string> split(const std::string& s, char sep)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        const auto at = s.find(sep, start);
-        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos)
-            return out;
-        start = at + 1;
-    }
 }
 
 Value ok(Value result = nullptr)
@@ -213,6 +163,27 @@ void ProgressionService::setResource(std::int64_t p, std::int64_t item, std::int
         return;
     }
     m_store.setResource(p, item, std::max<std::int64_t>(0, value));
+}
+
+void ProgressionService::grant(std::int64_t p, std::int64_t item, std::int64_t n)
+{
+    if (n <= 0)
+        return;
+    if (isItem(item))
+        bagAdd(p, item, n);
+    else if (item == kPowerItem)
+        addPower(p, n);
+    else
+        setResource(p, item, m_store.resource(p, item) + n);
+}
+
+bool ProgressionService::spendResource(std::int64_t p, std::int64_t item, std::int64_t n)
+{
+    const std::int64_t held = m_store.resource(p, item);
+    if (n < 0 || isItem(item) || held < n)
+        return false;
+    setResource(p, item, held - n);
+    return true;
 }
 
 void ProgressionService::addPower(std::int64_t p, std::int64_t amount)

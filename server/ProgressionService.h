@@ -30,6 +30,11 @@ public:
     /// The reply for a served id; nothing for any other id. A store failure throws DbError.
     std::optional<nlohmann::json> handle(std::int64_t player, int id, const std::optional<nlohmann::json>& body);
 
+    /// Adds n (> 0) of an item: bag items go to the bag, anything else to the resources.
+    void grant(std::int64_t player, std::int64_t item, std::int64_t n);
+    /// Takes n of a resource when the player holds that many; false, nothing taken, otherwise.
+    bool spendResource(std::int64_t player, std::int64_t item, std::int64_t n);
+
     struct ItemRow {
         int type = 0;
         std::optional<std::pair<std::int64_t, std::int64_t>> price; ///< currency, amount

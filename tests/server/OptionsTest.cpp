@@ -69,9 +69,12 @@ TEST(Options, FlagsAndTheirErrors)
     EXPECT_EQ(o->resDir, "r");
     EXPECT_EQ(o->logLevel, LogLevel::Debug);
     EXPECT_TRUE(o->listen.ipv6);
+    EXPECT_FALSE(o->guideStart);
+    EXPECT_EQ(parseOptions({"--guide-start", "-1"}, &error)->guideStart, -1) << "past the tutorial";
 
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--db"}, {"--log-level", "loud"}, {"--port", "1"}, {"--listen", "nowhere"}}) {
+             {"--db"}, {"--log-level", "loud"}, {"--port", "1"}, {"--listen", "nowhere"},
+             {"--guide-start", "x"}, {"--guide-start", "-2"}}) {
         EXPECT_FALSE(parseOptions(args, &error)) << args[0];
         EXPECT_FALSE(error.empty());
     }

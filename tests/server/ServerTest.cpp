@@ -121,7 +121,7 @@ TEST_F(ServerTest, HubStartUpRequestsAreAnsweredForANewPlayer)
              EXPECT_EQ(r["finishedTaskNum"], 0);
              EXPECT_TRUE(r["alreadyTakeAwards"].empty());
          }},
-        {500, [](const Value& r) { EXPECT_TRUE(r.empty()); }},
+        {500, [](const Value& r) { EXPECT_EQ(r.size(), 6u) << "one mail per MailConfig row"; }},
         {702, [](const Value&) {}},
         {180, [](const Value& r) {
              ASSERT_EQ(r["rank"].size(), 1u);

@@ -243,7 +243,7 @@ def gen_events(res_rows):
         (4, 203001, 1, 'Use a hammer', '使用1次锤子', [(203001, 1)]),
         (8, 0, 1, 'Spin the lucky wheel', '转动1次转盘', [(COIN, 300)]),
         (13, 0, 2, 'Watch 2 videos', '观看2次视频', [(201001, 1)]),
-        (10, 0, 1, 'Share the game', '分享1次游戏', [(COIN, 100)]),
+        (4, 202002, 1, 'Use a chocolate bomb', '使用1次巧克力炸弹', [(COIN, 100)]),
         (11, 0, 1, 'Finish every daily task', '完成全部每日任务', [(DIAMOND, 20)]),
     ]
     for n, (ttype, target, num, en, cn, award) in enumerate(daily):
@@ -258,7 +258,7 @@ def gen_events(res_rows):
         (2, 0, 10, 'Clear 10 stages', '通关10次'), (1, 301004, 80, 'Collect 80 green elements', '收集80个绿色元素'),
         (9, 0, 1, 'Win a duel', '完成1次对决'),
         (3, 2, 2, 'Clear 2 mole stages', '通关2次地鼠关'), (4, 203004, 1, 'Use a sonic ball', '使用1次音速球'),
-        (10, 0, 2, 'Share the game twice', '分享2次游戏'),
+        (13, 0, 4, 'Watch 4 videos', '观看4次视频'),
         (2, 0, 20, 'Clear 20 stages', '通关20次'), (1, 301005, 120, 'Collect 120 orange elements', '收集120个橙色元素'),
         (3, 5, 2, 'Clear 2 cookie stages', '通关2次饼干关'),
     ]

@@ -1,0 +1,27 @@
+#pragma once
+// Reading the design tables' rows on the server: a table's list, whole numbers written as
+// numbers or numeric texts, and the award form ("id_count|id_count").
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace server::rows {
+
+/// The list under root of resDir/config/file; nothing (logged) when missing or of another shape.
+std::optional<nlohmann::json> readTable(const std::filesystem::path& resDir, const char* file, const char* root);
+/// A whole number written as a number or a numeric text.
+std::optional<std::int64_t> whole(const nlohmann::json& v);
+/// A whole-number field of an object.
+std::optional<std::int64_t> field(const nlohmann::json& row, const char* key);
+/// "id_count" with a count of 0 or more.
+std::optional<std::pair<std::int64_t, std::int64_t>> idCount(const nlohmann::json& v);
+std::vector<std::string> split(const std::string& s, char sep);
+/// Every well-formed "id_count" entry of an award text; others are skipped.
+std::vector<std::pair<std::int64_t, std::int64_t>> award(const nlohmann::json& text);
+
+} // namespace server::rows
