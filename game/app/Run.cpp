@@ -9,6 +9,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "game/app/ScriptedTap.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/progression/stageData.h"
 #include "game/progression/player.h"
@@ -110,6 +111,7 @@ void scheduleTaps(const std::vector<Tap>& taps)
                 Log::w("--tap %s: no such widget on screen at %f s", tap.name, director.getGameTime());
                 return;
             }
+            bringIntoView(*node);
             const auto at = node->getWorldCenter();
             director.queueTouch(platform::TouchPhase::Began, at);
             director.queueTouch(platform::TouchPhase::Ended, at);

@@ -42,4 +42,11 @@ inline void request(int id, ReplyCallback callback = {})
         qz.G_net->send(id, std::nullopt, std::move(callback));
 }
 
+/// Sends a request with a body through qz.G_net; nothing before the link exists.
+inline void request(int id, Value body, ReplyCallback callback = {})
+{
+    if (qz.G_net)
+        qz.G_net->send(id, std::move(body), std::move(callback));
+}
+
 } // namespace game::events

@@ -1,9 +1,9 @@
 #pragma once
-// The timed activities open now (qz.G_activity), keyed by activity id, and the hub's activity
-// column they fill through "updateActivityShow". Activities are added by their own modules
-// (the world boss, the carnival).
-#include <map>
+// The timed activities (qz.G_activity): the world boss and the carnival, each with the end time
+// fixed when it was added, and the hub's activity column they fill through "updateActivityShow".
+// An activity that has ended stays out, even when a later add rebuilds the map.
 #include <string>
+#include <vector>
 
 #include "game/shell/Singleton.h"
 #include "game/shell/Value.h"
@@ -12,19 +12,27 @@ namespace game {
 
 class activityMgr : public KeptInstance<activityMgr> {
 public:
-    /// Records an activity: an object with `type` (C_::activityType), `time` (end, epoch
-    /// seconds) and, for the world boss, `name`, `info`, `stage`. Shown from the next setActivityOpen.
-    void addActivity(const std::string& key, Value record);
-    /// Rebuilds the open map from those added and sends "updateActivityShow" with it.
+    struct Opened {
+        int id = 0;
+        long long time = 0; ///< end, epoch seconds of the device clock
+    };
+
+    /// Appends {id, now + secondsLeft}, then rebuilds and sends the map.
+    void addActivity(int id, double secondsLeft);
+    /// Rebuilds activityInfo from curOpenId and sends "updateActivityShow" with it.
     void setActivityOpen();
     /// Drops the activity and sends "updateActivityShow" with the map.
-    void activityEnd(const std::string& key);
+    void activityEnd(int id);
 
-    /// The open activities as a JSON object (key -> record), as sent.
-    Value openActivities() const;
+    /// The entry of id, or null.
+    Value getInfoById(int id) const;
+    /// The end time of id, or 0 when it is not open.
+    long long getActivityTime(int id) const;
 
-    std::map<std::string, Value> added;
-    std::map<std::string, Value> open;
+    std::vector<Opened> curOpenId;
+    /// Entries by id (as text keys): type, time and, for the world boss, name, info, stage.
+    /// Null until the first rebuild.
+    Value activityInfo;
 };
 
 } // namespace game

@@ -1,7 +1,9 @@
 #pragma once
-// The daily sign-in's server state: which days are signed and whether today is. This is its
-// start; signing in and the calendar build on it.
-#include <optional>
+// The daily sign-in's record: a 30-day calendar, the days signed, today's sign-in and the
+// make-ups left, fetched once per hub load and then changed locally at once by the two sign
+// requests, whose replies are not awaited. The data grants nothing itself: the open sign-in
+// layer grants the day just signed on "signSuccUpdateViwe".
+#include <map>
 
 #include "game/shell/Singleton.h"
 #include "game/shell/Value.h"
@@ -10,19 +12,32 @@ namespace game {
 
 class signInData : public KeptInstance<signInData> {
 public:
-    /// Sends Proto.SignIn.signInInfo (600), then Proto.SignIn.isSignIn (603). A 603 reply of
-    /// "true" marks today signed; otherwise the hub's badge is set with "setSignInTips" true.
+    signInData();
+
+    /// Sends 600 (days signed, make-ups left), then 603 (today signed); an unsigned day sets
+    /// the hub's badge with "setSignInTips" true.
     void initServerData();
 
-    /// True once the server said today is signed (or the player signed); absent until then.
-    std::optional<bool> getisAlrSignIn() const { return m_alrSignIn; }
-    void setAlrSignIn(bool signedToday) { m_alrSignIn = signedToday; }
+    bool getisAlrSignIn() const { return isAlrSignin; }
+    int getCurSignInNum() const { return curSignInNum; }
+    int getCurSurplusDay() const { return surplusDays; }
+    int getCanSupSignInNum() const { return canSurpSigninDay; }
+    int getMaxDays() const { return maxDays; }
+    /// The SignConfig row of a day (1..30); an empty object for any other day.
+    Value getCfgInfoByIndex(int day) const;
 
-    /// The 600 reply's retResult (signInfo, leftMendTimes); null before one.
-    Value signInfo;
+    /// Signs today (601): the counts change at once, the badge goes off, "signSuccUpdateViwe".
+    void sendSignInfo();
+    /// A make-up sign-in (602) for 10 diamonds; too few diamonds toast "diamondNot" only.
+    void sendSupSignIfno();
 
-private:
-    std::optional<bool> m_alrSignIn;
+    int curSignInNum = 0;
+    int surplusDays = 0;
+    int maxDays = 30;
+    bool isAlrSignin = false;
+    int supSginConsume = 10;
+    int canSurpSigninDay = 0;
+    std::map<int, Value> cfgInfo;
 };
 
 } // namespace game

@@ -8,28 +8,35 @@
 
 namespace game {
 
-std::optional<int> readVideoFre(const Value& reply)
+namespace {
+std::optional<int> watchedOf(const Value& fre)
 {
-    if (!events::isSuccess(reply))
-        return std::nullopt;
-    const Value& r = events::result(reply);
-    if (!r.is_object())
+    if (!fre.is_object())
         return std::nullopt;
     // A count: one below the int range has no count before it.
-    const auto main = wire::integerField(r, "main", std::numeric_limits<int>::min() + 1LL, std::numeric_limits<int>::max());
+    const auto main = wire::integerField(fre, "main", std::numeric_limits<int>::min() + 1LL, std::numeric_limits<int>::max());
     if (!main)
         return std::nullopt;
     return *main == 0 ? 0 : static_cast<int>(*main - 1);
 }
+} // namespace
+
+std::optional<int> readVideoFre(const Value& reply)
+{
+    if (!events::isSuccess(reply))
+        return std::nullopt;
+    return watchedOf(events::result(reply));
+}
+
+std::optional<int> videoData::watchedToday() const { return watchedOf(videoFre); }
 
 void videoData::initServerData()
 {
     events::request(Proto::adVideo::watchVideoFre, [weak = std::weak_ptr(getInstance())](const Value& reply, const std::string&) {
         auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto n = readVideoFre(reply))
-            self->watched = n;
+        // A reply whose count is refused leaves the count as it was.
+        if (self && readVideoFre(reply))
+            self->videoFre = events::result(reply);
     });
 }
 

@@ -194,7 +194,7 @@ void MainScene::startGame()
         mmask_->removeFromParent();
         mmask_.reset();
     }
-    if (!qz.isGuide && !signInData::getInstance()->getisAlrSignIn().value_or(false))
+    if (!qz.isGuide && !signInData::getInstance()->getisAlrSignIn())
         layerSkip(C_::layerName::signIn, true);
 }
 

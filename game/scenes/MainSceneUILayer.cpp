@@ -2,6 +2,7 @@
 
 #include "game/events/activityMgr.h"
 #include "game/events/guideMgr.h"
+#include "game/events/taskRows.h"
 #include "game/link/Proto.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/layers/CountdownMgr.h"
@@ -241,6 +242,10 @@ void MainSceneUILayer::initRes()
     turntable->setPosition(visible.width / 2, visible.height / 2);
     turntable->setVisible(false);
     addChild(turntable, 10.0f, "turntable");
+    setTurntableOpener([weak] {
+        if (auto layer = weak.lock(); layer && layer->turntable)
+            layer->turntable->setVisible(true);
+    });
 
     const std::pair<const char*, const char*> captions[] = {
         {"bag", "bag"}, {"player_info", "info"}, {"start_game_bt", "startGame"}, {"task", "task"},
@@ -540,7 +545,7 @@ void MainSceneUILayer::updateActivityShow(const Value& activities)
             const std::string countKey = "activity_bt_time" + activityKey;
             qz.G_countDMgr->add(label, end, countKey, false, [activityKey, boss] {
                 if (qz.G_activity)
-                    qz.G_activity->activityEnd(activityKey);
+                    qz.G_activity->activityEnd(static_cast<int>(readInteger(Value(activityKey)).value_or(0)));
                 if (boss && G_event)
                     G_event->send("worldBossAcTimeEnd");
             });

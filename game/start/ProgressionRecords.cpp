@@ -94,9 +94,7 @@ void installProgressionHubHooks()
         .addActivity = [](int activityType, double seconds) {
             if (!qz.G_activity)
                 return;
-            const long long end = get_curtimes() / 1000 + static_cast<long long>(seconds);
-            qz.G_activity->addActivity(std::to_string(activityType), Value{{"type", activityType}, {"time", end}});
-            qz.G_activity->setActivityOpen();
+            qz.G_activity->addActivity(activityType, seconds);
         },
         .triggerGuide = [](const std::string& name) {
             if (qz.G_guide)

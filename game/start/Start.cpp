@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/battle/stageView.h"
+#include "game/events/EventLayers.h"
 #include "game/events/guideMgr.h"
 #include "game/layers/SceneAndLayerMgr.h"
 #include "game/layers/layerSkip.h"
@@ -64,6 +65,7 @@ bool loadModules()
 void installHooks()
 {
     registerLayerModule(*C_::layerPath(C_::layerName::stage), battle::makeStageView);
+    registerEventLayers();
     if (!hubServices())
         setHubServices(std::make_shared<ProgressionRecords>());
     installProgressionHubHooks();

@@ -592,7 +592,9 @@ tex/common/button/double_bt.png tex/common/button/one_bt.png tex/common/button/s
 tex/common/button/x.png tex/common/button/x_2.png tex/common/button/zant.png tex/common/card/card_bg_6.png
 tex/common/card/card_bg_8.png tex/common/card/card_head_bg_1.png tex/common/card/card_head_bg_2.png
 tex/common/card/card_y_1.png tex/common/card/card_y_2.png tex/common/card/lock_can.png tex/common/card/lock_not.png
-tex/common/card/wcen.png tex/common/carnival/car_left_bg.png tex/common/elemImg/boss_hp.png
+tex/common/card/wcen.png tex/common/carnival/car_left_bg.png tex/common/signin/2@2x.png tex/common/signin/3@2x.png
+tex/common/signin/bg2.png tex/common/signin/feng.png tex/common/signin/huangg.png tex/common/signin/juebiao_blen.png
+tex/common/signin/juejiao_red.png tex/common/signin/lang.png tex/common/elemImg/boss_hp.png
 tex/common/elemImg/boss_hp_bg.png tex/common/grid1.png tex/common/guide/bg.png tex/common/guide/black_bg.png
 tex/common/guide/guide_name_bg.png tex/common/guide/jiantou.png tex/common/guide/miaos_bg.png tex/common/guide/panel_1.png
 tex/common/guide/speak_bg_1.png tex/common/guide/tips.png tex/common/guide/tips1.png tex/common/guide/tips2.png
@@ -694,6 +696,21 @@ def ui_picture(path, size=None):
         return round_icon(72, UI["orange"], polygon([(28, 22), (52, 36), (28, 50)], "#ffffff", "#ffffff", 2))
     if name in ("carnival", "worldBoss"):
         return round_icon(96, UI["purple"] if name == "carnival" else UI["red"], text(48, 48, "★" if name == "carnival" else "☠", 46))
+    if folder == "signin":
+        if name.startswith("balloon"):
+            colour = UI["red"] if name.endswith("left") else UI["blue"]
+            return svg(90, 140, f'<ellipse cx="45" cy="52" rx="38" ry="48" fill="{colour}" stroke="{ink}" stroke-width="3"/>'
+                                f'<path d="M45 100 Q38 120 48 138" stroke="{ink}" stroke-width="2" fill="none"/>' + gloss(45, 45, 30))
+        if name == "bg2":  # the signed days' veil
+            return svg(120, 120, '<rect x="2" y="2" width="116" height="116" rx="16" fill="#3b2a1a" opacity="0.45"/>')
+        if name[0] in "123" and "@" in name:  # the calendar cells: plain, resources, time-limited
+            fill = {"1": "#fff3d6", "2": "#dff0ff", "3": "#ffe3e0"}[name[0]]
+            return svg(120, 120, panel_body(120, 120, fill, UI["panel_edge"], 16, 4, False))
+        if name.startswith("jue"):
+            colour = {"juebiao_blen": UI["blue"], "juejiao_red": UI["red"]}.get(name, UI["gold"])
+            return svg(32, 32, polygon([(0, 0), (32, 0), (32, 32)], colour, ink, 2))
+        if name in ("huangg", "feng"):
+            name = "lang"
     if name in ("shine", "gaoguang", "guang1", "huangyuan", "lang"):
         rays = "".join(polygon([(150, 150), (150 + 150 * math.cos(math.radians(a - 6)), 150 + 150 * math.sin(math.radians(a - 6))),
                                 (150 + 150 * math.cos(math.radians(a + 6)), 150 + 150 * math.sin(math.radians(a + 6)))], "#fff2a8", "none", 0)

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../scenes/ScenesTest.h"
+#include "EventsFixture.h"
 #include "game/events/TurntableData.h"
 #include "game/events/activityMgr.h"
 #include "game/events/guideMgr.h"
@@ -20,35 +20,30 @@
 namespace game {
 namespace {
 
-class EventsStart : public testing::ScenesTest {
+class EventsStart : public testing::EventsTest {
 protected:
     void SetUp() override
     {
-        ScenesTest::SetUp();
-        startManagers();
+        EventsTest::SetUp();
         for (auto name : {"setSignInTips", "dayTaskTipsView", "carnivalTipsView", "setMailTips", "setRankTips"})
             G_event->add(name, [this, n = std::string(name)](const EventArgs& a) {
                 events.push_back(n + "=" + (n == "dayTaskTipsView" ? std::to_string(a.num<int>(0)) : (a.num<bool>(0) ? "true" : "false")));
             });
     }
 
-    /// Connects the link to a scripted peer; the ids it receives are then readable.
-    std::shared_ptr<platform::net::FakePeer> connectPeer()
-    {
-        m_sockets = std::make_shared<platform::net::FakeSocketFactory>();
-        m_sockets->setResolution("127.0.0.1", {platform::net::AddressFamily::IPv4});
-        m_sockets->setAutoAccept(true);
-        ServerDataMgr::setSocketFactory(m_sockets);
-        ServerDataMgr::connect("127.0.0.1", 8100);
-        runFor(0.3);
-        return m_sockets->getLastPeer();
-    }
+    /// The scripted peer; the ids it receives are readable.
+    std::shared_ptr<platform::net::FakePeer> connectPeer() { return peer(); }
 
-    void TearDown() override
+    static std::vector<int> receivedIds(const platform::net::FakePeer& peer)
     {
-        ServerDataMgr::close();
-        ServerDataMgr::setSocketFactory(nullptr);
-        ScenesTest::TearDown();
+        codec::FrameReader reader;
+        reader.feed(peer.getReceived());
+        std::vector<int> ids;
+        codec::Frame frame;
+        while (reader.next(frame) == codec::FrameReader::Status::Frame)
+            if (frame.idNumber() != 100) // heartbeats
+                ids.push_back(frame.idNumber());
+        return ids;
     }
 
     static Value fail() { return Value{{"retStatus", 0}}; }
@@ -58,9 +53,6 @@ protected:
     }
 
     std::vector<std::string> events;
-
-private:
-    std::shared_ptr<platform::net::FakeSocketFactory> m_sockets;
 };
 
 TEST_F(EventsStart, InitServerDataSendsTheTenManagersRequestsInOrder)
@@ -78,13 +70,13 @@ TEST_F(EventsStart, SignInBadgeAndTodaysState)
 {
     signInData::getInstance()->initServerData();
     reply(603, ok("true"));
-    EXPECT_EQ(signInData::getInstance()->getisAlrSignIn(), true);
+    EXPECT_TRUE(signInData::getInstance()->getisAlrSignIn());
     EXPECT_TRUE(events.empty());
 
     signInData::clearInstance();
     signInData::getInstance()->initServerData();
     reply(603, ok("false"));
-    EXPECT_FALSE(signInData::getInstance()->getisAlrSignIn().has_value());
+    EXPECT_FALSE(signInData::getInstance()->getisAlrSignIn());
     EXPECT_EQ(events, std::vector<std::string>{"setSignInTips=true"});
 }
 
@@ -163,7 +155,7 @@ TEST_F(EventsStart, TheVideoCountIsMainLessOne)
     EXPECT_FALSE(readVideoFre(fail()));
     videoData::getInstance()->initServerData();
     reply(245, ok(Value{{"main", 3}}));
-    EXPECT_EQ(videoData::getInstance()->watched, 2);
+    EXPECT_EQ(videoData::getInstance()->watchedToday(), 2);
 }
 
 TEST_F(EventsStart, ANumberOutsideItsFieldsRangeFailsTheReply)
@@ -179,10 +171,10 @@ TEST_F(EventsStart, ANumberOutsideItsFieldsRangeFailsTheReply)
         const Value reply = *codec::decode(codec::encode(ok(Value{{"main", v}})));
         EXPECT_FALSE(readVideoFre(reply)) << v.dump();
         videoData::clearInstance();
-        videoData::getInstance()->watched = 4;
+        videoData::getInstance()->videoFre = Value{{"main", 5}};
         videoData::getInstance()->initServerData();
         EventsStart::reply(245, reply);
-        EXPECT_EQ(videoData::getInstance()->watched, 4) << v.dump();
+        EXPECT_EQ(videoData::getInstance()->watchedToday(), 4) << v.dump();
 
         qz.isGuide = true;
         qz.G_guide->initServerData();
@@ -258,22 +250,6 @@ TEST_F(EventsStart, GuideStepsAdvanceOnClicksAndSkipStopsAtAStepThatMayNotBeSkip
     EXPECT_TRUE(log().contains("不可跳过"));
     EXPECT_EQ(step(), "1003");
     guideMgr::setHost({});
-}
-
-TEST_F(EventsStart, ActivitiesOpenAndEndThroughTheHubEvent)
-{
-    Value last;
-    G_event->add("updateActivityShow", [&](const EventArgs& a) {
-        if (const Value* v = a.get<Value>(0))
-            last = *v;
-    });
-    qz.G_activity->addActivity("9001", Value{{"type", 1}, {"time", 100}});
-    EXPECT_TRUE(last.is_null()) << "shown from the next setActivityOpen";
-    qz.G_activity->setActivityOpen();
-    EXPECT_EQ(last.size(), 1u);
-    qz.G_activity->activityEnd("9001");
-    EXPECT_TRUE(last.is_object());
-    EXPECT_TRUE(last.empty());
 }
 
 } // namespace

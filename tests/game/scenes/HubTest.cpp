@@ -152,7 +152,7 @@ TEST_F(HubTest, RequestsLeaveInOrderOnlineAndNoneOffline)
 TEST_F(HubTest, SignedInTodayOrInTheTutorialOpensNoSignIn)
 {
     enterHub();
-    signInData::getInstance()->setAlrSignIn(true);
+    signInData::getInstance()->isAlrSignin = true;
     reply(242, ok(Value{{"val", -1}}));
     G_event->send("initServerEnd");
     runFor(2.0);
@@ -285,10 +285,8 @@ TEST_F(HubTest, TheActivityColumnFollowsTheOpenActivities)
     enterHub();
     int bossEnds = 0;
     G_event->add("worldBossAcTimeEnd", [&](const EventArgs&) { ++bossEnds; });
-    const long long now = get_curtimes() / 1000;
-    qz.G_activity->addActivity("9001", Value{{"type", C_::activityType::worldBoss}, {"time", now + 2}});
-    qz.G_activity->addActivity("2", Value{{"type", C_::activityType::carnival}, {"time", now + 100}});
-    qz.G_activity->setActivityOpen();
+    qz.G_activity->addActivity(C_::activityType::worldBoss, 2);
+    qz.G_activity->addActivity(C_::activityType::carnival, 100);
     auto* column = hub->uilayer->node->getChildByName("activity_column");
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->getChildrenCount(), 2u);

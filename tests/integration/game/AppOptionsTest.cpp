@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "game/app/AppOptions.h"
+#include "game/app/ScriptedTap.h"
+#include "platform/testing/Harness.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/testing/LogCapture.h"
 
 namespace game::run {
@@ -150,3 +153,32 @@ TEST(AppOptions, OnlyASmallRegularSettingsFileIsRead)
 
 } // namespace
 } // namespace game::run
+
+
+namespace game {
+namespace {
+
+// A scripted tap scrolls its widget into view first.
+class ScriptedTap : public platform::testing::HeadlessTest {};
+
+TEST_F(ScriptedTap, AWidgetOutOfItsScrollViewIsScrolledIntoView)
+{
+    auto scene = startScene();
+    auto view = platform::ui::ScrollView::create();
+    view->setContentSize({1136.0f, 640.0f});
+    view->setInnerContainerSize({2000.0f, 640.0f});
+    view->setDirection(platform::ui::ScrollView::Direction::Horizontal);
+    scene->addChild(view);
+    auto far = platform::Node::create();
+    far->setContentSize({100.0f, 100.0f});
+    far->setPosition(1700.0f, 300.0f);
+    view->addChild(far);
+    ASSERT_GT(far->getWorldCenter().x, 1136.0f);
+    bringIntoView(*far);
+    const auto at = far->getWorldCenter();
+    EXPECT_GT(at.x, 0.0f);
+    EXPECT_LT(at.x, 1136.0f);
+}
+
+} // namespace
+} // namespace game

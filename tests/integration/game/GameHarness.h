@@ -141,12 +141,15 @@ protected:
         m_data.reset();
     }
 
-    void startServer()
+    /// adjust may change the service's settings (start tables, tutorial progress) first.
+    void startServer(const std::function<void(server::ServiceConfig&)>& adjust = {})
     {
         server::ServerConfig config;
         config.listen = server::ListenAddress{"127.0.0.1", 0, false};
         config.dbPath = (m_dir / "server.db").string();
         config.service.resDir = LUMBROOK_RES_DIR;
+        if (adjust)
+            adjust(config.service);
         std::string error;
         m_server = server::Server::create(std::move(config), &error);
         ASSERT_TRUE(m_server) << error;
