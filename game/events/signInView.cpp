@@ -161,7 +161,10 @@ void signInView::initItemView()
                 n.addChild(clock, 9.0f, "timeIcon");
             }
         }
-        events::setText(n.getChildByName<platform::ui::Text>("day"), std::to_string(day));
+        if (auto* dayLabel = n.getChildByName<platform::ui::Text>("day")) {
+            dayLabel->setString(std::to_string(day));
+            dayLabel->setLocalZOrder(9.0f); // above the next day's glow
+        }
         if (auto* num = n.getChildByName<platform::ui::Text>("num")) {
             num->setString("X" + std::to_string(cell.itemNum));
             num->setLocalZOrder(9.0f);

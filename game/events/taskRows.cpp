@@ -20,7 +20,7 @@ namespace game {
 namespace {
 constexpr platform::Color3B kGoToColour{191, 106, 7};
 constexpr float kRowGap = 10.0f;
-constexpr float kAwardGap = 12.0f;
+constexpr float kAwardGap = 56.0f; // room for the count beside each icon
 constexpr float kIconSide = 25.0f;
 
 std::function<void()>& turntableOpener()

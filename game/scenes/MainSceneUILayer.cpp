@@ -495,6 +495,7 @@ void MainSceneUILayer::updateActivityShow(const Value& activities)
     // std::map-ordered JSON object: the column's order is the keys' order.
     for (const auto& [key, record] : activities.items()) {
         auto entry = templ->clone();
+        entry->setName("activity_" + key);
         entry->setVisible(true);
         entry->setPosition(60.0f, y);
         y -= kActivityGap;

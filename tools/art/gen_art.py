@@ -625,11 +625,64 @@ TITLES = {"Victory": "Victory!", "Welldone": "Well done!", "Closecall": "Close c
 COMBO_WORDS = ["Amazing!", "Super!", "Great!", "Nice!", "Good!", "Cool!", "Unbelievable!"]
 
 
+EVENT_FOLDERS = ("signin", "mail", "task", "carnival", "video", "goodgift")
+
+
+def event_picture(folder, name, size):
+    """The daily events' own pictures, drawn at the size their layout gives them."""
+    ink = UI["ink"]
+    w, h = size if size and size[0] > 0 and size[1] > 0 else (0, 0)
+    if name == "title_bg":
+        return banner(w or 420, h or 80, "", UI["red"])
+    if name == "bar_bg":
+        return svg(w or 220, h or 22, f'<rect x="1" y="1" width="{(w or 220) - 2}" height="{(h or 22) - 2}" rx="{(h or 22) / 2 - 1}" fill="#5b4a3a" stroke="{ink}" stroke-width="2"/>')
+    if name == "bar":
+        return svg(w or 216, h or 18, f'<rect x="0" y="0" width="{w or 216}" height="{h or 18}" rx="{(h or 18) / 2}" fill="{UI["green"]}"/>')
+    if name in ("info_bg", "tips_bg"):
+        return svg(w or 400, h or 40, f'<rect x="1" y="1" width="{(w or 400) - 2}" height="{(h or 40) - 2}" rx="{(h or 40) / 2 - 1}" fill="#3b2a1a" opacity="0.78"/>')
+    if name == "award_box":  # a carnival milestone: a gift box
+        return svg(64, 64, f'<rect x="8" y="22" width="48" height="36" rx="6" fill="{UI["red"]}" stroke="{ink}" stroke-width="3"/>'
+                           f'<rect x="4" y="14" width="56" height="12" rx="4" fill="{shade(UI["red"], 0.25)}" stroke="{ink}" stroke-width="3"/>'
+                           f'<rect x="28" y="14" width="8" height="44" fill="{UI["gold"]}"/>')
+    if name == "help":
+        return round_icon(56, UI["blue"], text(28, 28, "?", 34))
+    if name == "car_left_bg":
+        return svg(100, 80, polygon([(0, 0), (100, 0), (100, 80), (50, 64), (0, 80)], UI["purple"], ink, 3))
+    if name in ("mail_icon", "zwnr_img"):
+        w, h = (w or 76, h or 76)
+        return svg(w, h, f'<rect x="{w * 0.08}" y="{h * 0.22}" width="{w * 0.84}" height="{h * 0.56}" rx="{w * 0.06}" fill="#fffdf5" stroke="{ink}" stroke-width="3"/>'
+                         f'<path d="M{w * 0.08} {h * 0.24} L{w / 2} {h * 0.55} L{w * 0.92} {h * 0.24}" stroke="{ink}" stroke-width="3" fill="none"/>')
+    if w and h and not name.endswith("_bt") and "button" not in name and not name.startswith("star"):
+        # Boxes and plates: a rounded panel at the layout's size.
+        fill = "#fffdf5" if name in ("item_bg", "award_bg", "icon_bg", "award_icon", "item") else UI["panel"]
+        return svg(w, h, panel_body(w, h, fill, UI["panel_edge"], min(min(w, h) * 0.18, 28), 3, False))
+    return None
+
+
 def ui_picture(path, size=None):
     name = os.path.splitext(os.path.basename(path))[0]
     stem = name.rstrip("_0123456789@x").rstrip("_") or name
     folder = path.split("/")[-2]
     ink = UI["ink"]
+    if folder == "signin":
+        if name.startswith("balloon"):
+            colour = UI["red"] if name.endswith("left") else UI["blue"]
+            return svg(90, 140, f'<ellipse cx="45" cy="52" rx="38" ry="48" fill="{colour}" stroke="{ink}" stroke-width="3"/>'
+                                f'<path d="M45 100 Q38 120 48 138" stroke="{ink}" stroke-width="2" fill="none"/>' + gloss(45, 45, 30))
+        if name == "bg2":  # the signed days' veil
+            return svg(120, 120, '<rect x="2" y="2" width="116" height="116" rx="16" fill="#3b2a1a" opacity="0.45"/>')
+        if name[0] in "123" and "@" in name:  # the calendar cells: plain, resources, time-limited
+            fill = {"1": "#fff3d6", "2": "#dff0ff", "3": "#ffe3e0"}[name[0]]
+            return svg(120, 120, panel_body(120, 120, fill, UI["panel_edge"], 16, 4, False))
+        if name.startswith("jue"):
+            colour = {"juebiao_blen": UI["blue"], "juejiao_red": UI["red"]}.get(name, UI["gold"])
+            return svg(32, 32, polygon([(0, 0), (32, 0), (32, 32)], colour, ink, 2))
+        if name in ("huangg", "feng"):
+            name = "lang"
+    if folder in EVENT_FOLDERS:
+        picture = event_picture(folder, name, size)
+        if picture:
+            return picture
     if name == "logo" and folder in ("common", "loading"):
         return logo()
     if name in ("login_bg", "logo_bg", "logo_bg_en", "loading_bg"):
@@ -696,21 +749,6 @@ def ui_picture(path, size=None):
         return round_icon(72, UI["orange"], polygon([(28, 22), (52, 36), (28, 50)], "#ffffff", "#ffffff", 2))
     if name in ("carnival", "worldBoss"):
         return round_icon(96, UI["purple"] if name == "carnival" else UI["red"], text(48, 48, "★" if name == "carnival" else "☠", 46))
-    if folder == "signin":
-        if name.startswith("balloon"):
-            colour = UI["red"] if name.endswith("left") else UI["blue"]
-            return svg(90, 140, f'<ellipse cx="45" cy="52" rx="38" ry="48" fill="{colour}" stroke="{ink}" stroke-width="3"/>'
-                                f'<path d="M45 100 Q38 120 48 138" stroke="{ink}" stroke-width="2" fill="none"/>' + gloss(45, 45, 30))
-        if name == "bg2":  # the signed days' veil
-            return svg(120, 120, '<rect x="2" y="2" width="116" height="116" rx="16" fill="#3b2a1a" opacity="0.45"/>')
-        if name[0] in "123" and "@" in name:  # the calendar cells: plain, resources, time-limited
-            fill = {"1": "#fff3d6", "2": "#dff0ff", "3": "#ffe3e0"}[name[0]]
-            return svg(120, 120, panel_body(120, 120, fill, UI["panel_edge"], 16, 4, False))
-        if name.startswith("jue"):
-            colour = {"juebiao_blen": UI["blue"], "juejiao_red": UI["red"]}.get(name, UI["gold"])
-            return svg(32, 32, polygon([(0, 0), (32, 0), (32, 32)], colour, ink, 2))
-        if name in ("huangg", "feng"):
-            name = "lang"
     if name in ("shine", "gaoguang", "guang1", "huangyuan", "lang"):
         rays = "".join(polygon([(150, 150), (150 + 150 * math.cos(math.radians(a - 6)), 150 + 150 * math.sin(math.radians(a - 6))),
                                 (150 + 150 * math.cos(math.radians(a + 6)), 150 + 150 * math.sin(math.radians(a + 6)))], "#fff2a8", "none", 0)
