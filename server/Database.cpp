@@ -87,7 +87,11 @@ Statement& Statement::bind(int index, std::string_view v)
 
 Statement& Statement::bindBlob(int index, const std::vector<std::uint8_t>& v)
 {
-    if (sqlite3_bind_blob(m_stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    // An empty vector's data() may be null, which SQLite binds as NULL: an empty blob is bound
+    // as a zero-length blob, so a request without a body is kept like any other.
+    const int rc = v.empty() ? sqlite3_bind_zeroblob(m_stmt, index, 0)
+                             : sqlite3_bind_blob(m_stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
         raise(m_db, "bind");
     return *this;
 }

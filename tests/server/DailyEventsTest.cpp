@@ -232,7 +232,9 @@ TEST(DailyEventsResend, MidnightResentSignInAndVideoAreAppliedOnce)
     c.registerAndLogin();
     for (const auto& [id, body] : {std::pair<int, std::optional<Value>>{601, std::nullopt}, {244, Value{{"wvtype", 1}}}}) {
         c.sendWith(id, 70 + id % 10, body);
-        ASSERT_EQ(c.receive()->body->value("retStatus", -1), 1);
+        const auto first = c.receive();
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->body->value("retStatus", -1), 1) << first->body->dump();
         c.sendWith(id, 70 + id % 10, body);
         auto again = c.receive();
         ASSERT_TRUE(again);
