@@ -1,4 +1,6 @@
 #include "game/app/ScriptedTap.h"
+#include "game/shell/Value.h"
+
 
 #include "platform/scene/Director.h"
 #include "platform/scene/Node.h"

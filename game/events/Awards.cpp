@@ -1,4 +1,6 @@
 #include "game/events/Awards.h"
+#include "game/shell/Value.h"
+
 
 #include "game/progression/knapsackData.h"
 #include "game/shell/Registry.h"

@@ -1,4 +1,6 @@
 #include "game/events/EventLayers.h"
+#include "game/shell/Value.h"
+
 
 #include "game/events/carnivalView.h"
 #include "game/events/mailView.h"

@@ -1,4 +1,6 @@
 #include "game/events/LayerKit.h"
+#include "game/shell/Value.h"
+
 
 #include "game/shell/ui/LayoutUt.h"
 #include "game/shell/ui/UiKit.h"

@@ -1,4 +1,6 @@
 #include "game/events/carnivalView.h"
+#include "game/shell/Value.h"
+
 
 #include "game/events/LayerKit.h"
 #include "game/events/activityMgr.h"

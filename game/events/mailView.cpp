@@ -1,4 +1,6 @@
 #include "game/events/mailView.h"
+#include "game/shell/Value.h"
+
 
 #include "game/events/LayerKit.h"
 #include "game/events/mailData.h"

@@ -1,4 +1,6 @@
 #include "game/events/signInView.h"
+#include "game/shell/Value.h"
+
 
 #include <cmath>
 

@@ -1,4 +1,6 @@
 #include "game/events/taskRows.h"
+#include "game/shell/Value.h"
+
 
 #include <algorithm>
 

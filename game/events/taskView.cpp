@@ -1,4 +1,6 @@
 #include "game/events/taskView.h"
+#include "game/shell/Value.h"
+
 
 #include "game/events/LayerKit.h"
 #include "game/shell/Texts.h"

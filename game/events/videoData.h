@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "game/shell/Singleton.h"
-#include "game/shell/ValueFwd.h"
+#include "game/shell/Value.h"
 
 namespace game {
 
