@@ -87,7 +87,6 @@ private:
     /// then opens the all-tasks tasks whose list is otherwise done.
     void count(std::int64_t p, std::int64_t type, const std::function<std::int64_t(const TaskRow&)>& amount);
 
-    Database& m_db;
     PlayerStore m_store;
     ProgressionService& m_grants;
     std::function<std::int64_t()> m_now;
