@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "server/DesignRows.h"
+#include "server/Replies.h"
 #include "server/ServerLog.h"
 
 namespace server {
@@ -19,21 +20,6 @@ constexpr std::int64_t kClaimed = 2;
 constexpr std::int64_t kAllDoneType = 11;
 constexpr std::int64_t kVideoType = 13;
 constexpr std::int64_t kDailyVideoKind = 1;
-
-Value ok(Value result = nullptr)
-{
-    Value reply = {{"retStatus", 1}};
-    if (!result.is_null())
-        reply["retResult"] = std::move(result);
-    return reply;
-}
-
-Value fail(const std::string& message) { return {{"retStatus", 0}, {"retMsg", message}}; }
-
-std::optional<std::int64_t> bodyField(const std::optional<Value>& body, const char* key)
-{
-    return body ? field(*body, key) : std::nullopt;
-}
 
 std::int64_t intOr(const Value& obj, const char* key, std::int64_t fallback) { return field(obj, key).value_or(fallback); }
 
@@ -144,7 +130,7 @@ std::optional<Value> EventsService::handle(std::int64_t p, int id, const std::op
     case 602: return makeUpSignIn(p, body);
     case 603: {
         const Value state = m_store.feature(p, "signIn");
-        return ok(intOr(state, "lastDay", -1) == today() ? "true" : "false");
+        return okReply(intOr(state, "lastDay", -1) == today() ? "true" : "false");
     }
     case 900: return dailyTasks(p);
     case 901: return receiveTask(p, body);
@@ -182,14 +168,14 @@ Value EventsService::signInInfo(std::int64_t p)
     Value list = Value::array();
     for (std::int64_t d = 1; d <= days; ++d)
         list.push_back(d);
-    return ok({{"signInfo", std::move(list)}, {"leftMendTimes", days == 0 ? 0 : makeUpsLeft(state, today())}});
+    return okReply({{"signInfo", std::move(list)}, {"leftMendTimes", days == 0 ? 0 : makeUpsLeft(state, today())}});
 }
 
 Value EventsService::signIn(std::int64_t p)
 {
     Value state = objectOr(m_store.feature(p, "signIn"));
     if (intOr(state, "lastDay", -1) == today())
-        return fail("already signed in today");
+        return failReply("already signed in today");
     std::int64_t days = intOr(state, "days", 0);
     if (days <= 0 || days >= kCalendarDays) {
         days = 0;
@@ -200,25 +186,25 @@ Value EventsService::signIn(std::int64_t p)
     state["lastDay"] = today();
     m_store.setFeature(p, "signIn", state);
     grantAll(p, m_signDays[static_cast<int>(days)]);
-    return ok();
+    return okReply();
 }
 
 Value EventsService::makeUpSignIn(std::int64_t p, const std::optional<Value>& body)
 {
     if (body && !body->is_null())
-        return fail("a make-up sign-in has no body");
+        return failReply("a make-up sign-in has no body");
     Value state = objectOr(m_store.feature(p, "signIn"));
     if (intOr(state, "lastDay", -1) != today())
-        return fail("a make-up sign-in comes after today's sign-in");
+        return failReply("a make-up sign-in comes after today's sign-in");
     if (makeUpsLeft(state, today()) <= 0)
-        return fail("no make-up sign-in is left");
+        return failReply("no make-up sign-in is left");
     if (!m_grants.spendResource(p, kDiamond, kMakeUpPrice))
-        return fail("a make-up sign-in costs 10 diamonds");
+        return failReply("a make-up sign-in costs 10 diamonds");
     const std::int64_t days = intOr(state, "days", 0) + 1;
     state["days"] = days;
     m_store.setFeature(p, "signIn", state);
     grantAll(p, m_signDays[static_cast<int>(days)]);
-    return ok();
+    return okReply();
 }
 
 // --- mail ------------------------------------------------------------------------------------
@@ -261,35 +247,35 @@ Value EventsService::mailList(std::int64_t p)
             {"peInfo", std::max<std::int64_t>(0, now() - intOr(m, "sentAt", now()))},
             {"peAttachment", m.value("peAttachment", "")}});
     }
-    return ok(std::move(list));
+    return okReply(std::move(list));
 }
 
 Value EventsService::receiveMail(std::int64_t p, const std::optional<Value>& body)
 {
     const auto number = bodyField(body, "peEmailNo");
     if (!number)
-        return fail("a claim needs the mail's peEmailNo");
+        return failReply("a claim needs the mail's peEmailNo");
     Value state = mailBox(p);
     Value& mails = state["mails"];
     auto it = std::find_if(mails.begin(), mails.end(), [&](const Value& m) { return intOr(m, "peEmailNo", 0) == *number; });
     if (it == mails.end())
-        return fail("no such mail");
+        return failReply("no such mail");
     grantAll(p, mailAward(*it));
     mails.erase(it);
     m_store.setFeature(p, "mail", state);
-    return ok();
+    return okReply();
 }
 
 Value EventsService::receiveAllMail(std::int64_t p)
 {
     Value state = mailBox(p);
     if (state["mails"].empty())
-        return fail("The mailbox is empty");
+        return failReply("The mailbox is empty");
     for (const Value& m : state["mails"])
         grantAll(p, mailAward(m));
     state["mails"] = Value::array();
     m_store.setFeature(p, "mail", state);
-    return ok();
+    return okReply();
 }
 
 // --- tasks -----------------------------------------------------------------------------------
@@ -326,7 +312,10 @@ std::vector<std::int64_t> EventsService::openTasks(std::int64_t p, bool carnival
     return open;
 }
 
-Value EventsService::dailyTasks(std::int64_t p) { return ok(entries(m_dailyIds, dailyState(p)["daily"]["progress"])); }
+Value EventsService::dailyTasks(std::int64_t p)
+{
+    return okReply(entries(m_dailyIds, dailyState(p)["daily"]["progress"]));
+}
 
 Value EventsService::carnival(std::int64_t p)
 {
@@ -335,7 +324,7 @@ Value EventsService::carnival(std::int64_t p)
     std::int64_t finished = 0;
     for (const Value& e : list)
         finished += e["ptStatus"] == kClaimed ? 1 : 0;
-    return ok({{"list", std::move(list)}, {"curround", carnivalDay(p)}, {"finishedTaskNum", finished},
+    return okReply({{"list", std::move(list)}, {"curround", carnivalDay(p)}, {"finishedTaskNum", finished},
         {"alreadyTakeAwards", state["awards"]}});
 }
 
@@ -402,23 +391,23 @@ Value EventsService::receiveTask(std::int64_t p, const std::optional<Value>& bod
 {
     const auto id = bodyField(body, "ptTaskId");
     if (!id || !m_tasks.contains(*id))
-        return fail("a claim needs a known ptTaskId");
+        return failReply("a claim needs a known ptTaskId");
     const TaskRow& t = m_tasks[*id];
     const bool carnival = m_carnivalDays.contains(*id);
     const auto open = openTasks(p, carnival);
     if (std::find(open.begin(), open.end(), *id) == open.end())
-        return fail("that task is not open");
+        return failReply("that task is not open");
     Value state = dailyState(p);
     Value& list = state[carnival ? "carnival" : "daily"];
     const auto [num, status] = progressOf(list["progress"], *id);
     if (status == kClaimed)
-        return fail("that task was claimed already");
+        return failReply("that task was claimed already");
     if (num < t.targetNum)
-        return fail("that task has not reached its target");
+        return failReply("that task has not reached its target");
     list["progress"][std::to_string(*id)] = Value::array({num, kClaimed});
     m_store.setFeature(p, carnival ? "carnival" : "dailyTasks", list);
     grantAll(p, t.awards);
-    return ok();
+    return okReply();
 }
 
 Value EventsService::receiveMilestone(std::int64_t p, const std::optional<Value>& body)
@@ -426,20 +415,20 @@ Value EventsService::receiveMilestone(std::int64_t p, const std::optional<Value>
     const auto id = bodyField(body, "processId");
     auto row = std::find_if(m_milestones.begin(), m_milestones.end(), [&](const auto& m) { return id && m.first == *id; });
     if (row == m_milestones.end())
-        return fail("a milestone claim needs a known processId");
+        return failReply("a milestone claim needs a known processId");
     Value state = dailyState(p)["carnival"];
     for (const Value& taken : state["awards"])
         if (rows::whole(taken) == *id)
-            return fail("that milestone was claimed already");
+            return failReply("that milestone was claimed already");
     std::int64_t finished = 0;
     for (std::int64_t task : openTasks(p, true))
         finished += progressOf(state["progress"], task).second == kClaimed ? 1 : 0;
     if (finished < row->second.first)
-        return fail("that milestone needs more claimed carnival tasks");
+        return failReply("that milestone needs more claimed carnival tasks");
     state["awards"].push_back(*id);
     m_store.setFeature(p, "carnival", state);
     grantAll(p, row->second.second);
-    return ok();
+    return okReply();
 }
 
 // --- videos ----------------------------------------------------------------------------------
@@ -448,21 +437,21 @@ Value EventsService::videoCount(std::int64_t p)
 {
     const Value state = m_store.feature(p, "video");
     const std::int64_t watched = intOr(state, "day", -1) == today() ? intOr(state, "count", 0) : 0;
-    return ok({{"main", watched > 0 ? watched + 1 : 0}});
+    return okReply({{"main", watched > 0 ? watched + 1 : 0}});
 }
 
 Value EventsService::watchVideo(std::int64_t p, const std::optional<Value>& body)
 {
     const auto kind = bodyField(body, "wvtype");
     if (!kind || *kind < 1)
-        return fail("a video report needs its wvtype");
+        return failReply("a video report needs its wvtype");
     if (*kind == kDailyVideoKind) {
         Value state = objectOr(m_store.feature(p, "video"));
         if (intOr(state, "day", -1) != today())
             state = {{"day", today()}, {"count", 0}};
         const std::int64_t watched = intOr(state, "count", 0);
         if (watched >= kDailyVideos)
-            return fail("five videos a day");
+            return failReply("five videos a day");
         state["count"] = watched + 1;
         m_store.setFeature(p, "video", state);
         if (auto award = m_videoAwards.find(watched + 1); award != m_videoAwards.end())
@@ -470,7 +459,7 @@ Value EventsService::watchVideo(std::int64_t p, const std::optional<Value>& body
     }
     // Every rewarded advert counts for the video tasks; other kinds grant their reward elsewhere.
     count(p, kVideoType, [](const TaskRow&) { return 1; });
-    return ok();
+    return okReply();
 }
 
 } // namespace server

@@ -7,6 +7,7 @@
 #include <sodium.h>
 
 #include "codec/MsgPack.h"
+#include "server/Replies.h"
 #include "server/ServerLog.h"
 #include "server/WireNumber.h"
 
@@ -88,16 +89,6 @@ Value listOr(const Value& obj, const char* key)
 bool isToday(const Value& state, std::int64_t today) { return intOr(state, "day", -1) == today; }
 
 } // namespace
-
-Value okReply(Value result)
-{
-    Value reply = {{"retStatus", 1}};
-    if (!result.is_null())
-        reply["retResult"] = std::move(result);
-    return reply;
-}
-
-Value failReply(const std::string& message) { return {{"retStatus", 0}, {"retMsg", message}}; }
 
 namespace {
 

@@ -116,9 +116,4 @@ private:
     EventsService m_events;           // sign-in, mail, tasks, videos
 };
 
-/// {retStatus = 1} with retResult when given.
-Value okReply(Value result = nullptr);
-/// {retStatus = 0, retMsg = message}.
-Value failReply(const std::string& message);
-
 } // namespace server

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "server/DesignRows.h"
+#include "server/Replies.h"
 #include "server/ServerLog.h"
 #include "server/StartTables.h"
 #include "server/WireNumber.h"
@@ -24,21 +25,6 @@ using rows::field;
 using rows::idCount;
 using rows::readTable;
 using rows::split;
-
-std::optional<std::int64_t> bodyField(const std::optional<Value>& body, const char* key)
-{
-    return body ? field(*body, key) : std::nullopt;
-}
-
-Value ok(Value result = nullptr)
-{
-    Value reply = {{"retStatus", 1}};
-    if (!result.is_null())
-        reply["retResult"] = std::move(result);
-    return reply;
-}
-
-Value fail(const std::string& message) { return {{"retStatus", 0}, {"retMsg", message}}; }
 
 std::optional<std::int64_t> powerPack(std::int64_t id)
 {
@@ -236,22 +222,22 @@ Value ProgressionService::stagePass(std::int64_t p, const std::optional<Value>& 
     const auto type = bodyField(body, "type");
     const auto stage = bodyField(body, "stageOrderId");
     if (!type || (*type != 2 && *type != 3) || !stage || *stage < 1)
-        return fail("a stage report needs type 2 or 3 and a stage number");
+        return failReply("a stage report needs type 2 or 3 and a stage number");
     const StageState state = m_store.stage(p);
     if (*stage > state.maxStage)
-        return fail("stage " + std::to_string(*stage) + " is not open yet");
+        return failReply("stage " + std::to_string(*stage) + " is not open yet");
     if (*stage < state.maxStage) // passed already: a repeat of a report that got through
-        return ok({{"maxstage", state.maxStage}});
+        return okReply({{"maxstage", state.maxStage}});
 
     Value entry = m_store.feature(p, "stageEntry");
     const bool paidEntry = entry.is_object() && field(entry, "stage") == *stage && entry.value("paid", false);
     if (*type == 2) {
         m_store.setStage(p, {state.maxStage, false});
-        return ok({{"maxstage", state.maxStage}});
+        return okReply({{"maxstage", state.maxStage}});
     }
     const auto score = bodyField(body, "score");
     if (!score || *score < 0 || *score > kMaxStageScore)
-        return fail("a win needs a whole score from 0 to 1000000");
+        return failReply("a win needs a whole score from 0 to 1000000");
     m_store.setStage(p, {*stage + 1, true});
     // What the reward panel granted: the Award's items, and its coins plus the score's, doubled
     // on a double-coin stage.
@@ -280,22 +266,22 @@ Value ProgressionService::stagePass(std::int64_t p, const std::optional<Value>& 
                 setResource(p, item, m_store.resource(p, item) + n);
         }
     }
-    return ok({{"maxstage", *stage + 1}});
+    return okReply({{"maxstage", *stage + 1}});
 }
 
 Value ProgressionService::inStage(std::int64_t p, const std::optional<Value>& body)
 {
     const auto stage = bodyField(body, "stageOrderId");
     if (!stage)
-        return fail("entering needs a stage number");
+        return failReply("entering needs a stage number");
     if (*stage != m_store.stage(p).maxStage)
-        return fail("only the next stage can be entered");
+        return failReply("only the next stage can be entered");
     const Value power = m_store.feature(p, "power");
     const bool infinite = field(power, "nolimitUntil").value_or(0) > now();
     if (!infinite)
         addPower(p, -kEntryPower);
     m_store.setFeature(p, "stageEntry", {{"stage", *stage}, {"paid", !infinite}});
-    return ok();
+    return okReply();
 }
 
 Value ProgressionService::useItem(std::int64_t p, const std::optional<Value>& body)
@@ -303,13 +289,13 @@ Value ProgressionService::useItem(std::int64_t p, const std::optional<Value>& bo
     const auto item = bodyField(body, "itemId");
     const auto n = bodyField(body, "itemNum");
     if (!item || !n || *n <= 0 || !isItem(*item))
-        return fail("a use needs an item id and a positive count");
+        return failReply("a use needs an item id and a positive count");
     const std::int64_t taken = bagTake(p, *item, *n);
     if (const auto pack = powerPack(*item))
         addPower(p, *pack * taken);
     if (m_items[*item].type == 6 && taken > 0)
         m_store.setFeature(p, "power", {{"nolimitUntil", now() + m_items[*item].limited}});
-    return ok({{"taken", taken}});
+    return okReply({{"taken", taken}});
 }
 
 Value ProgressionService::buyItem(std::int64_t p, const std::optional<Value>& body)
@@ -319,17 +305,17 @@ Value ProgressionService::buyItem(std::int64_t p, const std::optional<Value>& bo
     const bool counted = body && body->is_object() && body->contains("itemNum");
     const auto n = counted ? bodyField(body, "itemNum").value_or(0) : 1;
     if (!item || n <= 0 || n > 999 || !isItem(*item))
-        return fail("a purchase needs an item id and a count of 1 to 999");
+        return failReply("a purchase needs an item id and a count of 1 to 999");
     const auto& price = m_items[*item].price;
     if (!price || price->second <= 0 || isItem(price->first))
-        return fail("item " + std::to_string(*item) + " is not for sale");
+        return failReply("item " + std::to_string(*item) + " is not for sale");
     const std::int64_t cost = price->second * n;
     const std::int64_t held = m_store.resource(p, price->first);
     if (held < cost)
-        return fail("not enough to pay");
+        return failReply("not enough to pay");
     setResource(p, price->first, held - cost);
     bagAdd(p, *item, n);
-    return ok();
+    return okReply();
 }
 
 Value ProgressionService::unlockCard(std::int64_t p, const std::optional<Value>& body)
@@ -338,19 +324,19 @@ Value ProgressionService::unlockCard(std::int64_t p, const std::optional<Value>&
     auto cost = id ? m_unlockCosts.find(*id) : m_unlockCosts.end();
     auto card = id ? m_cards.find(*id) : m_cards.end();
     if (cost == m_unlockCosts.end() || card == m_cards.end())
-        return fail("no such card to recruit");
+        return failReply("no such card to recruit");
     Value heroes = heroState(p);
     for (const Value& c : cardsOf(heroes)) {
         const auto owned = m_cards.find(field(c, "pcCardId").value_or(0));
         if (owned != m_cards.end() && owned->second.group == card->second.group)
-            return fail("that hero is owned already");
+            return failReply("that hero is owned already");
     }
     if (!canPay(p, cost->second))
-        return fail("not enough to recruit");
+        return failReply("not enough to recruit");
     pay(p, cost->second);
     cardsOf(heroes).push_back({{"pcCardId", *id}, {"pcStatus", 1}});
     m_store.setFeature(p, "heroes", heroes);
-    return ok();
+    return okReply();
 }
 
 Value ProgressionService::upLevel(std::int64_t p, const std::optional<Value>& body)
@@ -360,17 +346,17 @@ Value ProgressionService::upLevel(std::int64_t p, const std::optional<Value>& bo
     Value* owned = id ? findCard(heroes, *id) : nullptr;
     auto row = id ? m_cards.find(*id) : m_cards.end();
     if (!owned || row == m_cards.end())
-        return fail("that card is not owned");
+        return failReply("that card is not owned");
     if (row->second.next == -1 || !m_cards.contains(row->second.next))
-        return fail("that card is at its last level");
+        return failReply("that card is at its last level");
     if (row->second.levelCost) {
         if (!canPay(p, *row->second.levelCost))
-            return fail("not enough to level up");
+            return failReply("not enough to level up");
         pay(p, *row->second.levelCost);
     }
     (*owned)["pcCardId"] = row->second.next;
     m_store.setFeature(p, "heroes", heroes);
-    return ok();
+    return okReply();
 }
 
 Value ProgressionService::changeCard(std::int64_t p, const std::optional<Value>& body)
@@ -378,11 +364,11 @@ Value ProgressionService::changeCard(std::int64_t p, const std::optional<Value>&
     const auto id = bodyField(body, "pcCardId");
     Value heroes = heroState(p);
     if (!id || !findCard(heroes, *id))
-        return fail("that card is not owned");
+        return failReply("that card is not owned");
     for (Value& c : cardsOf(heroes))
         c["pcStatus"] = field(c, "pcCardId") == *id ? 2 : 1;
     m_store.setFeature(p, "heroes", heroes);
-    return ok();
+    return okReply();
 }
 
 Value ProgressionService::chooseCard(std::int64_t p, const std::optional<Value>& body)
@@ -390,14 +376,14 @@ Value ProgressionService::chooseCard(std::int64_t p, const std::optional<Value>&
     const auto id = bodyField(body, "pcCardId");
     auto row = id ? m_cards.find(*id) : m_cards.end();
     if (row == m_cards.end() || row->second.level != 1 || !row->second.show)
-        return fail("that card cannot be chosen");
+        return failReply("that card cannot be chosen");
     Value heroes = heroState(p);
     // The free card is the first one only; later cards are recruited and paid for.
     if (!cardsOf(heroes).empty())
-        return fail("the first hero has been chosen already");
+        return failReply("the first hero has been chosen already");
     cardsOf(heroes).push_back({{"pcCardId", *id}, {"pcStatus", 2}});
     m_store.setFeature(p, "heroes", heroes);
-    return ok();
+    return okReply();
 }
 
 Value ProgressionService::setTriggerNum(std::int64_t p, const std::optional<Value>& body)
@@ -410,10 +396,10 @@ Value ProgressionService::setTriggerNum(std::int64_t p, const std::optional<Valu
     } else if (bodyField(body, "times") == 0) {
         heroes["triggerNum"] = 0;
     } else {
-        return fail("the trigger count is only raised by one or reset to 0");
+        return failReply("the trigger count is only raised by one or reset to 0");
     }
     m_store.setFeature(p, "heroes", heroes);
-    return ok({{"times", heroes["triggerNum"]}});
+    return okReply({{"times", heroes["triggerNum"]}});
 }
 
 } // namespace server

@@ -16,6 +16,7 @@
 #include <sodium.h>
 
 #include "codec/Frame.h"
+#include "server/Replies.h"
 #include "server/ServerLog.h"
 
 namespace server {

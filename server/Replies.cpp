@@ -1,0 +1,22 @@
+#include "server/Replies.h"
+
+#include "server/DesignRows.h"
+
+namespace server {
+
+nlohmann::json okReply(nlohmann::json result)
+{
+    nlohmann::json reply = {{"retStatus", 1}};
+    if (!result.is_null())
+        reply["retResult"] = std::move(result);
+    return reply;
+}
+
+nlohmann::json failReply(const std::string& message) { return {{"retStatus", 0}, {"retMsg", message}}; }
+
+std::optional<std::int64_t> bodyField(const std::optional<nlohmann::json>& body, const char* key)
+{
+    return body ? rows::field(*body, key) : std::nullopt;
+}
+
+} // namespace server
