@@ -1,4 +1,5 @@
 // lumbrook-server: the stand-in game server.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -25,11 +26,17 @@ int main(int argc, char** argv)
     std::string error;
     const auto options = server::parseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!options) {
-        std::fprintf(stderr, "lumbrook-server: %s\n%s", error.c_str(), server::usageText());
+        std::size_t from = 0;
+        while (from <= error.size()) {
+            const auto end = std::min(error.find('\n', from), error.size());
+            std::fprintf(stderr, "lumbrook-server: %s\n", error.substr(from, end - from).c_str());
+            from = end + 1;
+        }
+        std::fputs(server::usageText().c_str(), stderr);
         return 2;
     }
     if (options->help) {
-        std::fputs(server::usageText(), stdout);
+        std::fputs(server::usageText().c_str(), stdout);
         return 0;
     }
     server::setLogLevel(options->logLevel);

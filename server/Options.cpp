@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/CommandLine.h"
+
 namespace server {
 namespace {
 
@@ -68,69 +70,76 @@ std::optional<ListenAddress> parseListenAddress(std::string_view text, std::stri
     return out;
 }
 
+namespace {
+
+/// Declares every option of the server into `line`, reading into `o`.
+void declare(platform::CommandLine& line, Options& o)
+{
+    using platform::CommandLine;
+    line.option("--listen", "ADDR:PORT", "127.0.0.1:8100 (default), [::1]:8100; port 0 picks a free port",
+                [&o](const std::string& v) -> std::string {
+                    std::string why;
+                    auto a = parseListenAddress(v, &why);
+                    if (!a)
+                        return "'" + v + "': " + why;
+                    o.listen = *a;
+                    return {};
+                });
+    line.option("--db", "PATH", "SQLite file (default under the user data directory)", CommandLine::text(o.dbPath));
+    line.option("--res", "DIR", "folder holding config/ with the design tables", CommandLine::text(o.resDir));
+    line.option("--log-level", "LEVEL", "error, warn, info (default) or debug", [&o](const std::string& v) {
+        std::optional<int> level;
+        auto why = CommandLine::choice(level, {"error", "warn", "info", "debug"})(v);
+        if (level)
+            o.logLevel = *parseLogLevel(v);
+        return why;
+    });
+    line.option("--guide-start", "N", "tutorial progress of new players; -1 starts them past the tutorial",
+                [&o](const std::string& v) -> std::string {
+                    const auto n = platform::readWhole(v);
+                    if (!n || *n < -1)
+                        return "'" + v + "' is not a tutorial step number or -1";
+                    o.guideStart = *n;
+                    return {};
+                });
+    line.flag("--allow-remote", "permit a --listen address beyond loopback", o.allowRemote);
+    line.flag("--help", "print this text and exit", o.help);
+}
+
+platform::CommandLine makeLine(Options& o)
+{
+    platform::CommandLine line("lumbrook-server", "The stand-in game server.\n"
+                                                  "Options take their value as --name VALUE or --name=VALUE.");
+    declare(line, o);
+    return line;
+}
+
+} // namespace
+
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error)
 {
     Options o;
-    bool listenGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size())
-                return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (flag == "--help" || flag == "-h") {
-            o.help = true;
-        } else if (flag == "--allow-remote") {
-            o.allowRemote = true;
-        } else if (flag == "--listen" || flag == "--db" || flag == "--log-level" || flag == "--res"
-                   || flag == "--guide-start") {
-            if (!value(v))
-                return failWith<Options>(error, flag + " needs a value");
-            if (flag == "--listen") {
-                std::string why;
-                auto a = parseListenAddress(v, &why);
-                if (!a)
-                    return failWith<Options>(error, "--listen " + v + ": " + why);
-                o.listen = *a;
-                listenGiven = true;
-            } else if (flag == "--db") {
-                o.dbPath = v;
-            } else if (flag == "--res") {
-                o.resDir = v;
-            } else if (flag == "--guide-start") {
-                std::int64_t n = 0;
-                const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-                if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < -1)
-                    return failWith<Options>(error, "--guide-start takes a tutorial step number or -1");
-                o.guideStart = n;
-            } else {
-                auto l = parseLogLevel(v);
-                if (!l)
-                    return failWith<Options>(error, "--log-level must be error, warn, info or debug");
-                o.logLevel = *l;
-            }
-        } else {
-            return failWith<Options>(error, "unknown option " + flag);
-        }
-    }
-    if (listenGiven && !o.listen.isLoopback() && !o.allowRemote)
-        return failWith<Options>(error, o.listen.text() + " is not a loopback address; add --allow-remote to serve it");
-    return o;
+    auto line = makeLine(o);
+    std::vector<std::string> named = args;
+    for (auto& a : named)
+        if (a == "-h")
+            a = "--help";
+    auto problems = line.parse(named);
+    if (line.given("--listen") && !o.listen.isLoopback() && !o.allowRemote)
+        problems.push_back("--listen: " + o.listen.text()
+                           + " is not a loopback address; add --allow-remote to serve it");
+    if (problems.empty())
+        return o;
+    std::string all;
+    for (const auto& p : problems)
+        all += (all.empty() ? "" : "\n") + p;
+    return failWith<Options>(error, std::move(all));
 }
 
-const char* usageText()
+std::string usageText()
 {
-    return "usage: lumbrook-server [--listen ADDR:PORT] [--db PATH] [--res DIR] [--log-level LEVEL] [--guide-start N]\n"
-           "                      [--allow-remote]\n"
-           "  --listen     127.0.0.1:8100 (default), [::1]:8100; port 0 picks a free port\n"
-           "  --db         SQLite file (default under the user data directory)\n"
-           "  --res        folder holding config/ with the design tables\n"
-           "  --log-level  error, warn, info (default) or debug\n"
-           "  --guide-start  tutorial progress of new players; -1 starts them past the tutorial\n"
-           "  --allow-remote  permit a --listen address beyond loopback\n";
+    Options o;
+    return makeLine(o).usage();
 }
 
 std::string defaultDbPath()

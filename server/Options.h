@@ -35,11 +35,13 @@ struct Options {
     bool help = false;
 };
 
-/// Parses the arguments after the program name. Empty optional with a reason for an unknown
-/// flag, a missing value, a bad address or level, or a remote address without --allow-remote.
+/// Parses the arguments after the program name ("-h" is --help). Empty optional with the problems,
+/// one line each, for an unknown flag, a missing value, a bad address or level, or a remote
+/// address without --allow-remote.
 [[nodiscard]] std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error);
 
-[[nodiscard]] const char* usageText();
+/// The usage line and one line per option.
+[[nodiscard]] std::string usageText();
 
 /// $XDG_DATA_HOME/lumbrook/server.db, else $HOME/.local/share/lumbrook/server.db, else
 /// ./lumbrook-server.db.

@@ -72,12 +72,35 @@ TEST(Options, FlagsAndTheirErrors)
     EXPECT_FALSE(o->guideStart);
     EXPECT_EQ(parseOptions({"--guide-start", "-1"}, &error)->guideStart, -1) << "past the tutorial";
 
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--db"}, {"--log-level", "loud"}, {"--port", "1"}, {"--listen", "nowhere"},
-             {"--guide-start", "x"}, {"--guide-start", "-2"}}) {
-        EXPECT_FALSE(parseOptions(args, &error)) << args[0];
-        EXPECT_FALSE(error.empty());
+    EXPECT_EQ(parseOptions({"--db=y.db", "-h"}, &error)->dbPath, "y.db");
+    EXPECT_TRUE(parseOptions({"-h"}, &error)->help);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{"--db"}, "--db: needs PATH"},
+        {{"--log-level", "loud"}, "--log-level: 'loud' is not one of error, warn, info, debug"},
+        {{"--port", "1"}, "--port: no such option\n'1': not an option (options start with --)"},
+        {{"--listen", "nowhere"}, "--listen: 'nowhere': expected address:port"},
+        {{"--guide-start", "x"}, "--guide-start: 'x' is not a tutorial step number or -1"},
+        {{"--guide-start", "-2"}, "--guide-start: '-2' is not a tutorial step number or -1"},
+        {{"--allow-remote=yes"}, "--allow-remote: takes no value"},
+        {{"--res", "a", "--res", "b"}, "--res: given twice"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(parseOptions(c.args, &error)) << c.args[0];
+        EXPECT_EQ(error, c.problem);
     }
+}
+
+TEST(Options, TheUsageListsEveryFlag)
+{
+    const std::string usage = usageText();
+    for (const char* flag : {"--listen", "--db", "--res", "--log-level", "--guide-start", "--allow-remote", "--help"})
+        EXPECT_NE(usage.find(std::string("  ") + flag + " "), std::string::npos) << flag;
 }
 
 } // namespace
