@@ -314,25 +314,31 @@ void eliminateView::syncPictures()
 
 void eliminateView::syncArmatures()
 {
-    board::CellGrid& list = _data->getElemList();
+    // Animated cells live on three layers: elements (walkers, cat balls, tanks), covers (stains)
+    // and the top objects (dogs, whose tile stays hidden while their armature runs).
     std::set<const board::grid*> seen;
-    for (int x = 1; x <= list.width(); ++x)
-        for (int y = 1; y <= list.height(); ++y) {
-            const board::grid* c = list.get(x, y);
-            if (!c || c->empty() || !c->_actionNode)
-                continue;
-            seen.insert(c);
-            auto& arm = m_armatures[c];
-            const auto& rec = *c->_actionNode;
-            if (!arm) {
-                arm = platform::Armature::create(rec.folder, rec.name);
-                tileMap->addChild(arm, 19);
+    for (const char* layer : {board::tileLayerName::object, board::tileLayerName::top, board::tileLayerName::topObj}) {
+        const board::CellGrid* list = _data->getListByName(layer);
+        if (!list)
+            continue;
+        for (int x = 1; x <= list->width(); ++x)
+            for (int y = 1; y <= list->height(); ++y) {
+                const board::grid* c = list->get(x, y);
+                if (!c || c->empty() || !c->_actionNode || !seen.insert(c).second)
+                    continue;
+                auto& arm = m_armatures[c];
+                const auto& rec = *c->_actionNode;
+                if (!arm) {
+                    arm = platform::Armature::create(rec.folder, rec.name);
+                    tileMap->addChild(arm, 19);
+                }
+                if (arm->getCurrentMovement() != rec.playing && !rec.playing.empty())
+                    arm->play(rec.playing);
+                const auto [nx, ny] = c->nodePosition();
+                arm->setPosition(static_cast<float>(nx + c->getWidth() / 2),
+                                 static_cast<float>(ny + c->getHeight() / 2));
             }
-            if (arm->getCurrentMovement() != rec.playing && !rec.playing.empty())
-                arm->play(rec.playing);
-            const auto [nx, ny] = c->nodePosition();
-            arm->setPosition(static_cast<float>(nx + c->getWidth() / 2), static_cast<float>(ny + c->getHeight() / 2));
-        }
+    }
     dropUnseen(m_armatures, seen);
 }
 

@@ -2,6 +2,9 @@
 // the game, listeners, the recovery and the special gauge.
 #include "tests/game/battle/BattleTest.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/board/eliminateLogic.h"
 
 namespace battle::testing {
@@ -222,6 +225,44 @@ TEST_F(Scene, TheGaugeStopsCountingOnceTheGameIsOver)
     battle().onElimSpElem(5);
     EXPECT_EQ(battle().curElimSpElemNum, n);
 }
+
+// Every animated cell shows its armature at its centre, on whichever layer the cell lives:
+// walkers and goals are elements, dogs top objects.
+class Armatures : public Scene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Armatures, EachAnimatedCellHasItsFigureAtItsCentre)
+{
+    open(GetParam());
+    std::vector<const platform::Armature*> shown;
+    for (const auto& child : view().getTileMap()->getChildren())
+        if (const auto* arm = dynamic_cast<const platform::Armature*>(child.get()))
+            shown.push_back(arm);
+    std::size_t animated = 0;
+    for (const char* layer : {board::tileLayerName::object, board::tileLayerName::top, board::tileLayerName::topObj}) {
+        const board::CellGrid& list = *data().getListByName(layer);
+        for (int x = 1; x <= list.width(); ++x)
+            for (int y = 1; y <= list.height(); ++y) {
+                const board::grid* c = list.get(x, y);
+                if (!c || c->empty() || !c->_actionNode)
+                    continue;
+                ++animated;
+                const auto [px, py] = c->nodePosition();
+                const float cx = static_cast<float>(px + c->getWidth() / 2);
+                const float cy = static_cast<float>(py + c->getHeight() / 2);
+                const bool found = std::any_of(shown.begin(), shown.end(), [&](const platform::Armature* a) {
+                    return std::abs(a->getPositionX() - cx) < 0.01f && std::abs(a->getPositionY() - cy) < 0.01f
+                        && a->getCurrentMovement() == c->_actionNode->playing;
+                });
+                EXPECT_TRUE(found) << layer << " cell " << board::cellKey(x, y) << " shows no "
+                                   << c->_actionNode->playing << " figure";
+            }
+    }
+    EXPECT_GT(animated, 0u);
+    EXPECT_EQ(shown.size(), animated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, Armatures, ::testing::Values(10, 21, 22),
+    [](const auto& info) { return "Stage" + std::to_string(info.param); });
 
 TEST(SceneCreate, AStageWithoutARowIsRefusedAndLeavesNoListener)
 {
