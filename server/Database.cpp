@@ -71,6 +71,12 @@ static_assert(std::size(kMigrations) == Database::kSchemaVersion);
 
 } // namespace
 
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
+}
+
 Statement& Statement::bind(int index, std::int64_t v)
 {
     if (sqlite3_bind_int64(m_stmt, index, v) != SQLITE_OK)

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -21,9 +22,18 @@ struct DbError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// One use of a cached statement. Resets it when it goes out of scope: a statement left on a
+/// row keeps its read transaction open, which pins the connection to an old snapshot (a
+/// later write then fails as busy once any other connection wrote) and keeps the WAL from
+/// being reset.
 class Statement {
 public:
     Statement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+    ~Statement();
+    Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(std::exchange(other.m_stmt, nullptr)) {}
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement& operator=(Statement&&) = delete;
 
     Statement& bind(int index, std::int64_t v);
     Statement& bind(int index, std::string_view v);

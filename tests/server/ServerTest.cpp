@@ -4,6 +4,7 @@
 #include <map>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "server/ServerLog.h"
 #include "tests/server/ServerHarness.h"
@@ -292,6 +293,61 @@ TEST_F(ServerTest, AMalformedFrameDropsOnlyThatClient)
         EXPECT_EQ(status(good->request(101)), 1) << "after " << hex;
     }
     EXPECT_EQ(status(good->request(210)), 1) << "the good client stays logged in";
+}
+
+TEST_F(ServerTest, ARequestThatThrowsIsAnsweredAsAFailureAndTheOthersGoOn)
+{
+    auto first = client();
+    auto other = client();
+    ASSERT_FALSE(first->registerAndLogin().empty());
+    ASSERT_FALSE(other->registerAndLogin().empty());
+    auto power = [](TestClient& c) {
+        const Value reply = c.request(211);
+        for (const Value& e : reply["retResult"])
+            if (e["psiUniqueNo"] == 101006)
+                return e["psiVal"].get<int>();
+        return -1;
+    };
+
+    // A fault under the store for the first player only: every write of their amounts throws
+    // out of the request, as a full disk or a damaged page would.
+    auto sql = [&](const char* text) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((m_dir.path() / "players.db").c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        EXPECT_EQ(sqlite3_exec(db, text, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    sql("CREATE TRIGGER fault_u BEFORE UPDATE ON resources WHEN NEW.player_id = (SELECT MIN(id) FROM players)"
+        " BEGIN SELECT RAISE(ABORT, 'injected fault'); END;"
+        "CREATE TRIGGER fault_i BEFORE INSERT ON resources WHEN NEW.player_id = (SELECT MIN(id) FROM players)"
+        " BEGIN SELECT RAISE(ABORT, 'injected fault'); END;");
+
+    std::vector<std::string> errors;
+    const LogSink old = setLogSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error)
+            errors.emplace_back(line);
+    });
+    first->send(152, Value{{"stageOrderId", 1}});
+    other->send(152, Value{{"stageOrderId", 1}});
+    const auto failed = first->receive();
+    const auto served = other->receive();
+    setLogSink(old);
+
+    ASSERT_TRUE(failed && failed->body) << "answered, not left waiting";
+    EXPECT_EQ(failed->id, "152");
+    EXPECT_EQ(status(*failed->body), 0);
+    EXPECT_EQ(failed->body->value("retMsg", ""), "server error") << "the reason stays in the log";
+    ASSERT_EQ(errors.size(), 1u) << errors.back();
+    EXPECT_NE(errors[0].find("injected fault"), std::string::npos) << errors[0];
+    ASSERT_TRUE(served && served->body);
+    EXPECT_EQ(status(*served->body), 1) << "another player is not touched by the fault";
+
+    EXPECT_EQ(power(*first), 30) << "the failed request was rolled back whole";
+    EXPECT_EQ(power(*other), 27);
+    sql("DROP TRIGGER fault_u; DROP TRIGGER fault_i;");
+    EXPECT_EQ(status(first->request(152, Value{{"stageOrderId", 1}})), 1) << "the same connection goes on";
+    EXPECT_EQ(power(*first), 27);
 }
 
 TEST_F(ServerTest, EnteringAStageSpendsPowerOnceEvenWhenResent)
