@@ -458,8 +458,13 @@ Value EventsService::watchVideo(std::int64_t p, const std::optional<Value>& body
             grantAll(p, award->second);
     }
     // Every rewarded advert counts for the video tasks; other kinds grant their reward elsewhere.
-    count(p, kVideoType, [](const TaskRow&) { return 1; });
+    countVideo(p);
     return okReply();
+}
+
+void EventsService::countVideo(std::int64_t p)
+{
+    count(p, kVideoType, [](const TaskRow&) { return 1; });
 }
 
 } // namespace server

@@ -46,6 +46,8 @@ public:
     /// Counts task progress from an accepted stage report (150; applied says whether it changed
     /// the player's state, so a repeat counts nothing) or item use (303).
     void countReport(std::int64_t player, int id, const std::optional<nlohmann::json>& body, bool applied);
+    /// Counts a rewarded video watched outside the daily videos (a continue, the share offer).
+    void countVideo(std::int64_t player);
 
     struct TaskRow {
         std::int64_t type = 0;

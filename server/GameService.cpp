@@ -113,6 +113,7 @@ GameService::GameService(Database& db, ServiceConfig config)
     , m_rankings(db, kCoinItem)
     , m_progression(db, m_config.resDir, [this] { return now(); })
     , m_events(db, m_progression, m_config.resDir, m_config.start, [this] { return now(); })
+    , m_stageLoop(db, m_progression, m_config.resDir, m_config.cardPick)
 {
 }
 
@@ -214,18 +215,32 @@ Value GameService::dispatch(Session& session, int id, const std::optional<Value>
     case 702: return okReply(Value::object());
     default: break;
     }
+    if (StageLoopService::serves(id, body)) {
+        bool video = false;
+        Value reply = m_stageLoop.handle(p, id, body, &video);
+        // A continue by video and the share video count for the video tasks.
+        if (video)
+            m_events.countVideo(p);
+        return reply;
+    }
     if (EventsService::serves(id))
         return *m_events.handle(p, id, body);
     if (ProgressionService::serves(id)) {
         // Task progress counts what the stage line accepted, once: a repeated report of a stage
         // passed already is answered but not applied.
         const bool stageReport = id == 150;
-        const auto before = stageReport ? m_store.stage(p).maxStage : 0;
+        const auto before = stageReport || id == 152 ? m_store.stage(p).maxStage : 0;
         Value reply = *m_progression.handle(p, id, body);
         if (reply.value("retStatus", 0) == 1) {
-            const bool applied = !stageReport || m_store.stage(p).maxStage != before
-                || (body && body->is_object() && body->value("type", 0) == 2);
+            const bool loss = stageReport && body && body->is_object() && body->value("type", 0) == 2;
+            const bool applied = !stageReport || m_store.stage(p).maxStage != before || loss;
             m_events.countReport(p, id, body, applied);
+            if (id == 152)
+                m_stageLoop.entered(p, before);
+            else if (loss && body->value("stageOrderId", Value()) == before)
+                m_stageLoop.lost(p, before);
+            else if (stageReport && applied)
+                m_stageLoop.passed(p, before);
         }
         return reply;
     }

@@ -17,6 +17,7 @@
 #include "server/ProgressionService.h"
 #include "server/Rankings.h"
 #include "server/SocialVerifier.h"
+#include "server/StageLoopService.h"
 #include "server/StartTables.h"
 
 namespace server {
@@ -37,6 +38,7 @@ struct ServiceConfig {
     std::optional<GuestKey> guestKey; ///< empty: read (or made) beside the database
     std::shared_ptr<SocialVerifier> verifier; ///< null: social login refused
     std::function<std::int64_t()> now;        ///< unix seconds; null: the system clock
+    StageLoopService::Pick cardPick;          ///< the card choice's draws; null: random
 };
 
 class GameService {
@@ -114,6 +116,7 @@ private:
     Rankings m_rankings;
     ProgressionService m_progression; // stage reports, items and heroes
     EventsService m_events;           // sign-in, mail, tasks, videos
+    StageLoopService m_stageLoop;     // losses, continues, the share reward, the card choice
 };
 
 } // namespace server

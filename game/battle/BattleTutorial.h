@@ -21,6 +21,8 @@ public:
     virtual void next() {}
     virtual bool isOnGuide() const { return false; }
     virtual void showMask() {}
+    /// Moves the tutorial on to a step (a lost tutorial stage skips to its step 24).
+    virtual void changeGuideId(int id) { (void)id; }
 };
 
 } // namespace battle

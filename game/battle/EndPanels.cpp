@@ -1,20 +1,30 @@
 // The end of a stage: the victory banner, the reward panel and its grants, the lose panel and
 // the retry panel. Each panel opens at most once per battle, whichever way asks first.
+#include <algorithm>
+#include <functional>
 #include <string>
 
+#include "game/battle/Continues.h"
 #include "game/battle/WinRewards.h"
 #include "game/battle/eliminateGmaeScene.h"
 #include "game/battle/eliminateView.h"
 #include "game/battle/stageView.h"
+#include "game/board/eliminateLogic.h"
 #include "game/link/Proto.h"
+#include "game/link/adView.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/progression/knapsackData.h"
 #include "game/progression/player.h"
 #include "game/progression/stageData.h"
 #include "game/shell/Log.h"
+#include "game/shell/Constants.h"
+#include "game/shell/DesignTables.h"
 #include "game/shell/Registry.h"
 #include "game/shell/Texts.h"
+#include "game/shell/Utils.h"
 #include "game/shell/ui/ButtonBinding.h"
+#include "game/shell/ui/Popups.h"
+#include "game/shell/ui/UiKit.h"
 #include "platform/scene/ActionComposites.h"
 #include "platform/scene/ActionManager.h"
 #include "platform/scene/Actions.h"
@@ -225,7 +235,25 @@ void eliminateGmaeScene::createWinPanel()
     }
 }
 
-// --- lose and retry ----------------------------------------------------------------------------
+// --- lose, continues and retry ------------------------------------------------------------------
+
+namespace {
+std::function<void(platform::Node&)>& lostGift()
+{
+    static std::function<void(platform::Node&)> open;
+    return open;
+}
+
+void showIcon(platform::Node* node, int itemId)
+{
+    if (auto* image = dynamic_cast<platform::ui::ImageView*>(node)) {
+        const auto icon = game::ui::getIconFilePath(game::Value(itemId));
+        image->loadTexture(icon.path, icon.fromSheet);
+    }
+}
+} // namespace
+
+void eliminateGmaeScene::setLostGift(std::function<void(platform::Node&)> open) { lostGift() = std::move(open); }
 
 void eliminateGmaeScene::fristFail()
 {
@@ -233,11 +261,8 @@ void eliminateGmaeScene::fristFail()
         m_driver->_isOver = true;
     setState(gs::gameover);
     ++curResurrection;
-    std::weak_ptr<platform::Node> weak = shared_from_this();
-    const auto size = platform::Director::getInstance().getVisibleSize();
-    if (curResurrection > 5) {
-        Log::i("battle: no more continues in this battle");
-        openRetryPanel();
+    if (curResurrection > kMaxContinues) {
+        onNotRecPanel();
         return;
     }
     playEffById("10032");
@@ -245,6 +270,8 @@ void eliminateGmaeScene::fristFail()
         game::stageData::getInstance()->passFail(game::Value(_eliminateData->collectElemList));
         _eliminateData->collectElemList.clear();
     }
+    std::weak_ptr<platform::Node> weak = shared_from_this();
+    const auto size = platform::Director::getInstance().getVisibleSize();
     addMask(*this, "loseNode_mask", 99);
     auto panel = platform::ui::loadLayout(kLoseLayout);
     if (!panel) {
@@ -259,12 +286,202 @@ void eliminateGmaeScene::fristFail()
     setText(panel.get(), "text_1", uiText("loseTips", "Continue and finish the stage?"));
     setText(panel.get(), "text1", uiText("on", "for"));
     setText(panel.get(), "text2", uiText("continueGame", "Continue"));
-    if (auto* cont = panel->findByName("continue_bt"))
-        cont->setVisible(false); // the continues come with their server answers
+
+    m_offer = continueOffer(game::cfg.getInfoById(game::cfg.fileName.resurrection, game::Value(curResurrection)));
+    auto* cont = dynamic_cast<platform::ui::Widget*>(panel->findByName("continue_bt"));
+    if (!m_offer) {
+        Log::e("battle: no continue row %d; only the exit is offered", curResurrection);
+        if (cont)
+            cont->setVisible(false);
+    } else if (cont) {
+        setText(cont, "item_num", std::to_string(m_offer->price));
+        auto* icon = cont->findByName("icon");
+        if (m_offer->type == 2) {
+            for (const char* name : {"text1", "item_num"})
+                if (auto* n = cont->findByName(name))
+                    n->setVisible(false);
+            if (auto* image = dynamic_cast<platform::ui::ImageView*>(icon))
+                image->loadTexture("tex/common/battle/video_icon.png");
+        } else if (icon) {
+            icon->setScale(0.6f);
+        }
+        game::buttonClick(cont, [weak, this](platform::ui::Widget&) {
+            if (!weak.expired())
+                loseContinue();
+        });
+    }
+    // The award icons: the first two, and the third in its own slot.
+    const std::vector<int> awards = m_offer ? m_offer->awardIds : std::vector<int>{};
+    for (std::size_t i = 0; i < 2; ++i)
+        if (auto* icon = panel->findByName("icon_" + std::to_string(i + 1))) {
+            icon->setVisible(i < awards.size());
+            if (i < awards.size())
+                showIcon(icon, awards[i]);
+        }
+    if (auto* slot = panel->findByName("item_bg_2")) {
+        slot->setVisible(awards.size() >= 3);
+        if (awards.size() >= 3)
+            showIcon(slot->findByName("icon"), awards[2]);
+    }
+    // The targets still to collect, on plates in one centred row.
+    if (auto* bg = panel->findByName("bg"); bg && _eliminateData) {
+        std::vector<std::shared_ptr<platform::Node>> plates;
+        for (const auto& [cfgId, entry] : _eliminateData->getTargetList_show()) {
+            if (entry.num <= 0)
+                continue;
+            std::shared_ptr<platform::Node> plate = game::ui::sprite("tex/common/stage/panzi.png");
+            if (!plate)
+                plate = platform::Node::create();
+            plate->setAnchorPoint({0.5f, 0.5f});
+            const auto ps = plate->getContentSize();
+            const auto img = board::eliminateLogic::getElemImgPathById(cfgId, _eliminateData.get(), *m_tables);
+            if (auto elem = game::ui::sprite(img.path, img.sheetFrame)) {
+                elem->setAnchorPoint({0.5f, 0.5f});
+                const auto es = elem->getContentSize();
+                if (es.width > 0 && es.height > 0)
+                    elem->setScale(68.0f / es.width, 68.0f / es.height);
+                elem->setPosition(ps.width / 2, ps.height / 2);
+                plate->addChild(elem, 1);
+            }
+            auto count = game::ui::ttfLabel(24, std::to_string(entry.num), platform::Vec2{1.0f, 0.0f},
+                platform::Color3B{60, 30, 10});
+            count->setName("num");
+            count->setPosition(ps.width, 0);
+            plate->addChild(count, 2);
+            bg->addChild(plate, 1);
+            plates.push_back(plate);
+        }
+        const auto bs = bg->getContentSize();
+        float width = 0;
+        for (const auto& p : plates)
+            width += p->getContentSize().width;
+        width += 15.0f * (plates.empty() ? 0 : static_cast<float>(plates.size() - 1));
+        float x = bs.width / 2 - width / 2;
+        for (const auto& p : plates) {
+            const float w = p->getContentSize().width;
+            p->setPosition(x + w / 2, bs.height / 2 - 30);
+            x += w + 15.0f;
+        }
+    }
     if (auto* exit = dynamic_cast<platform::ui::Widget*>(panel->findByName("exit")))
         game::buttonClick(exit, [weak, this](platform::ui::Widget&) {
             if (!weak.expired())
                 loseExit();
+        });
+}
+
+void eliminateGmaeScene::loseContinue()
+{
+    if (!m_offer || !isOver() || m_left)
+        return;
+    auto bag = game::knapsackData::getInstance();
+    if (m_offer->type == 1) {
+        if (bag->getItemNumById(game::Value(kCoinItem)) < m_offer->price) {
+            game::ui::tipsBan(game::getUITx("coinNot"));
+            return;
+        }
+        bag->setItemNumById(game::Value(kCoinItem), game::Value(-m_offer->price));
+        continueGame(false);
+        return;
+    }
+    std::weak_ptr<platform::Node> weak = shared_from_this();
+    const long long round = curResurrection;
+    auto reward = [weak, this, round] {
+        // A reward that arrives after the panel went (left, or paid another way) does nothing.
+        if (weak.expired() || m_left || !isOver() || curResurrection != round || !getChildByName("loseNode"))
+            return;
+        continueGame(true);
+    };
+    const std::string id = game::qz.G_player ? game::toText(game::qz.G_player->getId()) : "";
+    if (game::qz.G_ad)
+        game::qz.G_ad->adPlay(std::string(C_::cpadidType::battle_first_fail), id, reward);
+    else
+        reward();
+}
+
+void eliminateGmaeScene::continueGame(bool byVideo)
+{
+    const std::vector<int> awards = m_offer ? m_offer->awardIds : std::vector<int>{};
+    m_offer.reset();
+    game::progression::sendRequest(game::Proto::adVideo::watchVideo, game::Value{{"wvtype", 4}},
+        [](const game::Value& r, const std::string&) {
+            if (!game::progression::isSuccess(r))
+                Log::i("battle: the server refused the continue: %s", r.value("retMsg", game::Value("")));
+        });
+    if (byVideo && game::G_event)
+        game::G_event->send("watchVideoTask", 1);
+    if (m_driver)
+        m_driver->_isOver = false;
+    _isWin.reset();
+    setState(gs::nor);
+    for (const char* name : {"loseNode", "loseNode_mask"})
+        if (auto* n = getChildByName(name))
+            n->removeFromParent(true);
+    Log::i("battle: continue %d of stage %d%s", curResurrection, stageId, byVideo ? " after a video" : "");
+    std::weak_ptr<platform::Node> weak = shared_from_this();
+    auto place = [this, weak, awards] {
+        if (weak.expired() || m_left)
+            return;
+        _curPickOnList.clear();
+        for (int id : awards)
+            _curPickOnList[id] = true;
+        onChangeELemOnItem();
+    };
+    if (_eliminateData && board::eliminateLogic::judgeIsDeathMap(_eliminateData->getElemList(), *_eliminateData)) {
+        // The awards wait for the new board: placed on the old one they would be shuffled away.
+        m_afterReshuffle = place;
+        continueGameEvent();
+        return;
+    }
+    place();
+}
+
+void eliminateGmaeScene::continueGameEvent()
+{
+    if (!_eliminateData || !board::eliminateLogic::judgeIsDeathMap(_eliminateData->getElemList(), *_eliminateData))
+        return;
+    Log::i("复活事件 死地图");
+    updateAllMap(true);
+}
+
+void eliminateGmaeScene::onNotRecPanel()
+{
+    if (getChildByName("notRec"))
+        return;
+    Log::i("battle: no more continues in this battle");
+    std::weak_ptr<platform::Node> weak = shared_from_this();
+    auto mask = addMask(*this, "notRec_mask", 99);
+    const auto size = platform::Director::getInstance().getVisibleSize();
+    auto group = platform::Node::create();
+    group->setName("notRec");
+    group->setPosition(size.width / 2, size.height / 2);
+    addChild(group, 100);
+    auto cat = game::ui::sprite("tex/common/battle/notrec_cat.png");
+    platform::Size cs{200, 200};
+    if (cat) {
+        cat->setAnchorPoint({0.5f, 0.5f});
+        cs = cat->getContentSize();
+        group->addChild(cat, 0);
+    }
+    auto hint = game::ui::ttfLabel(20, uiText("ClickContinue", "Tap to continue"), platform::Vec2{0.5f, 1.0f});
+    hint->setPosition(0, -cs.height / 2 - 10);
+    group->addChild(hint, 1);
+    if (auto bubble = game::ui::sprite("tex/common/battle/notrec_tips.png")) {
+        bubble->setAnchorPoint({0.5f, 0.5f});
+        const auto bs = bubble->getContentSize();
+        bubble->setPosition(cs.width / 2, cs.height / 2);
+        auto tip = game::ui::ttfLabel(16, uiText("notRecNum", "No continues left"), platform::Vec2{0.5f, 0.5f});
+        tip->setPosition(bs.width / 2, bs.height / 2);
+        const float w = tip->getContentSize().width;
+        if (w > bs.width - 10 && w > 0)
+            tip->setScale((bs.width - 10) / w);
+        bubble->addChild(tip, 1);
+        group->addChild(bubble, 2);
+    }
+    if (auto* panel = maskPanel(mask.get()))
+        game::buttonClick(panel, [weak, this](platform::ui::Widget&) {
+            if (!weak.expired())
+                openRetryPanel();
         });
 }
 
@@ -273,8 +490,14 @@ void eliminateGmaeScene::loseExit()
     // One question, one retry panel: taps while 156 is awaited send nothing more.
     if (m_retryAsked)
         return;
+    if (game::qz.isGuide && game::stageData::getInstance()->getCurStage() == 1) {
+        m_retryAsked = true;
+        tutorial().changeGuideId(24);
+        exitGame();
+        return;
+    }
     m_retryAsked = true;
-    if (!game::qz.G_net) {
+    if (!game::progression::canSend()) {
         openRetryPanel(); // offline: no count to ask for
         return;
     }
@@ -282,11 +505,31 @@ void eliminateGmaeScene::loseExit()
     game::progression::sendRequest(game::Proto::adVideo::failFre, std::nullopt, [weak, this](const game::Value& r, const std::string&) {
         if (weak.expired() || m_left)
             return;
-        if (game::progression::isSuccess(r))
-            Log::i("battle: %s losses of this stage; the lost-stage gift comes later",
-                r.contains("retResult") ? r["retResult"].value("times", game::Value(0)).dump() : std::string("0"));
+        long long times = 0;
+        if (game::progression::isSuccess(r) && r.contains("retResult") && r["retResult"].is_object())
+            times = game::readNumber(r["retResult"].value("times", game::Value(0))).value_or(0);
+        times = std::clamp(times, 0LL, 5LL);
+        if (times > 1 && lostGift() && gailv(lostGiftChance(times))) {
+            openLostGift();
+            return;
+        }
         openRetryPanel();
     });
+}
+
+void eliminateGmaeScene::openLostGift()
+{
+    if (m_giftOpened)
+        return;
+    m_giftOpened = true;
+    for (const char* name : {"loseNode", "loseNode_mask"})
+        if (auto* n = getChildByName(name))
+            n->setVisible(false);
+    m_listeners.push_back(game::eventMgr::getInstance()->add("videoWacth", [this](const game::EventArgs&) {
+        if (!m_left)
+            openRetryPanel();
+    }));
+    lostGift()(*this);
 }
 
 void eliminateGmaeScene::openRetryPanel()

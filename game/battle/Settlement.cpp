@@ -179,7 +179,18 @@ void eliminateGmaeScene::updateAllMap(bool showToast)
         if (weak.expired())
             return;
         m_reshuffling = false;
-        if (!ok || !_eliminateView || m_left || !_eliminateData)
+        auto placeAfter = std::move(m_afterReshuffle);
+        m_afterReshuffle = nullptr;
+        if (!_eliminateView || m_left || !_eliminateData)
+            return;
+        if (placeAfter) {
+            // A continue's reshuffle: no turn to settle; the awards (moves among them) go onto
+            // the board as it now stands, reshuffled or not.
+            setState(gs::nor);
+            placeAfter();
+            return;
+        }
+        if (!ok)
             return;
         setState(gs::nor);
         const auto fell = checkSpace();
@@ -286,16 +297,6 @@ void eliminateGmaeScene::cancelUseItem(bool flag)
     Log::i("battle: props come later; the aim is given up");
     _curUseId.reset();
     setState(gs::nor);
-}
-
-void eliminateGmaeScene::onChangeELemOnItem(bool byHero)
-{
-    (void)byHero;
-    if (!_curPickOnList.empty())
-        Log::i("battle: the booster placement comes later; %d boosters stay in the bag",
-            static_cast<int>(_curPickOnList.size()));
-    if (_isNeedGuide)
-        tutorial().startGide();
 }
 
 } // namespace battle

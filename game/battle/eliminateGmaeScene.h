@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/battle/BattleTutorial.h"
+#include "game/battle/Continues.h"
 #include "game/board/BattleServices.h"
 #include "game/board/BoardRandom.h"
 #include "game/board/BoardTables.h"
@@ -114,9 +115,21 @@ public:
     /// The reward panel: grants, then the pass report. Opens once per battle.
     void createWinPanel();
     void fristFail();
-    /// The lose panel's exit: asks 156 once, then opens the retry panel.
+    void openLostGift();
+    /// The lose panel's continue button: pays (coins) or plays the video, then continues.
+    void loseContinue();
+    /// Play goes on after a paid continue: state nor, panel gone, the row's awards placed (after
+    /// the reshuffle of a board without a move).
+    void continueGame(bool byVideo);
+    void continueGameEvent();
+    /// The sixth failure's panel; a tap leads to the retry panel.
+    void onNotRecPanel();
+    /// The lose panel's exit: asks 156 once, then the lost-stage gift or the retry panel.
     void loseExit();
     void openRetryPanel();
+    /// Puts the lost-stage gift on the scene at its z-order and shows it; it sends
+    /// "videoWacth" when it closes. Unset: no gift.
+    static void setLostGift(std::function<void(platform::Node& scene)> open);
     bool winPanelOpened() const { return m_winPanelOpened; }
     bool retryPanelOpened() const { return m_retryOpened; }
     /// Seconds the banner stands before its end show; the automatic skip of the end show.
@@ -145,8 +158,10 @@ public:
     void updateLoadingImgPos();
     void continuationAction(int count);
     void showTriggerImg_statr();
-    /// The booster placement; until it is built the start banner's end only tries the hero card.
+    /// The booster placement of _curPickOnList: moves added, specials flown onto plain elements.
     void onChangeELemOnItem(bool byHero = false);
+    /// Boosters flying now.
+    int flightsInAir() const { return m_flights; }
     void cancelUseItem(bool flag);
 
     // --- accessors ---
@@ -212,6 +227,10 @@ private:
     void kickDriver();
     void syncTargets();
     platform::Node* topLeftGroup() const { return m_topLeft; }
+    /// The hero card's try after a placement; the card itself comes with the hero skills.
+    void tryHeroCard();
+    void placeOne(int id, bool byHero);
+    void flightDone(bool byHero);
 
     std::unique_ptr<board::BoardTables> m_tables;
     platform::Random m_stream;
@@ -233,6 +252,11 @@ private:
     bool m_winPanelOpened = false;
     bool m_retryAsked = false;
     bool m_retryOpened = false;
+    bool m_giftOpened = false;
+    std::optional<ContinueOffer> m_offer;
+    int m_flights = 0;
+    /// A continue's placement waiting for the reshuffle to end.
+    std::function<void()> m_afterReshuffle;
     platform::Node* m_topLeft = nullptr;
     platform::Node* m_topRight = nullptr;
     /// Target icons by config id, with their count labels.

@@ -42,6 +42,8 @@ void sendRequest(int id, std::optional<Value> body, ReplyCallback callback, bool
     qz.G_net->send(id, std::move(body), std::move(callback), true, keep);
 }
 
+bool canSend() { return senderStore() || qz.G_net; }
+
 bool isSuccess(const Value& reply)
 {
     if (!reply.is_object())

@@ -40,6 +40,8 @@ using Sender = std::function<void(int id, std::optional<Value> body, ReplyCallba
 void setSenderForTest(Sender sender);
 
 void sendRequest(int id, std::optional<Value> body = std::nullopt, ReplyCallback callback = {}, bool keep = true);
+/// True when a request would go anywhere (the link, or a test's recorder): its reply may come.
+bool canSend();
 
 /// Sends a bodiless request whose reply goes to the record kept when it arrives (a record made
 /// anew meanwhile gets it, a cleared one drops it).

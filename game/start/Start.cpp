@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "game/battle/eliminateGmaeScene.h"
 #include "game/battle/stageView.h"
 #include "game/events/EventLayers.h"
+#include "game/events/goodgfitView.h"
 #include "game/events/guideMgr.h"
 #include "game/layers/SceneAndLayerMgr.h"
 #include "game/layers/layerSkip.h"
@@ -74,6 +76,12 @@ void installHooks()
             qz.G_guide->triggerChgEvent(name);
     });
     ui::setElementImages(std::make_shared<BoardElementImages>());
+    battle::eliminateGmaeScene::setLostGift([](platform::Node& scene) {
+        auto gift = goodgfitView::create();
+        scene.addChild(gift, goodgfitView::kZOrder);
+        gift->init_ctor();
+        gift->showEvent();
+    });
     setPlayerIdSource([]() -> std::optional<std::string> {
         if (!qz.G_player)
             return std::nullopt;
@@ -110,6 +118,7 @@ void resetForTest()
     SDK::resetForTest();
     setPlayerIdSource({});
     ui::setElementImages(nullptr);
+    battle::eliminateGmaeScene::setLostGift({});
     ui::resetPopupsForTest();
     G_event.reset();
     eventMgr::clearInstance();

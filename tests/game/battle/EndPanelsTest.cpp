@@ -2,9 +2,13 @@
 // panel, the lose panel and its one retry panel.
 #include "tests/game/battle/BattleTest.h"
 
+#include "game/battle/Continues.h"
 #include "game/battle/WinRewards.h"
+#include "game/progression/ProgressionHooks.h"
+#include "game/progression/knapsackData.h"
 #include "game/battle/stageView.h"
 #include "platform/storage/Storage.h"
+#include "platform/ui/Text.h"
 
 namespace battle::testing {
 namespace {
@@ -64,6 +68,32 @@ TEST(WinRules, TitlesCardChoiceAndLeadOn)
     EXPECT_FALSE(leadsToNextStage(false, 7, false, true));
 }
 
+TEST(ContinueRules, RowsGiftChanceAndBoosterEntries)
+{
+    const auto first = continueOffer(game::Value{{"Id", 1}, {"Award", "202001_1"}, {"Price", "101002_900"}, {"Type", 1}});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->type, 1);
+    EXPECT_EQ(first->price, 900);
+    EXPECT_EQ(first->awardIds, std::vector<int>{kAddStep3});
+    const auto video = continueOffer(game::Value{{"Award", "203006_1|203004_2|203006_1|x_1|203005_1"}, {"Price", "101002_0"}, {"Type", 2}});
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->awardIds, (std::vector<int>{kAddStep5, kSonicBall, kBigTen})) << "each id once, a bad entry skipped";
+    EXPECT_FALSE(continueOffer(game::Value::object()));
+    EXPECT_FALSE(continueOffer(game::Value{{"Award", "202001_1"}, {"Type", 3}}));
+
+    // The server's failure count: 0 and 1 never, 2 never, 3 in 5 of 10, 4 in 8, 5 and above always.
+    for (const auto& [count, chance] : std::vector<std::pair<long long, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 6}, {4, 9}, {5, 11}, {9, 11}})
+        EXPECT_EQ(lostGiftChance(count), chance) << count;
+
+    EXPECT_EQ(boosterEntries({kStrawBomb}), (std::vector<int>{kStrawBomb, kColorEntry})) << "a 7x7 and a colour bomb";
+    EXPECT_EQ(boosterEntries({kAddStep3, kChocoBomb}), (std::vector<int>{kAddStep3, kChocoBomb}));
+    EXPECT_EQ(boosterSpecial(kStrawBomb, std::nullopt), board::elmeChangeGid::sevenASeven);
+    EXPECT_EQ(boosterSpecial(kColorEntry, std::nullopt), board::elmeChangeGid::alikeColor);
+    EXPECT_EQ(boosterSpecial(301001, 0), 0);
+    EXPECT_FALSE(boosterSpecial(999999, std::nullopt)) << "names no special";
+    EXPECT_EQ(boosterMoves(kAddStep5), 5);
+}
+
 class EndPanels : public BattleTest {
 protected:
     BotMove aMatch()
@@ -87,6 +117,68 @@ protected:
         ASSERT_TRUE(runUntilIdle());
         ASSERT_TRUE(battle()._isWin.value_or(false));
     }
+    /// Loses stage 2 with its only move; the lose panel is up.
+    void loseStageTwo()
+    {
+        ASSERT_NE(startBattle(2, 1), nullptr);
+        ASSERT_TRUE(runUntilIdle());
+        loseAgain();
+    }
+    void loseAgain()
+    {
+        const BotMove m = aMatch();
+        drag(m.x1, m.y1, m.x2, m.y2);
+        ASSERT_TRUE(runUntilIdle());
+        ASSERT_TRUE(battle().isOver());
+        ASSERT_NE(battle().getChildByName("loseNode"), nullptr);
+    }
+    long long coins() { return game::knapsackData::getInstance()->getItemNumById(game::Value(kCoinItem)); }
+    void setCoins(long long n) { game::knapsackData::getInstance()->setItemNumById(game::Value(kCoinItem), game::Value(n - coins())); }
+    int specials()
+    {
+        int n = 0;
+        board::CellGrid& list = data().getElemList();
+        for (int x = 1; x <= list.width(); ++x)
+            for (int y = 1; y <= list.height(); ++y)
+                if (const board::grid* c = list.get(x, y); c && !c->empty() && !c->isClear() && c->isCanClick())
+                    ++n;
+        return n;
+    }
+    /// Requests as the game sent them; replies are given by the test.
+    struct Sent {
+        int id;
+        std::optional<game::Value> body;
+        game::ReplyCallback reply;
+    };
+    std::vector<Sent> recordRequests()
+    {
+        game::progression::setSenderForTest([this](int id, std::optional<game::Value> body, game::ReplyCallback cb, bool) {
+            m_sent.push_back({id, std::move(body), std::move(cb)});
+        });
+        return {};
+    }
+    int sentCount(int id, std::optional<int> type = std::nullopt) const
+    {
+        int n = 0;
+        for (const Sent& s : m_sent)
+            n += s.id == id && (!type || (s.body && s.body->value("type", game::Value(0)) == *type));
+        return n;
+    }
+    Sent* lastSent(int id)
+    {
+        for (auto it = m_sent.rbegin(); it != m_sent.rend(); ++it)
+            if (it->id == id)
+                return &*it;
+        return nullptr;
+    }
+    void TearDown() override
+    {
+        game::progression::setSenderForTest({});
+        eliminateGmaeScene::setLostGift({});
+        BattleTest::TearDown();
+    }
+    std::vector<Sent> m_sent;
+
     int countChildren(const char* name)
     {
         int n = 0;
@@ -152,6 +244,106 @@ TEST_F(EndPanels, ALossOpensTheLosePanelAndItsExitOneRetryPanelThatReplaysTheSta
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, old);
     EXPECT_EQ(next->stageId, 2);
+}
+
+TEST_F(EndPanels, ACoinContinueNeedsThePriceThenAddsMovesAndPlaysOn)
+{
+    recordRequests();
+    loseStageTwo();
+    EXPECT_EQ(sentCount(150, 2), 1) << "the loss reported";
+    auto* panel = battle().getChildByName("loseNode");
+    EXPECT_EQ(dynamic_cast<platform::ui::Text*>(panel->findByName("item_num"))->getString(), "900");
+    EXPECT_TRUE(panel->findByName("icon_1")->isVisible());
+    EXPECT_FALSE(panel->findByName("icon_2")->isVisible()) << "row 1 has one award";
+    EXPECT_FALSE(panel->findByName("item_bg_2")->isVisible());
+
+    setCoins(899);
+    battle().loseContinue();
+    EXPECT_NE(battle().getChildByName("loseNode"), nullptr) << "too few coins: the panel stays";
+    EXPECT_EQ(coins(), 899);
+    EXPECT_EQ(sentCount(244), 0);
+
+    setCoins(900);
+    battle().loseContinue();
+    EXPECT_EQ(coins(), 0);
+    EXPECT_EQ(battle().getChildByName("loseNode"), nullptr);
+    EXPECT_FALSE(battle().isOver());
+    EXPECT_EQ(data().getStep(), 3);
+    ASSERT_EQ(sentCount(244), 1);
+    EXPECT_EQ(lastSent(244)->body->value("wvtype", game::Value(0)), 4);
+    ASSERT_TRUE(runUntilIdle());
+
+    // The second failure takes row 2: a video (given at once here) for a move booster and a bomb.
+    const int before = specials();
+    data().step = 1;
+    loseAgain();
+    EXPECT_EQ(battle().curResurrection, 2);
+    EXPECT_FALSE(battle().getChildByName("loseNode")->findByName("item_num")->isVisible());
+    battle().loseContinue();
+    EXPECT_EQ(coins(), 0) << "a video costs nothing";
+    EXPECT_EQ(battle().flightsInAir(), 1);
+    EXPECT_EQ(battle().state(), board::gameState::onAction);
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(battle().flightsInAir(), 0);
+    EXPECT_EQ(battle().state(), board::gameState::nor);
+    EXPECT_EQ(specials(), before + 1);
+    EXPECT_EQ(data().getStep(), 3);
+    EXPECT_EQ(sentCount(244), 2);
+}
+
+TEST_F(EndPanels, TheSixthFailureShowsTheNoMorePanelAndReportsNothing)
+{
+    recordRequests();
+    loseStageTwo();
+    battle().curResurrection = 5; // the fifth continue, paid as row 1 was offered
+    setCoins(5000);
+    battle().loseContinue();
+    ASSERT_TRUE(runUntilIdle());
+    const int reported = sentCount(150, 2);
+    data().step = 1;
+    const BotMove m = aMatch();
+    drag(m.x1, m.y1, m.x2, m.y2);
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(battle().curResurrection, 6);
+    EXPECT_EQ(sentCount(150, 2), reported) << "no report for the sixth failure";
+    EXPECT_EQ(battle().getChildByName("loseNode"), nullptr);
+    ASSERT_NE(battle().getChildByName("notRec"), nullptr);
+    EXPECT_TRUE(tap("mask"));
+    EXPECT_TRUE(battle().retryPanelOpened());
+}
+
+TEST_F(EndPanels, TheLossCountDecidesTheGiftAndTheGiftLeadsToTheRetryPanel)
+{
+    int gifts = 0;
+    eliminateGmaeScene::setLostGift([&gifts](platform::Node&) { ++gifts; });
+    struct Case {
+        long long times;
+        bool gift;
+    };
+    for (const Case c : {Case{2, false}, Case{5, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.times);
+        m_sent.clear();
+        gifts = 0;
+        recordRequests();
+        loseStageTwo();
+        battle().loseExit();
+        battle().loseExit();
+        ASSERT_EQ(sentCount(156), 1) << "asked once";
+        lastSent(156)->reply(game::Value{{"retStatus", 1}, {"retResult", {{"times", c.times}}}}, "");
+        EXPECT_EQ(gifts, c.gift ? 1 : 0);
+        EXPECT_EQ(battle().retryPanelOpened(), !c.gift);
+        if (c.gift) {
+            game::G_event->send("videoWacth");
+            EXPECT_TRUE(battle().retryPanelOpened());
+        }
+    }
+    // A failed reply opens the retry panel without the gift.
+    m_sent.clear();
+    recordRequests();
+    loseStageTwo();
+    battle().loseExit();
+    lastSent(156)->reply(game::Value{{"retStatus", 0}}, "");
+    EXPECT_TRUE(battle().retryPanelOpened());
 }
 
 } // namespace
