@@ -65,7 +65,7 @@ bool StageLoopService::serves(int id, const std::optional<Value>& body)
     return kind == kContinueKind || kind == kShareKind;
 }
 
-Value StageLoopService::handle(std::int64_t p, int id, const std::optional<Value>& body, bool* watchedVideo)
+StageLoopService::Value StageLoopService::handle(std::int64_t p, int id, const std::optional<Value>& body, bool* watchedVideo)
 {
     if (watchedVideo)
         *watchedVideo = false;
@@ -88,7 +88,7 @@ Value StageLoopService::handle(std::int64_t p, int id, const std::optional<Value
     return reply;
 }
 
-Value StageLoopService::state(std::int64_t p)
+StageLoopService::Value StageLoopService::state(std::int64_t p)
 {
     Value s = m_store.feature(p, "stageLoop");
     return s.is_object() ? s : Value::object();
@@ -123,7 +123,7 @@ void StageLoopService::passed(std::int64_t p, std::int64_t stage)
     save(p, s);
 }
 
-Value StageLoopService::continueGame(std::int64_t p, bool* watchedVideo)
+StageLoopService::Value StageLoopService::continueGame(std::int64_t p, bool* watchedVideo)
 {
     Value s = state(p);
     Value& entry = s["entry"];
@@ -142,7 +142,7 @@ Value StageLoopService::continueGame(std::int64_t p, bool* watchedVideo)
     return okReply();
 }
 
-Value StageLoopService::shareReward(std::int64_t p)
+StageLoopService::Value StageLoopService::shareReward(std::int64_t p)
 {
     Value s = state(p);
     const std::int64_t passes = intOr(s, "passes", 0);
@@ -162,7 +162,7 @@ std::int64_t StageLoopService::draw(const std::vector<std::int64_t>& from)
     return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(engine)];
 }
 
-Value StageLoopService::overturn(std::int64_t p)
+StageLoopService::Value StageLoopService::overturn(std::int64_t p)
 {
     Value s = state(p);
     const std::int64_t stage = intOr(s["entry"], "stage", 0);
@@ -184,7 +184,7 @@ Value StageLoopService::overturn(std::int64_t p)
     return okReply(Value::array({stage, turned}));
 }
 
-Value StageLoopService::otherCards(std::int64_t p)
+StageLoopService::Value StageLoopService::otherCards(std::int64_t p)
 {
     Value s = state(p);
     Value& card = s["card"];
@@ -209,7 +209,7 @@ Value StageLoopService::otherCards(std::int64_t p)
     return okReply(reply);
 }
 
-Value StageLoopService::buyCards(std::int64_t p)
+StageLoopService::Value StageLoopService::buyCards(std::int64_t p)
 {
     Value s = state(p);
     Value& card = s["card"];

@@ -25,6 +25,7 @@
 #include "platform/armature/Armature.h"
 #include "platform/files/Files.h"
 #include "platform/testing/Harness.h"
+#include "platform/testing/TempDataDir.h"
 #include "platform/tilemap/TileMap.h"
 
 namespace battle::testing {
@@ -45,6 +46,8 @@ protected:
     void SetUp() override
     {
         HeadlessTest::SetUp();
+        // The stage record and stored wins of this process only: tests run side by side.
+        m_dataDir = std::make_unique<platform::testing::TempDataDir>("battle");
         loadTablesOnce();
         // The art has no armatures or element sheets yet; their stand-ins are logged.
         log().expectError("no armature file");
@@ -62,13 +65,16 @@ protected:
         m_battle.reset();
         game::start::resetForTest();
         HeadlessTest::TearDown();
+        m_dataDir.reset();
     }
 
     /// Pushes the battle of a stage and runs until its loading screen is done; null when the
     /// stage cannot be played.
     eliminateGmaeScene* startBattle(int stage, std::optional<int> moves = std::nullopt)
     {
-        game::stageData::getInstance()->curStage = stage;
+        auto record = game::stageData::getInstance();
+        record->curStage = stage;
+        record->_curCfgInfo = game::cfg.getInfoById(game::cfg.fileName.level_all, stage);
         m_battle = eliminateGmaeScene::create(stage, {}, true, BattleOptions{std::nullopt, moves});
         if (!m_battle)
             return nullptr;
@@ -152,6 +158,7 @@ protected:
     }
 
 private:
+    std::unique_ptr<platform::testing::TempDataDir> m_dataDir;
     std::shared_ptr<platform::Scene> m_base;
     std::shared_ptr<eliminateGmaeScene> m_battle;
 };
