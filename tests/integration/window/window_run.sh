@@ -83,14 +83,22 @@ if [ "$mode" = battle ]; then
   await "非死地图" 15
   window=$(xdotool search --sync --name '^Lumbrook$' | head -n 1)
   sleep 2.5 # the start banner
-  shot before >/dev/null
-  xdotool mousemove --window "$window" 632 448 mousedown 1
-  sleep 0.1
-  for dx in 10 20 30 40; do
-    xdotool mousemove --window "$window" $((632 + dx)) 448
-    sleep 0.05
+  # The board takes no drag before the banner is gone, which a loaded machine may delay: the
+  # drag is tried again, the board shot again before it, until the swap starts.
+  tries=0
+  until grep -q "battle: swap 6,7 with 7,7" "$work/game.log"; do
+    tries=$((tries + 1))
+    [ "$tries" -le 10 ] || fail "ten drags and no swap"
+    shot before >/dev/null
+    xdotool mousemove --window "$window" 632 448 mousedown 1
+    sleep 0.1
+    for dx in 10 20 30 40; do
+      xdotool mousemove --window "$window" $((632 + dx)) 448
+      sleep 0.05
+    done
+    xdotool mouseup 1
+    sleep 1
   done
-  xdotool mouseup 1
   await "battle: swap 6,7 with 7,7 matched" 5
   sleep 1
   shot after >/dev/null
