@@ -49,6 +49,12 @@ public:
     /// Counts a rewarded video watched outside the daily videos (a continue, the share offer).
     void countVideo(std::int64_t player);
 
+    /// Adds n to every open task of a type (spins 8, duels 9) that other services count.
+    void countTask(std::int64_t player, std::int64_t type, std::int64_t n)
+    {
+        count(player, type, [n](const TaskRow&) { return n; });
+    }
+
     struct TaskRow {
         std::int64_t type = 0;
         std::int64_t target = 0;

@@ -17,9 +17,7 @@ namespace {
 constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kCarnivalDays = 7;
 constexpr std::int64_t kCoinItem = 101002; // what the rich list counts
-constexpr int kRankRows = 50;
 constexpr std::size_t kMaxNameChars = 16;
-constexpr std::size_t kTurntableSlots = 8;
 
 // Valid UTF-8 of 1..kMaxNameChars characters, none of them a control character.
 bool isAcceptableName(const std::string& s)
@@ -85,9 +83,6 @@ Value listOr(const Value& obj, const char* key)
     return Value::array();
 }
 
-// A stored day-scoped feature row counts only on the day it was written.
-bool isToday(const Value& state, std::int64_t today) { return intOr(state, "day", -1) == today; }
-
 } // namespace
 
 namespace {
@@ -114,6 +109,9 @@ GameService::GameService(Database& db, ServiceConfig config)
     , m_progression(db, m_config.resDir, [this] { return now(); })
     , m_events(db, m_progression, m_config.resDir, m_config.start, [this] { return now(); })
     , m_stageLoop(db, m_progression, m_config.resDir, m_config.cardPick)
+    , m_ranks(db, m_rankings, m_progression, m_config.resDir, [this] { return now(); })
+    , m_turntable(db, m_progression, m_config.resDir, m_config.start.turntablePrizes, [this] { return now(); },
+          [this](std::int64_t p, std::int64_t type, std::int64_t n) { m_events.countTask(p, type, n); })
 {
 }
 
@@ -199,9 +197,6 @@ Value GameService::dispatch(Session& session, int id, const std::optional<Value>
     const std::int64_t p = *session.playerId;
     switch (id) {
     case 151: return stageInfo(p);
-    case 180: return stageRank(p);
-    case 182: return richRank(p);
-    case 183: return worshipInfo(p);
     case 210: return playerInfo(p);
     case 211: return playerRes(p);
     case 212: return powerTime(p);
@@ -211,7 +206,6 @@ Value GameService::dispatch(Session& session, int id, const std::optional<Value>
     case 301: return bag(p);
     case 363: return heroes(p);
     case 367: return cardTrigger(p);
-    case 401: return turntable(p);
     case 702: return okReply(Value::object());
     default: break;
     }
@@ -225,6 +219,10 @@ Value GameService::dispatch(Session& session, int id, const std::optional<Value>
     }
     if (EventsService::serves(id))
         return *m_events.handle(p, id, body);
+    if (RankService::serves(id))
+        return *m_ranks.handle(p, id, body);
+    if (TurntableService::serves(id))
+        return *m_turntable.handle(p, id, body);
     if (ProgressionService::serves(id)) {
         // Task progress counts what the stage line accepted, once: a repeated report of a stage
         // passed already is answered but not applied.
@@ -395,23 +393,6 @@ Value GameService::stageInfo(std::int64_t player)
     return okReply({{"maxstage", s.maxStage}, {"isfirstpass", s.firstPass}});
 }
 
-Value GameService::turntable(std::int64_t player)
-{
-    Value state = m_store.feature(player, "turntable");
-    if (!state.is_object() || !state.contains("list") || !state["list"].is_array()) {
-        // The server decides the next prize: it stands last among the slots sent.
-        std::vector<std::int64_t> slots = m_config.start.turntablePrizes;
-        slots.resize(std::min(slots.size(), kTurntableSlots));
-        if (!slots.empty()) {
-            const auto prize = randombytes_uniform(static_cast<std::uint32_t>(slots.size()));
-            std::rotate(slots.begin() + prize, slots.begin() + prize + 1, slots.end());
-        }
-        state = {{"list", slots}, {"bonus", 0}, {"dtorbag", 1}, {"readyAt", 0}};
-        m_store.setFeature(player, "turntable", state);
-    }
-    return okReply({{"list", state["list"]}, {"bonus", intOr(state, "bonus", 0)}, {"dtorbag", intOr(state, "dtorbag", 1)},
-        {"recovertime", std::max<std::int64_t>(0, intOr(state, "readyAt", 0) - now())}});
-}
 
 Value GameService::bag(std::int64_t player)
 {
@@ -425,32 +406,8 @@ Value GameService::bag(std::int64_t player)
     return okReply(std::move(list));
 }
 
-Value GameService::stageRank(std::int64_t player)
-{
-    Value rank = Value::array();
-    for (const Rankings::Entry& e : m_rankings.top(Rankings::Board::Stage, kRankRows)) {
-        const auto profile = m_store.profile(e.playerId).value_or(Profile{});
-        rank.push_back({{"ofName", profile.name}, {"psrStageId", e.value}, {"ofHeadpic", profile.head}});
-    }
-    return okReply({{"rank", std::move(rank)}, {"selfrank", m_rankings.place(Rankings::Board::Stage, player)}});
-}
 
-Value GameService::richRank(std::int64_t player)
-{
-    Value rank = Value::array();
-    for (const Rankings::Entry& e : m_rankings.top(Rankings::Board::Resource, kRankRows)) {
-        const auto profile = m_store.profile(e.playerId).value_or(Profile{});
-        rank.push_back({{"ofName", profile.name}, {"rcrChangeNum", e.value}, {"ofHeadpic", profile.head}});
-    }
-    return okReply({{"rank", std::move(rank)},
-        {"selfrank", {{"ord", m_rankings.place(Rankings::Board::Resource, player)}, {"rcrChangeNum", m_store.resource(player, kCoinItem)}}}});
-}
 
-Value GameService::worshipInfo(std::int64_t player)
-{
-    const Value state = m_store.feature(player, "worship");
-    return okReply(isToday(state, today()) ? listOr(state, "places") : Value::array());
-}
 
 Value GameService::heroes(std::int64_t player)
 {

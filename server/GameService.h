@@ -15,10 +15,12 @@
 #include "server/EventsService.h"
 #include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
+#include "server/RankService.h"
 #include "server/Rankings.h"
 #include "server/SocialVerifier.h"
 #include "server/StageLoopService.h"
 #include "server/StartTables.h"
+#include "server/TurntableService.h"
 
 namespace server {
 
@@ -92,11 +94,7 @@ private:
     Value updateHead(std::int64_t player, const std::optional<Value>& body);
     Value updateNickname(std::int64_t player, const std::optional<Value>& body);
     Value stageInfo(std::int64_t player);
-    Value turntable(std::int64_t player);
     Value bag(std::int64_t player);
-    Value stageRank(std::int64_t player);
-    Value richRank(std::int64_t player);
-    Value worshipInfo(std::int64_t player);
     Value heroes(std::int64_t player);
     Value cardTrigger(std::int64_t player);
     Value guide(std::int64_t player);
@@ -117,6 +115,8 @@ private:
     ProgressionService m_progression; // stage reports, items and heroes
     EventsService m_events;           // sign-in, mail, tasks, videos
     StageLoopService m_stageLoop;     // losses, continues, the share reward, the card choice
+    RankService m_ranks;              // rankings and worship
+    TurntableService m_turntable;     // the prize turntable
 };
 
 } // namespace server

@@ -1,5 +1,6 @@
 #include "game/scenes/MainSceneUILayer.h"
 
+#include "game/events/TurntableView.h"
 #include "game/events/activityMgr.h"
 #include "game/events/guideMgr.h"
 #include "game/events/taskRows.h"
@@ -237,14 +238,11 @@ void MainSceneUILayer::initRes()
     updatePower();
     updateStage();
 
-    turntable = platform::Node::create();
-    turntable->setAnchorPoint({0.5f, 0.5f});
-    turntable->setPosition(visible.width / 2, visible.height / 2);
-    turntable->setVisible(false);
+    turntable = TurntableView::create();
     addChild(turntable, 10.0f, "turntable");
     setTurntableOpener([weak] {
         if (auto layer = weak.lock(); layer && layer->turntable)
-            layer->turntable->setVisible(true);
+            layer->turntable->show();
     });
 
     const std::pair<const char*, const char*> captions[] = {
@@ -589,7 +587,7 @@ void MainSceneUILayer::buttonClickEvent(platform::ui::Widget& button)
         layerSkip(C_::layerName::signIn, true);
     } else if (name == "mode4") {
         if (turntable)
-            turntable->setVisible(true);
+            turntable->show();
     } else if (name == "start_game_bt") {
         layerSkip(C_::layerName::stage, true);
         if (qz.G_guide)

@@ -19,6 +19,8 @@ class Armature;
 
 namespace game {
 
+class TurntableView;
+
 class MainSceneUILayer : public base_layer, public Updatable {
 public:
     static constexpr const char* kLayout = "lyt/mainCityUI/main_ui_layer.lyt";
@@ -44,7 +46,7 @@ public:
     void getVideoFre();
 
     NodeMap nodeAr;
-    std::shared_ptr<platform::Node> turntable;
+    std::shared_ptr<TurntableView> turntable;
     long long loginTime = 0;
     double time = kFirstOfferWait;
     std::optional<int> videoFre;

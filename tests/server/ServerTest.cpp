@@ -134,7 +134,7 @@ TEST_F(ServerTest, HubStartUpRequestsAreAnsweredForANewPlayer)
              EXPECT_EQ(r["rank"][0]["rcrChangeNum"], 3000);
              EXPECT_EQ(r["selfrank"], (Value{{"ord", 1}, {"rcrChangeNum", 3000}}));
          }},
-        {183, [](const Value& r) { EXPECT_TRUE(r.empty()); }},
+        {183, [](const Value& r) { EXPECT_EQ(r, Value::array({2, 3})) << "nobody holds places 2 and 3"; }},
         {363, [](const Value& r) { EXPECT_TRUE(r.empty()); }},
         {367, [](const Value& r) { EXPECT_EQ(r["times"], 0); }},
         {242, [](const Value& r) {

@@ -610,7 +610,7 @@ tex/common/stage/bg_2.png tex/common/stage/curstage.png tex/common/stage/new.png
 tex/common/stage/not_stage_bg2.png tex/common/stage/panzi.png tex/common/stage/stage_bg_1.png
 tex/common/stage/stage_bg_3.png tex/common/stage/stage_bg_4.png tex/common/stage/xiaoyuandian.png
 tex/common/stage/yuanj2.png tex/common/tips.png tex/common/turntable/mid_b2.png tex/common/turntable/win.png
-tex/common/turntable/win_coin.png tex/common/world_boss/wordbossen.png tex/common/world_boss/y_bg.png tex/common/zwnr.png
+tex/common/turntable/win_coin.png tex/common/turntable/lock.png tex/common/world_boss/wordbossen.png tex/common/world_boss/y_bg.png tex/common/zwnr.png
 tex/common/get_item/light_bar.png tex/common/get_item/shine.png tex/common/get_item/title.png
 tex/common/button/close.png tex/turntable/head_frame.png tex/common/loading/logo.png
 tex/common/loading/logo_bg_en.png tex/common/mainUI/infinite.png
@@ -659,6 +659,57 @@ def event_picture(folder, name, size):
     return None
 
 
+def contest_picture(folder, name, size):
+    """The turntable's, the world boss's and the ranking's own pictures; None for a plain panel."""
+    ink = UI["ink"]
+    w, h = size if size and size[0] > 0 and size[1] > 0 else (0, 0)
+    if folder == "turntable":
+        if name == "wheel":  # eight wedges; slot 1 at the top, the others clockwise
+            s = w or 420
+            c, r = s / 2, s / 2 - 6
+            wedges = ""
+            for k in range(8):
+                a0, a1 = math.radians(k * 45 - 112.5), math.radians(k * 45 - 67.5)
+                fill = "#fff6e0" if k % 2 == 0 else UI["gold"]
+                wedges += (f'<path d="M{c} {c} L{c + r * math.cos(a0):.1f} {c + r * math.sin(a0):.1f} '
+                           f'A{r} {r} 0 0 1 {c + r * math.cos(a1):.1f} {c + r * math.sin(a1):.1f} Z" fill="{fill}" stroke="{UI["gold_dark"]}" stroke-width="2"/>')
+            return svg(s, s, wedges + f'<circle cx="{c}" cy="{c}" r="{r}" fill="none" stroke="{UI["red"]}" stroke-width="10"/>')
+        if name == "pointer":  # an arrow from the hub up to the top slot
+            w, h = w or 120, h or 170
+            return svg(w, h, polygon([(w / 2, 4), (w * 0.78, h * 0.42), (w * 0.22, h * 0.42)], UI["red"], ink, 3)
+                       + f'<circle cx="{w / 2}" cy="{h / 2}" r="{w * 0.42}" fill="{UI["red"]}" stroke="{ink}" stroke-width="3"/>')
+        if name == "frame":
+            return round_icon(w or 96, "#fff6e0", "")
+        if name == "lock":
+            return padlock(48, UI["grey"])
+        if name == "slot_bg":
+            return svg(78, 78, '<circle cx="39" cy="39" r="36" fill="#ffffff" opacity="0.55"/>')
+        if name.startswith("pk_action_"):
+            return round_icon(120, UI["orange"], text(60, 62, str(4 - int(name[-1])), 70))
+        if name in ("pk_win_icon", "pk_lose_icon"):
+            return round_icon(72, UI["green"] if "win" in name else UI["grey"], text(36, 38, "✓" if "win" in name else "✗", 40))
+        if name in ("pk_win_bg", "pk_lose_bg"):
+            return banner(240, 80, "WIN" if "win" in name else "LOSE", UI["green"] if "win" in name else UI["grey"])
+        if name in ("pk_player", "pk_rival"):
+            return round_icon(150, UI["blue"] if name == "pk_player" else UI["red"], text(75, 78, "☺" if name == "pk_player" else "☹", 90))
+        if name == "lose":
+            return banner(300, 100, "LOST", UI["grey"])
+        if name in ("lose_coin", "win_coin"):
+            return round_icon(120, UI["gold"] if name == "win_coin" else UI["grey"], text(60, 62, "$", 64))
+        if name == "explain_bt":
+            return round_icon(56, UI["blue"], text(28, 28, "?", 34))
+        if name == "subtract_bt":
+            return round_icon(56, UI["orange"], text(28, 27, "−", 40))
+        if name == "title_bg":
+            return banner(w or 340, h or 76, "", UI["red"])
+        if name == "field_bg":
+            return svg(w or 160, h or 56, f'<rect x="2" y="2" width="{(w or 160) - 4}" height="{(h or 56) - 4}" rx="10" fill="#ffffff" stroke="{ink}" stroke-width="3"/>')
+    if w and h and not name.endswith("_bt"):  # plates drawn at their layout's size
+        fill = "#fffdf5" if name in ("exp_item", "item_num_bg", "y_bg") else UI["panel"]
+        return svg(w, h, panel_body(w, h, fill, UI["panel_edge"], min(min(w, h) * 0.25, 28), 3, False))
+    return None
+
+
 def ui_picture(path, size=None):
     name = os.path.splitext(os.path.basename(path))[0]
     stem = name.rstrip("_0123456789@x").rstrip("_") or name
@@ -679,6 +730,10 @@ def ui_picture(path, size=None):
             return svg(32, 32, polygon([(0, 0), (32, 0), (32, 32)], colour, ink, 2))
         if name in ("huangg", "feng"):
             name = "lang"
+    if folder in ("turntable", "world_boss_mode", "world_boss", "rank"):
+        picture = contest_picture(folder, name, size)
+        if picture:
+            return picture
     if folder in EVENT_FOLDERS:
         picture = event_picture(folder, name, size)
         if picture:

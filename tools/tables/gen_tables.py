@@ -315,14 +315,15 @@ def gen_events(res_rows):
         {'Id': 5, 'Award': items([(203006, 1), (203005, 1), (203004, 1)]), 'Price': '%d_%d' % (COIN, 0), 'Type': 2},
     ])
 
-    # World boss: one boss, three attempts on the board's world-boss stages.
+    # World boss: one boss (row 24001, as its activity names it), three attempts on the board's
+    # world-boss stages.
     res_rows.append({'IdNumber': 403001, 'Icon': 'boss_1', 'Animation': '', 'AnimationNum': ''})
     write('config/WorldBoss.json', 'ListWorldBossModel', [{
-        'Id': 1, 'Name': text(35001, 'Greedy Dragon', '贪吃龙'), 'Display': 403001,
+        'Id': 24001, 'Name': text(35001, 'Greedy Dragon', '贪吃龙'), 'Display': 403001,
         'Describe': text(35002, 'It ate the whole harvest. Beat it back!', '它吃光了所有收成，快把它打回去！'),
         'State1': '1:0.5', 'State2': '1:0.8'}])
     write('config/ActivityConfig.json', 'ListActivityConfigModel', [
-        {'Id': 1, 'OpenType': '1:1', 'CheckpointID': '|'.join(str(i) for i in WORLD_BOSS_STAGES)}])
+        {'Id': 1, 'OpenType': '1:24001', 'CheckpointID': '|'.join(str(i) for i in WORLD_BOSS_STAGES)}])
     tiers = [(1, 'Champion', '冠军', 1, [(DIAMOND, 200), (COIN, 5000)]),
              (2, 'Top three', '前三名', 3, [(DIAMOND, 100), (COIN, 3000)]),
              (3, 'Top ten', '前十名', 10, [(DIAMOND, 50), (COIN, 2000)]),

@@ -38,7 +38,7 @@ TEST_F(Activity, EndTimesAreFixedWhenAdded)
     const Value boss = qz.G_activity->getInfoById(C_::activityType::worldBoss);
     EXPECT_EQ(boss["type"], 1);
     EXPECT_EQ(boss["stage"], "9001|9002|9003");
-    EXPECT_EQ(boss["name"], cfg.getInfoById(cfg.fileName.worldBoss, Value(1))["Name"]);
+    EXPECT_EQ(boss["name"], cfg.getInfoById(cfg.fileName.worldBoss, Value(24001))["Name"]);
     EXPECT_EQ(qz.G_activity->getInfoById(C_::activityType::carnival), (Value{{"type", 2}, {"time", t + 105}}));
 }
 

@@ -144,7 +144,7 @@ TEST_F(EventsStart, TheTurntableTakesAnyStatusButZeroAsSuccess)
         TurntableData::clearInstance();
         TurntableData::getInstance()->initServerData();
         reply(401, Value{{"retStatus", status}, {"retResult", prizes}});
-        EXPECT_EQ(TurntableData::getInstance()->allData == prizes, kept) << "retStatus " << status;
+        EXPECT_EQ(TurntableData::getInstance()->getData().size(), kept ? 3u : 0u) << "retStatus " << status;
     }
 }
 

@@ -1,7 +1,7 @@
 // The daily events end to end, headless, for a player past the tutorial: the sign-in opens by
 // itself and signs day 1, a mail is claimed, the task and carnival layers open from the hub,
 // and a reward video is taken once the hub offers it.
-#include "GameHarness.h"
+#include "HubPlayer.h"
 
 #include "game/app/ScriptedTap.h"
 
@@ -17,66 +17,11 @@
 namespace game {
 namespace {
 
-class DailyEvents : public testing::GameTest {
-protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        startServer([](server::ServiceConfig& s) {
-            s.start = server::loadStartTables(LUMBROOK_RES_DIR);
-            s.start.guideStart = -1; // as --guide-start -1
-        });
-        // The real progression records: the timers reply gives the carnival its week.
-        setHubServices(std::make_shared<ProgressionRecords>());
-        start::loadModules();
-        ASSERT_TRUE(serverConfig.applySetting("127.0.0.1:" + std::to_string(port)));
-        login = logoScene::create();
-        startScene(login);
-    }
-
-    /// Waits for the reward pop-up to grow in, then taps beside everything to close it.
-    void dismissPopup()
-    {
-        play(1.0);
-        tapAt({5.0f, 5.0f});
-        play(0.5);
-    }
-
-    bool layerShown(std::string_view name) const
-    {
-        auto it = qz.layers.find(name);
-        return it != qz.layers.end() && it->second && it->second->isVisible();
-    }
-    template <class T>
-    std::shared_ptr<T> layer(std::string_view name) const
-    {
-        auto it = qz.layers.find(name);
-        return it == qz.layers.end() ? nullptr : std::dynamic_pointer_cast<T>(it->second);
-    }
-    /// Presses as --tap does: the topmost shown widget, scrolled into view first.
-    bool press(std::string_view spec)
-    {
-        auto* node = director().getRunningScene()->findShownByName(spec);
-        if (!node)
-            return false;
-        bringIntoView(*node);
-        tapAt(node->getWorldCenter());
-        return true;
-    }
-    void closeWith(const char* button, std::string_view name)
-    {
-        ASSERT_TRUE(press(button)) << name;
-        ASSERT_TRUE(playUntil([&] { return !layerShown(name); }, 2.0)) << name;
-    }
-};
+class DailyEvents : public testing::HubPlayerTest {};
 
 TEST_F(DailyEvents, SignInMailTasksCarnivalAndAVideo)
 {
-    play(3.1);
-    ASSERT_TRUE(tap("login_btn"));
-    ASSERT_TRUE(playUntil([&] { return !login->isLoginInFlight(); }, 10.0));
-    ASSERT_TRUE(tap("login_btn"));
-    ASSERT_TRUE(playUntil([&] { return app && app->isStarted(); }, 15.0)) << log().dump();
+    ASSERT_NO_FATAL_FAILURE(enterHub());
     EXPECT_FALSE(qz.isGuide);
 
     // The sign-in opens by itself and signs day 1.

@@ -1,0 +1,118 @@
+#include "server/RankService.h"
+
+#include <algorithm>
+#include <string>
+
+#include "server/DesignRows.h"
+#include "server/WireNumber.h"
+
+namespace server {
+namespace {
+
+using Value = nlohmann::json;
+
+constexpr std::int64_t kDay = 86400;
+
+Value ok(Value result = nullptr)
+{
+    Value reply = {{"retStatus", 1}};
+    if (!result.is_null())
+        reply["retResult"] = std::move(result);
+    return reply;
+}
+
+Value fail(const std::string& message) { return {{"retStatus", 0}, {"retMsg", message}}; }
+
+} // namespace
+
+RankService::RankService(Database& db, Rankings& rankings, ProgressionService& grants,
+    const std::filesystem::path& resDir, std::function<std::int64_t()> now)
+    : m_store(db)
+    , m_rankings(rankings)
+    , m_grants(grants)
+    , m_now(std::move(now))
+{
+    if (auto rows = rows::readTable(resDir, "RankConfig.json", "ListRankConfigModel"))
+        for (const Value& r : *rows)
+            if (const auto place = rows::field(r, "Id"))
+                m_rewards[*place] = rows::award(r.value("Reward", Value()));
+}
+
+std::optional<Value> RankService::handle(std::int64_t player, int id, const std::optional<Value>& body)
+{
+    switch (id) {
+    case 180: return stageRank(player);
+    case 181: return worship(player, body);
+    case 182: return richRank(player);
+    case 183: return worshipInfo(player);
+    default: return std::nullopt;
+    }
+}
+
+Value RankService::stageRank(std::int64_t p)
+{
+    Value rank = Value::array();
+    for (const Rankings::Entry& e : m_rankings.top(Rankings::Board::Stage, kRows)) {
+        const auto profile = m_store.profile(e.playerId).value_or(Profile{});
+        rank.push_back({{"ofName", profile.name}, {"psrStageId", e.value}, {"ofHeadpic", profile.head}});
+    }
+    return ok({{"rank", std::move(rank)}, {"selfrank", m_rankings.place(Rankings::Board::Stage, p)}});
+}
+
+Value RankService::richRank(std::int64_t p)
+{
+    Value rank = Value::array();
+    for (const Rankings::Entry& e : m_rankings.top(Rankings::Board::Resource, kRows)) {
+        const auto profile = m_store.profile(e.playerId).value_or(Profile{});
+        rank.push_back({{"ofName", profile.name}, {"rcrChangeNum", e.value}, {"ofHeadpic", profile.head}});
+    }
+    return ok({{"rank", std::move(rank)},
+        {"selfrank", {{"ord", m_rankings.place(Rankings::Board::Resource, p)}, {"rcrChangeNum", m_store.resource(p, kCoinItem)}}}});
+}
+
+std::vector<std::int64_t> RankService::worshipped(std::int64_t p)
+{
+    const Value state = m_store.feature(p, "worship");
+    std::vector<std::int64_t> places;
+    if (!state.is_object() || rows::field(state, "day") != m_now() / kDay)
+        return places;
+    const Value list = state.value("places", Value::array());
+    if (list.is_array())
+        for (const Value& v : list)
+            if (const auto place = rows::whole(v))
+                places.push_back(*place);
+    return places;
+}
+
+Value RankService::worship(std::int64_t p, const std::optional<Value>& body)
+{
+    const Value* topn = body && body->is_object() && body->contains("topn") ? &(*body)["topn"] : nullptr;
+    const auto place = topn ? wholeNumberStrict(*topn) : std::nullopt;
+    if (!place || *place < 1 || *place > kWorshipPlaces)
+        return fail("a worship needs a topn of 1 to 3");
+    auto places = worshipped(p);
+    if (std::find(places.begin(), places.end(), *place) != places.end())
+        return fail("that place was worshipped today");
+    if (m_rankings.top(Rankings::Board::Stage, static_cast<std::size_t>(*place)).size() < static_cast<std::size_t>(*place))
+        return fail("nobody holds that place");
+    if (auto it = m_rewards.find(*place); it != m_rewards.end())
+        for (const auto& [item, n] : it->second)
+            if (n > 0)
+                m_grants.grant(p, item, n);
+    places.push_back(*place);
+    m_store.setFeature(p, "worship", {{"day", m_now() / kDay}, {"places", places}});
+    return ok();
+}
+
+Value RankService::worshipInfo(std::int64_t p)
+{
+    auto places = worshipped(p);
+    const auto held = m_rankings.top(Rankings::Board::Stage, kWorshipPlaces).size();
+    for (std::int64_t place = static_cast<std::int64_t>(held) + 1; place <= kWorshipPlaces; ++place)
+        if (std::find(places.begin(), places.end(), place) == places.end())
+            places.push_back(place);
+    std::sort(places.begin(), places.end());
+    return ok(places);
+}
+
+} // namespace server

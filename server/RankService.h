@@ -1,0 +1,55 @@
+#pragma once
+// The stand-in server's rankings (180 by the last stage passed, 182 by coins: the top 50 of the
+// stored players and the asking player's own place) and the daily worship of the stage
+// ranking's top three (181 grants a place's RankConfig reward once a UTC day; 183 lists the
+// places worshipped today and those nobody holds, so the game's badge can go off). Runs inside
+// the request's transaction; a refusal answers retStatus 0 with a reason and changes nothing.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/Database.h"
+#include "server/PlayerStore.h"
+#include "server/ProgressionService.h"
+#include "server/Rankings.h"
+
+namespace server {
+
+class RankService {
+public:
+    static constexpr int kRows = 50;
+    static constexpr std::int64_t kWorshipPlaces = 3;
+    static constexpr std::int64_t kCoinItem = 101002; // what the rich list counts
+
+    /// Reads RankConfig under resDir/config; a place without a row grants nothing.
+    RankService(Database& db, Rankings& rankings, ProgressionService& grants, const std::filesystem::path& resDir,
+        std::function<std::int64_t()> now);
+
+    static bool serves(int id) { return id >= 180 && id <= 183; }
+    /// The reply for a served id; nothing for any other id. A store failure throws DbError.
+    std::optional<nlohmann::json> handle(std::int64_t player, int id, const std::optional<nlohmann::json>& body);
+
+private:
+    using Value = nlohmann::json;
+
+    Value stageRank(std::int64_t p);
+    Value richRank(std::int64_t p);
+    Value worship(std::int64_t p, const std::optional<Value>& body);
+    Value worshipInfo(std::int64_t p);
+    /// Places worshipped today by the player.
+    std::vector<std::int64_t> worshipped(std::int64_t p);
+
+    PlayerStore m_store;
+    Rankings& m_rankings;
+    ProgressionService& m_grants;
+    std::function<std::int64_t()> m_now;
+    std::map<std::int64_t, std::vector<std::pair<std::int64_t, std::int64_t>>> m_rewards;
+};
+
+} // namespace server

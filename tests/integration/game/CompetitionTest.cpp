@@ -1,0 +1,65 @@
+// The competitive events end to end, headless, for a player past the tutorial: the turntable
+// spins from the hub's mode4 and its prize reaches the bag.
+#include "HubPlayer.h"
+
+#include "game/events/TurntableData.h"
+#include "game/events/TurntableView.h"
+#include "game/progression/knapsackData.h"
+#include "game/progression/player.h"
+#include "game/scenes/MainScene.h"
+#include "game/scenes/MainSceneUILayer.h"
+
+namespace game {
+namespace {
+
+class Competition : public testing::HubPlayerTest {
+protected:
+    void enterPastSignIn()
+    {
+        ASSERT_NO_FATAL_FAILURE(enterHub());
+        // The sign-in opens by itself for a new player; close it to reach the hub.
+        ASSERT_TRUE(playUntil([&] { return layerShown(C_::layerName::signIn); }, 3.0));
+        play(1.2);
+        closeWith("exit_bt", C_::layerName::signIn);
+    }
+    static long long own(long long item)
+    {
+        if (item == 101001)
+            return qz.G_player->getDiamond();
+        if (item == 101002)
+            return qz.G_player->getCoin();
+        if (item == TurntableData::kDoubleItem)
+            return qz.G_player->getDoubleTru();
+        return qz.G_bag->getItemNumById(Value(item));
+    }
+};
+
+TEST_F(Competition, Mode4SpinsAndThePrizeReachesTheBag)
+{
+    ASSERT_NO_FATAL_FAILURE(enterPastSignIn());
+    auto data = TurntableData::getInstance();
+    ASSERT_TRUE(playUntil([&] { return !data->getData().empty(); }, 5.0)) << "the state came at login";
+    ASSERT_TRUE(press("mode4"));
+    play(0.2);
+    auto view = app->uilayer->turntable;
+    ASSERT_TRUE(view && view->isVisible());
+    const Value prize = data->getCurPumpingItem();
+    const long long item = prize.value("ItemId", 0LL);
+    const bool duel = prize.value("SecondType", 0) == C_::itemType::playerPk;
+    const long long before = own(item);
+    ASSERT_TRUE(press("turnBt"));
+    ASSERT_TRUE(playUntil([&] { return view->isRuning; }, 5.0)) << "402 accepted";
+    EXPECT_EQ(sent->count(402), 1);
+    ASSERT_TRUE(playUntil([&] { return !view->isRuning; }, 5.0));
+    if (duel) {
+        const auto [result, gold] = data->getWinOrLostAndCoin();
+        EXPECT_EQ(gold, result == 0 ? prize.value("Number", 0LL) : 0);
+    } else {
+        EXPECT_EQ(own(item), before + prize.value("Number", 0LL)) << "the prize is in the bag";
+    }
+    EXPECT_FALSE(data->isCanStart()) << "the cooldown runs";
+    EXPECT_EQ(data->awardNum, 1);
+}
+
+} // namespace
+} // namespace game
