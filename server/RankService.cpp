@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/DesignRows.h"
+#include "server/Replies.h"
 #include "server/WireNumber.h"
 
 namespace server {
@@ -12,16 +13,6 @@ namespace {
 using Value = nlohmann::json;
 
 constexpr std::int64_t kDay = 86400;
-
-Value ok(Value result = nullptr)
-{
-    Value reply = {{"retStatus", 1}};
-    if (!result.is_null())
-        reply["retResult"] = std::move(result);
-    return reply;
-}
-
-Value fail(const std::string& message) { return {{"retStatus", 0}, {"retMsg", message}}; }
 
 } // namespace
 
@@ -56,7 +47,7 @@ Value RankService::stageRank(std::int64_t p)
         const auto profile = m_store.profile(e.playerId).value_or(Profile{});
         rank.push_back({{"ofName", profile.name}, {"psrStageId", e.value}, {"ofHeadpic", profile.head}});
     }
-    return ok({{"rank", std::move(rank)}, {"selfrank", m_rankings.place(Rankings::Board::Stage, p)}});
+    return okReply({{"rank", std::move(rank)}, {"selfrank", m_rankings.place(Rankings::Board::Stage, p)}});
 }
 
 Value RankService::richRank(std::int64_t p)
@@ -66,7 +57,7 @@ Value RankService::richRank(std::int64_t p)
         const auto profile = m_store.profile(e.playerId).value_or(Profile{});
         rank.push_back({{"ofName", profile.name}, {"rcrChangeNum", e.value}, {"ofHeadpic", profile.head}});
     }
-    return ok({{"rank", std::move(rank)},
+    return okReply({{"rank", std::move(rank)},
         {"selfrank", {{"ord", m_rankings.place(Rankings::Board::Resource, p)}, {"rcrChangeNum", m_store.resource(p, kCoinItem)}}}});
 }
 
@@ -89,19 +80,19 @@ Value RankService::worship(std::int64_t p, const std::optional<Value>& body)
     const Value* topn = body && body->is_object() && body->contains("topn") ? &(*body)["topn"] : nullptr;
     const auto place = topn ? wholeNumberStrict(*topn) : std::nullopt;
     if (!place || *place < 1 || *place > kWorshipPlaces)
-        return fail("a worship needs a topn of 1 to 3");
+        return failReply("a worship needs a topn of 1 to 3");
     auto places = worshipped(p);
     if (std::find(places.begin(), places.end(), *place) != places.end())
-        return fail("that place was worshipped today");
+        return failReply("that place was worshipped today");
     if (m_rankings.top(Rankings::Board::Stage, static_cast<std::size_t>(*place)).size() < static_cast<std::size_t>(*place))
-        return fail("nobody holds that place");
+        return failReply("nobody holds that place");
     if (auto it = m_rewards.find(*place); it != m_rewards.end())
         for (const auto& [item, n] : it->second)
             if (n > 0)
                 m_grants.grant(p, item, n);
     places.push_back(*place);
     m_store.setFeature(p, "worship", {{"day", m_now() / kDay}, {"places", places}});
-    return ok();
+    return okReply();
 }
 
 Value RankService::worshipInfo(std::int64_t p)
@@ -112,7 +103,7 @@ Value RankService::worshipInfo(std::int64_t p)
         if (std::find(places.begin(), places.end(), place) == places.end())
             places.push_back(place);
     std::sort(places.begin(), places.end());
-    return ok(places);
+    return okReply(places);
 }
 
 } // namespace server

@@ -6,6 +6,7 @@
 #include <sodium.h>
 
 #include "server/DesignRows.h"
+#include "server/Replies.h"
 #include "server/ServerLog.h"
 #include "server/WireNumber.h"
 
@@ -20,22 +21,12 @@ constexpr std::int64_t kDuelType = 99;
 constexpr std::int64_t kSpinTask = 8;
 constexpr std::int64_t kDuelTask = 9;
 
-Value ok(Value result = nullptr)
-{
-    Value reply = {{"retStatus", 1}};
-    if (!result.is_null())
-        reply["retResult"] = std::move(result);
-    return reply;
-}
-
-Value fail(const std::string& message) { return {{"retStatus", 0}, {"retMsg", message}}; }
-
 std::int64_t intOr(const Value& obj, const char* key, std::int64_t fallback)
 {
     return obj.is_object() ? rows::field(obj, key).value_or(fallback) : fallback;
 }
 
-const Value* bodyField(const std::optional<Value>& body, const char* key)
+const Value* bodyValue(const std::optional<Value>& body, const char* key)
 {
     if (!body || !body->is_object())
         return nullptr;
@@ -112,27 +103,27 @@ Value TurntableService::load(std::int64_t p)
 Value TurntableService::state(std::int64_t p)
 {
     const Value s = load(p);
-    return ok({{"list", s["list"]}, {"bonus", intOr(s, "bonus", 0)}, {"dtorbag", intOr(s, "dtorbag", 1)},
+    return okReply({{"list", s["list"]}, {"bonus", intOr(s, "bonus", 0)}, {"dtorbag", intOr(s, "dtorbag", 1)},
         {"recovertime", std::max<std::int64_t>(0, intOr(s, "readyAt", 0) - m_now())}});
 }
 
 Value TurntableService::spin(std::int64_t p, const std::optional<Value>& body)
 {
-    const Value* dtField = bodyField(body, "dt");
+    const Value* dtField = bodyValue(body, "dt");
     const auto dt = dtField ? wholeNumberStrict(*dtField) : std::nullopt;
     if (!dt || (*dt != 1 && *dt != 2))
-        return fail("a spin needs dt 1 or 2");
+        return failReply("a spin needs dt 1 or 2");
     Value s = load(p);
     const std::int64_t now = m_now();
     if (intOr(s, "readyAt", 0) > now)
-        return fail("the turntable is cooling down");
+        return failReply("the turntable is cooling down");
     const Value& list = s["list"];
     const auto last = list.empty() ? std::nullopt : rows::whole(list.back());
     if (!last || !m_rows.contains(*last))
-        return fail("the turntable has no prize");
+        return failReply("the turntable has no prize");
     const bool doubled = *dt == 2;
     if (doubled && !m_grants.spendResource(p, kDoubleItem, 1))
-        return fail("a double spin needs a double-spin item");
+        return failReply("a double spin needs a double-spin item");
     const Prize& prize = m_rows.at(*last);
     std::int64_t gold = 0;
     std::int64_t winOrLose = 0;
@@ -154,43 +145,43 @@ Value TurntableService::spin(std::int64_t p, const std::optional<Value>& body)
         if (prize.duel)
             m_countTask(p, kDuelTask, 1);
     }
-    return ok({{"gold", gold}, {"winorlose", winOrLose}});
+    return okReply({{"gold", gold}, {"winorlose", winOrLose}});
 }
 
 Value TurntableService::claim(std::int64_t p, const std::optional<Value>& body)
 {
-    const Value* items = bodyField(body, "items");
+    const Value* items = bodyValue(body, "items");
     if (!items || !items->is_object() || items->size() != 1)
-        return fail("a bonus claim needs items with one code");
+        return failReply("a bonus claim needs items with one code");
     Value s = load(p);
     if (intOr(s, "bonus", 0) < kMeter)
-        return fail("the bonus meter is not full");
+        return failReply("the bonus meter is not full");
     const bool itemKind = intOr(s, "dtorbag", 1) == 1;
     const std::string code = itemKind ? "1005" : "1001";
     const std::int64_t num = itemKind ? 1 : 10;
     const auto it = items->find(code);
     if (it == items->end() || wholeNumberStrict(*it) != num)
-        return fail("the bonus is " + std::to_string(num) + " of " + code);
+        return failReply("the bonus is " + std::to_string(num) + " of " + code);
     m_grants.grant(p, itemKind ? kDoubleItem : kDiamond, num);
     s["bonus"] = 0;
     m_store.setFeature(p, "turntable", s);
-    return ok();
+    return okReply();
 }
 
 Value TurntableService::buy(std::int64_t p, const std::optional<Value>& body)
 {
-    const Value* numField = bodyField(body, "itemNum");
+    const Value* numField = bodyValue(body, "itemNum");
     const auto n = numField ? wholeNumberStrict(*numField) : std::nullopt;
     if (!n || *n < 1 || *n > kMaxPurchase)
-        return fail("a purchase needs an itemNum of 1 to " + std::to_string(kMaxPurchase));
+        return failReply("a purchase needs an itemNum of 1 to " + std::to_string(kMaxPurchase));
     if (!m_doublePrice)
-        return fail("the double-spin item has no price");
+        return failReply("the double-spin item has no price");
     const auto [currency, unit] = *m_doublePrice;
     std::int64_t cost = 0;
     if (__builtin_mul_overflow(*n, unit, &cost) || !m_grants.spendResource(p, currency, cost))
-        return fail("not enough to pay for the double-spin items");
+        return failReply("not enough to pay for the double-spin items");
     m_grants.grant(p, kDoubleItem, *n);
-    return ok();
+    return okReply();
 }
 
 } // namespace server

@@ -4,6 +4,7 @@
 
 #include "game/events/carnivalView.h"
 #include "game/events/mailView.h"
+#include "game/events/rankView.h"
 #include "game/events/signInView.h"
 #include "game/events/taskView.h"
 #include "game/events/videoView.h"
@@ -28,6 +29,7 @@ void registerEventLayers()
     add<taskView>(C_::layerName::task);
     add<carnivalView>(C_::layerName::carnival);
     add<videoView>(C_::layerName::video);
+    add<rankView>(C_::layerName::rank);
 }
 
 } // namespace game

@@ -700,10 +700,12 @@ def contest_picture(folder, name, size):
             return round_icon(56, UI["blue"], text(28, 28, "?", 34))
         if name == "subtract_bt":
             return round_icon(56, UI["orange"], text(28, 27, "−", 40))
-        if name == "title_bg":
-            return banner(w or 340, h or 76, "", UI["red"])
         if name == "field_bg":
             return svg(w or 160, h or 56, f'<rect x="2" y="2" width="{(w or 160) - 4}" height="{(h or 56) - 4}" rx="10" fill="#ffffff" stroke="{ink}" stroke-width="3"/>')
+    if name == "title_bg":
+        return banner(w or 340, h or 76, "", UI["red"])
+    if name in ("tab_on", "tab_off"):
+        return svg(w or 200, h or 60, panel_body(w or 200, h or 60, UI["gold"] if name == "tab_on" else "#e8d6b0", UI["panel_edge"], 18, 3, False))
     if w and h and not name.endswith("_bt"):  # plates drawn at their layout's size
         fill = "#fffdf5" if name in ("exp_item", "item_num_bg", "y_bg") else UI["panel"]
         return svg(w, h, panel_body(w, h, fill, UI["panel_edge"], min(min(w, h) * 0.25, 28), 3, False))

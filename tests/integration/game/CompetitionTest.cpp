@@ -1,9 +1,11 @@
 // The competitive events end to end, headless, for a player past the tutorial: the turntable
-// spins from the hub's mode4 and its prize reaches the bag.
+// spins from the hub's mode4 and its prize reaches the bag; the ranking opens from mode2 and
+// worships place 1.
 #include "HubPlayer.h"
 
 #include "game/events/TurntableData.h"
 #include "game/events/TurntableView.h"
+#include "game/events/rankView.h"
 #include "game/progression/knapsackData.h"
 #include "game/progression/player.h"
 #include "game/scenes/MainScene.h"
@@ -59,6 +61,30 @@ TEST_F(Competition, Mode4SpinsAndThePrizeReachesTheBag)
     }
     EXPECT_FALSE(data->isCanStart()) << "the cooldown runs";
     EXPECT_EQ(data->awardNum, 1);
+}
+
+TEST_F(Competition, Mode2WorshipsPlaceOneAndTheBadgeGoesOff)
+{
+    ASSERT_NO_FATAL_FAILURE(enterPastSignIn());
+    auto* badge = app->uilayer->getButton("mode2")->getChildByName("tips");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible()) << "alone on the server: place 1 is open, 2 and 3 held by nobody";
+    ASSERT_TRUE(press("mode2"));
+    ASSERT_TRUE(playUntil([&] { return layerShown(C_::layerName::rank); }, 3.0));
+    play(1.0);
+    auto rank = layer<rankView>(C_::layerName::rank);
+    ASSERT_TRUE(rank && !rank->ring.empty());
+    auto* worship = rank->ring.front().node->findByName("worship_bt");
+    ASSERT_TRUE(worship && worship->isVisible());
+    const long long coins = qz.G_player->getCoin();
+    tapAt(worship->getWorldCenter());
+    play(0.2);
+    EXPECT_EQ(qz.G_player->getCoin(), coins + 300) << "place 1's reward";
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_FALSE(worship->isVisible());
+    ASSERT_TRUE(playUntil([&] { return sent->count(181) == 1 && qz.G_net->getKeepInfo().empty(); }, 5.0)) << "181 answered";
+    dismissPopup();
+    closeWith("exit_bt", C_::layerName::rank);
 }
 
 } // namespace
