@@ -112,6 +112,7 @@ GameService::GameService(Database& db, ServiceConfig config)
     , m_ranks(db, m_rankings, m_progression, m_config.resDir, [this] { return now(); })
     , m_turntable(db, m_progression, m_config.resDir, m_config.start.turntablePrizes, [this] { return now(); },
           [this](std::int64_t p, std::int64_t type, std::int64_t n) { m_events.countTask(p, type, n); })
+    , m_worldBoss(db, m_config.resDir)
 {
 }
 
@@ -223,6 +224,8 @@ Value GameService::dispatch(Session& session, int id, const std::optional<Value>
         return *m_ranks.handle(p, id, body);
     if (TurntableService::serves(id))
         return *m_turntable.handle(p, id, body);
+    if (WorldBossService::serves(id))
+        return *m_worldBoss.handle(p, id, body);
     if (ProgressionService::serves(id)) {
         // Task progress counts what the stage line accepted, once: a repeated report of a stage
         // passed already is answered but not applied.

@@ -21,6 +21,7 @@
 #include "server/StageLoopService.h"
 #include "server/StartTables.h"
 #include "server/TurntableService.h"
+#include "server/WorldBossService.h"
 
 namespace server {
 
@@ -83,6 +84,9 @@ public:
     /// such too: logging in twice is harmless.
     static bool isReadOnly(int id);
 
+    /// The player's best world-boss damage against the open boss (for tests).
+    std::int64_t bestBossDamage(std::int64_t player) { return m_worldBoss.bestDamage(player, m_worldBoss.openBoss()); }
+
 private:
     Value dispatch(Session& session, int id, const std::optional<Value>& body);
     Value login(Session& session, const std::optional<Value>& body);
@@ -117,6 +121,7 @@ private:
     StageLoopService m_stageLoop;     // losses, continues, the share reward, the card choice
     RankService m_ranks;              // rankings and worship
     TurntableService m_turntable;     // the prize turntable
+    WorldBossService m_worldBoss;     // world-boss damage
 };
 
 } // namespace server

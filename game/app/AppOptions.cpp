@@ -129,6 +129,14 @@ void declare(platform::CommandLine& line, AppOptions& o)
                         o.stage = static_cast<int>(*n);
                     return why;
                 });
+    line.option("--world-boss", "N", "debug: as --stage, the world-boss battle of ActivityCheckpoint row N",
+                [&o](const std::string& v) {
+                    std::optional<std::int64_t> n;
+                    auto why = CommandLine::whole(n, 1, 100000)(v);
+                    if (n)
+                        o.worldBoss = static_cast<int>(*n);
+                    return why;
+                });
     line.option("--moves", "M", "with --stage: the moves the stage starts with", [&o](const std::string& v) {
         std::optional<std::int64_t> n;
         auto why = CommandLine::whole(n, 0, 100000)(v);
@@ -179,8 +187,10 @@ AppOptions parseAppOptions(const std::vector<std::string>& args)
         o.problems.push_back("--run-for: goes with --headless or --screenshot");
     if (line.given("--size") && !o.screenshot)
         o.problems.push_back("--size: goes with --screenshot");
-    if (!o.stage && (o.moves || !o.swaps.empty()))
-        o.problems.push_back("--moves and --swap: go with --stage N");
+    if (!o.stage && !o.worldBoss && (o.moves || !o.swaps.empty()))
+        o.problems.push_back("--moves and --swap: go with --stage N or --world-boss N");
+    if (o.stage && o.worldBoss)
+        o.problems.push_back("--world-boss: goes without --stage");
     if (o.headless && o.screenshot)
         o.problems.push_back("--screenshot: goes without --headless (it draws offscreen by itself)");
     return o;

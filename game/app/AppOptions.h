@@ -8,7 +8,8 @@
 // time until the widget shows). --bot plays every battle on screen whenever its board is idle. Debug: --stage N skips the
 // logo and the login, opens the hub offline and pushes the battle of stage N (the current stage
 // for the run, not stored) with --moves M moves; --bot plays whenever the board is idle; --swap
-// drags a cell onto its neighbour at a game time. The server address comes from the settings file ($XDG_CONFIG_HOME/lumbrook/settings.json,
+// drags a cell onto its neighbour at a game time; --world-boss N does the same for the world-boss
+// battle of ActivityCheckpoint row N. The server address comes from the settings file ($XDG_CONFIG_HOME/lumbrook/settings.json,
 // else ~/.config/lumbrook/settings.json: {"server": "host:port"}), overridden by --server.
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,8 @@ struct AppOptions {
     int height = 640;
     LogLevel logLevel = LogLevel::Info;
     std::optional<int> stage;
+    /// ActivityCheckpoint row of a debug world-boss battle.
+    std::optional<int> worldBoss;
     std::optional<int> moves;
     std::optional<std::string> bot;
     std::vector<Swap> swaps;

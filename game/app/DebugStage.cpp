@@ -3,12 +3,15 @@
 #include <memory>
 
 #include "game/battle/BattleBot.h"
+#include "game/battle/battleMgr.h"
+#include "game/board/BoardConstants.h"
 #include "game/battle/eliminateGmaeScene.h"
 #include "game/battle/eliminateView.h"
 #include "game/progression/stageData.h"
 #include "game/scenes/MainScene.h"
 #include "game/layers/SceneAndLayerMgr.h"
 #include "game/scenes/logoScene.h"
+#include "game/shell/DesignTables.h"
 #include "game/shell/Log.h"
 #include "game/shell/Registry.h"
 #include "platform/scene/Director.h"
@@ -58,19 +61,29 @@ void startDebugStage(const AppOptions& options, std::vector<platform::TimerHandl
     logoScene::initGameData();
     auto hub = MainScene::create();
     director.runWithScene(hub);
-    const int stage = *options.stage;
-    // The current stage for this run only: nothing is written to storage.
-    stageData::getInstance()->curStage = stage;
     auto& scheduler = director.getScheduler();
     const std::optional<int> moves = options.moves;
-    timers.push_back(scheduler.scheduleOnce(0.0f, [stage, moves] {
-        auto scene = battle::eliminateGmaeScene::create(stage, {}, true, battle::BattleOptions{std::nullopt, moves});
-        if (!scene)
-            return; // logged; the hub stays as it was
-        scene->Type = C_::changeType::add;
-        scene->ChangeType = C_::changeType::push;
-        G_slmgr->eventReceive(scene);
-    }));
+    if (options.worldBoss) {
+        // As the world-boss layer starts an attempt: the row's stage, no picks, no first-entry flag.
+        const int row = *options.worldBoss;
+        timers.push_back(scheduler.scheduleOnce(0.0f, [row, moves] {
+            const Value info = cfg.getInfoById(board::tablePath::level_all_activity, Value(row));
+            const Value stage = info.is_object() ? info.value("CheckpointId", Value()) : Value();
+            if (!stage.is_number_integer()) {
+                Log::e("--world-boss %d: ActivityCheckpoint has no such row with a CheckpointId", row);
+                return;
+            }
+            battle::g_battleMgr->startBattle(stage.get<int>(), {}, std::nullopt,
+                battle::BattleOptions{board::levelType::worldBoss, moves});
+        }));
+    } else {
+        const int stage = *options.stage;
+        // The current stage for this run only: nothing is written to storage.
+        stageData::getInstance()->setCurStage(stage);
+        timers.push_back(scheduler.scheduleOnce(0.0f, [stage, moves] {
+            battle::g_battleMgr->startBattle(stage, {}, true, battle::BattleOptions{std::nullopt, moves});
+        }));
+    }
     for (const Swap& swap : options.swaps) {
         timers.push_back(scheduler.scheduleOnce(static_cast<float>(swap.seconds), [swap] {
             auto* scene = runningBattle();

@@ -85,6 +85,8 @@ void eliminateGmaeScene::createWinPanel_one()
     // The win is stored before any request of it goes out, so a lost reply is replayed later.
     if (!worldBoss)
         game::stageData::storeWin(game::stageData::getInstance()->getCurStage(), game::Value(_endScore.value_or(0)));
+    else
+        sendBossDamage();
     std::weak_ptr<platform::Node> weak = shared_from_this();
     const auto size = platform::Director::getInstance().getVisibleSize();
 

@@ -231,6 +231,9 @@ void eliminateGmaeScene::updateScore(double points)
     if (isOver() || isTriggerComplete())
         return;
     _curSocre += points;
+    if (subType && *subType == board::levelType::worldBoss && targetBg)
+        if (auto* damage = dynamic_cast<platform::ui::Text*>(targetBg->getChildByName("damageTx")))
+            damage->setString(std::to_string(bossDamage()));
 }
 
 void eliminateGmaeScene::updateElemNumView(board::grid* elem)

@@ -164,7 +164,7 @@ void eliminateGmaeScene::startLoading()
         // No boss entrance yet: the board opens at once.
         setState(gs::nor);
         if (_eliminateData && _eliminateData->getStageTime())
-            Log::i("battle: the time limit comes with the pause panel; stage %d plays untimed", stageId);
+            startBossCountTime();
         _isNeedGuide = tutorial().judgeIsStageGuide(stageId);
     });
     if (game::qz.isGuide && stopBt)

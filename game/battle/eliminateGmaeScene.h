@@ -140,6 +140,18 @@ public:
     /// Leaves the battle for the hub (the one way out).
     void exitGame() override;
 
+    // --- pause panel and time limit (PauseAndTime.cpp) ---
+    /// Starts the time limit of a timed stage: the stage is won when its clock ends.
+    void startBossCountTime();
+    /// The time is up: the aim is given up, the score freezes, and the stage is won now in
+    /// state nor, else at the next settlement.
+    void bossTimeEnd();
+    /// The world boss's damage: the score over 100, rounded down.
+    long long bossDamage() const;
+    /// Reports the world boss's damage (271); the reply is only logged.
+    void sendBossDamage();
+    static constexpr const char* kTimeKey = "worldBossBattleTime";
+
     // --- board events for the view ---
     void claerElem(int x, int y) override;
     void shovelAction(

@@ -1,7 +1,6 @@
 #include "game/battle/stageView.h"
 
-#include "game/battle/eliminateGmaeScene.h"
-#include "game/layers/SceneAndLayerMgr.h"
+#include "game/battle/battleMgr.h"
 #include "game/progression/stageData.h"
 #include "game/shell/Constants.h"
 #include "game/shell/Log.h"
@@ -130,14 +129,9 @@ bool stageView::stageBattle()
     } else {
         toClose();
     }
-    auto scene = eliminateGmaeScene::create(id.get<int>(), _curPackOnItem, data->isFirstIn);
-    if (!scene)
+    if (!battleMgr::getInstance()->startBattle(id.get<int>(), _curPackOnItem, data->isFirstIn))
         return false;
     data->inStage();
-    scene->Type = C_::changeType::add;
-    scene->ChangeType = C_::changeType::push;
-    if (game::G_slmgr)
-        game::G_slmgr->eventReceive(scene);
     return true;
 }
 

@@ -37,6 +37,13 @@ public:
     void onMade();
 
     long long getCurStage() const { return curStage; }
+    /// The stage to play next for this run only (debug starts and tests): its row is read
+    /// again; nothing is stored or reported.
+    void setCurStage(long long stage)
+    {
+        curStage = stage;
+        reloadRow();
+    }
     /// The current row; nullptr when the table has none (every stage passed).
     const Value* getCurCfgInfo() const;
     Value getCfgStageId() const;

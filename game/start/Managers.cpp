@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "game/battle/battleMgr.h"
 #include "game/events/TurntableData.h"
 #include "game/events/activityMgr.h"
 #include "game/events/guideFunMgr.h"
@@ -61,6 +62,8 @@ constexpr Manager kept(std::string_view name)
 
 void wireBag(const std::shared_ptr<knapsackData>& bag) { ui::setBagServices(bag); }
 
+void wireBattleMgr(const std::shared_ptr<battle::battleMgr>& mgr) { battle::g_battleMgr = mgr; }
+
 const std::array kManagers = {
     kept<adView, &Registry::G_ad>("adView"),
     kept<knapsackData, &Registry::G_bag, wireBag>("knapsackData"),
@@ -81,6 +84,7 @@ const std::array kManagers = {
     kept<rankData>("rankData"),
     kept<videoData>("videoData"),
     kept<stageData>("stageData"),
+    kept<battle::battleMgr, nullptr, wireBattleMgr>("battleMgr"),
 };
 
 } // namespace

@@ -137,6 +137,28 @@ TEST_F(GameServiceTest, AWinGrantsTheRewardPanelsCoinsAndItemsOnce)
     EXPECT_EQ(store.stage(*s.playerId).maxStage, 2);
 }
 
+TEST_F(GameServiceTest, WorldBossDamageKeepsTheBestWholeScore)
+{
+    Session s;
+    ASSERT_EQ(social(s, "11")["retStatus"], 1);
+    const std::int64_t p = *s.playerId;
+    PlayerStore store(*m_db);
+    const std::int64_t coins = store.resource(p, 101002);
+    struct Case {
+        Value score;
+        int status;
+        std::int64_t best;
+    };
+    for (const Case& c : {Case{Value(0), 1, 0}, Case{Value(558), 1, 558}, Case{Value(120), 1, 558},
+             Case{Value(600.0), 1, 600}, Case{Value(-1), 0, 600}, Case{Value(12.5), 0, 600}, Case{Value("900"), 0, 600},
+             Case{Value(std::nan("")), 0, 600}, Case{Value(nullptr), 0, 600}}) {
+        EXPECT_EQ(m_service->handle(s, 271, Value{{"score", c.score}})["retStatus"], c.status) << c.score.dump();
+        EXPECT_EQ(m_service->bestBossDamage(p), c.best) << c.score.dump();
+    }
+    EXPECT_EQ(m_service->handle(s, 271, std::nullopt)["retStatus"], 0) << "no body";
+    EXPECT_EQ(store.resource(p, 101002), coins) << "damage grants nothing";
+}
+
 TEST_F(GameServiceTest, UnservedMessagesFailPolitely)
 {
     Session s;

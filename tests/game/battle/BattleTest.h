@@ -12,6 +12,7 @@
 
 #include "game/start/Start.h"
 #include "game/battle/BattleBot.h"
+#include "game/battle/battleMgr.h"
 #include "game/battle/eliminateGmaeScene.h"
 #include "game/battle/eliminateView.h"
 #include "game/progression/stageData.h"
@@ -72,15 +73,19 @@ protected:
     /// stage cannot be played.
     eliminateGmaeScene* startBattle(int stage, std::optional<int> moves = std::nullopt)
     {
-        auto record = game::stageData::getInstance();
-        record->curStage = stage;
-        record->_curCfgInfo = game::cfg.getInfoById(game::cfg.fileName.level_all, stage);
-        m_battle = eliminateGmaeScene::create(stage, {}, true, BattleOptions{std::nullopt, moves});
-        if (!m_battle)
+        game::stageData::getInstance()->setCurStage(stage);
+        return push(stage, true, BattleOptions{std::nullopt, moves});
+    }
+    /// The world-boss battle of a stage id of ActivityCheckpoint, as the world-boss layer starts it.
+    eliminateGmaeScene* startWorldBoss(int stage)
+    {
+        return push(stage, std::nullopt, BattleOptions{board::levelType::worldBoss, std::nullopt});
+    }
+    eliminateGmaeScene* push(int stage, std::optional<bool> firstIn, BattleOptions options)
+    {
+        if (!battleMgr::getInstance()->startBattle(stage, {}, firstIn, options))
             return nullptr;
-        m_battle->Type = C_::changeType::add;
-        m_battle->ChangeType = C_::changeType::push;
-        game::G_slmgr->eventReceive(m_battle);
+        m_battle = battleMgr::getInstance()->lastBattle();
         runFrames(1);
         return m_battle.get();
     }

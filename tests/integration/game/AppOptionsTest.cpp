@@ -98,7 +98,9 @@ TEST(AppOptions, EachBadValueIsOneLineNamingTheFlag)
         {{"--stage", "1", "--bot", "smart"}, "--bot: 'smart' is not one of hint, best, random, avoid"},
         {{"--stage", "1", "--swap", "1,2,3@1"}, "--swap: '1,2,3@1' is not X1,Y1,X2,Y2@SECONDS with cells from 1"},
         {{"--stage", "1", "--swap", "1,2,3,4"}, "--swap: '1,2,3,4' is not X1,Y1,X2,Y2@SECONDS"},
-        {{"--moves", "2"}, "--moves and --swap: go with --stage N"},
+        {{"--moves", "2"}, "--moves and --swap: go with --stage N or --world-boss N"},
+        {{"--stage", "1", "--world-boss", "1"}, "--world-boss: goes without --stage"},
+        {{"--world-boss", "0"}, "--world-boss: '0' is outside 1 to 100000"},
         {{"--tap", "exit_bt@x+"}, "--tap: 'exit_bt@x+' is not NAME@SECONDS"},
     };
     for (const auto& c : cases) {
@@ -112,7 +114,7 @@ TEST(AppOptions, TheUsageListsEveryFlag)
 {
     const std::string usage = usageText();
     for (const char* flag : {"--headless", "--run-for", "--tap", "--server", "--seed", "--screenshot", "--size",
-                             "--log-level", "--stage", "--moves", "--bot", "--swap", "--help"})
+                             "--log-level", "--stage", "--world-boss", "--moves", "--bot", "--swap", "--help"})
         EXPECT_NE(usage.find(std::string("  ") + flag + " "), std::string::npos) << flag;
     EXPECT_TRUE(parseAppOptions({"-h"}).help);
 }
