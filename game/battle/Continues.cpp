@@ -4,22 +4,12 @@
 #include <string>
 
 #include "game/board/BoardConstants.h"
+#include "game/progression/ProgressionHooks.h"
 #include "game/shell/Log.h"
 #include "game/shell/Utils.h"
 
 namespace battle {
 
-namespace {
-
-std::optional<long long> wholeText(const std::string& s)
-{
-    const auto n = game::readNumber(std::string_view(s));
-    if (!n || *n != static_cast<double>(static_cast<long long>(*n)))
-        return std::nullopt;
-    return static_cast<long long>(*n);
-}
-
-} // namespace
 
 std::optional<ContinueOffer> continueOffer(const game::Value& row)
 {
@@ -32,17 +22,13 @@ std::optional<ContinueOffer> continueOffer(const game::Value& row)
         game::Log::e("continue row %s: type %s is neither coins nor video", row.value("Id", game::Value()).dump(), type.dump());
         return std::nullopt;
     }
-    const game::Value price = row.value("Price", game::Value());
-    if (price.is_string()) {
-        const auto parts = game::splitText(price.get<std::string>(), '_');
-        if (parts.size() == 2)
-            offer.price = std::max(0LL, wholeText(parts[1]).value_or(0));
-    }
+    if (const auto price = game::progression::readIdCount(row.value("Price", game::Value())))
+        offer.price = std::max(0LL, price->second);
     const game::Value award = row.value("Award", game::Value());
     if (award.is_string())
         for (const std::string& entry : game::splitText(award.get<std::string>(), '|')) {
-            const auto parts = game::splitText(entry, '_');
-            const auto id = parts.empty() ? std::nullopt : wholeText(parts[0]);
+            const auto item = game::progression::readIdCount(game::Value(entry));
+            const auto id = item ? std::optional<long long>(item->first) : std::nullopt;
             if (!id || *id <= 0) {
                 game::Log::e("continue row %s: award entry \"%s\" names no item", row.value("Id", game::Value()).dump(), entry);
                 continue;

@@ -144,14 +144,16 @@ void eliminateGmaeScene::leaveWinBanner()
     if (_eliminateView)
         _eliminateView->setVisible(false);
     const bool worldBoss = subType && *subType == board::levelType::worldBoss;
-    if (leadsToCardChoice(game::stageData::getInstance()->getCurStage(), worldBoss))
-        Log::i("battle: the card choice of stage %d comes later; the reward panel opens", stageId);
+    if (leadsToCardChoice(game::stageData::getInstance()->getCurStage(), worldBoss)) {
+        chooseAwardPanel_win();
+        return;
+    }
     createWinPanel();
 }
 
 // --- reward panel ------------------------------------------------------------------------------
 
-void eliminateGmaeScene::createWinPanel()
+void eliminateGmaeScene::createWinPanel(std::vector<std::pair<int, long long>> extras)
 {
     if (m_winPanelOpened)
         return;
@@ -196,14 +198,18 @@ void eliminateGmaeScene::createWinPanel()
     }
     if (panel) {
         if (auto* award_node = panel->findByName("award_node")) {
-            float x = -50.0f * (static_cast<float>(award.size()) - 1) / 2;
-            for (const auto& [id, n] : award) {
+            std::vector<std::pair<int, long long>> shownItems(award.begin(), award.end());
+            shownItems.insert(shownItems.end(), extras.begin(), extras.end());
+            float x = -50.0f * (static_cast<float>(shownItems.size()) - 1) / 2;
+            for (const auto& [id, n] : shownItems) {
                 auto label = platform::ui::Text::create("x" + std::to_string(n), platform::ui::Text::kDefaultFont, 24);
                 label->setPosition(x, -40);
                 award_node->addChild(label);
                 x += 50.0f;
             }
         }
+        if (!extras.empty())
+            Log::i("battle: the reward panel lists %d bought cards", static_cast<int>(extras.size()));
         setText(panel.get(), "text", uiText("ret", "Back"));
     }
 
@@ -228,11 +234,12 @@ void eliminateGmaeScene::createWinPanel()
                 for (const char* name : {"winNode", "winNode_mask"})
                     if (auto* n = getChildByName(name))
                         n->removeFromParent(true);
-                Log::i("battle: the share offer comes later; the next stage's panel opens");
-                auto next = std::dynamic_pointer_cast<stageView>(makeStageView("stage"));
-                addChild(next, 103);
-                next->show(game::Value());
-                next->setAgainStage([this] { exitGame(); }, false);
+                game_end_share(_eliminateData ? _eliminateData->getStep() : 0, [this] {
+                    auto next = std::dynamic_pointer_cast<stageView>(makeStageView("stage"));
+                    addChild(next, 103);
+                    next->show(game::Value());
+                    next->setAgainStage([this] { exitGame(); }, false);
+                });
             });
     }
 }

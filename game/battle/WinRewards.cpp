@@ -41,6 +41,18 @@ std::string winTitle(int movesLeft, bool english, bool worldBoss)
 
 bool leadsToCardChoice(long long stage, bool worldBoss) { return !worldBoss && stage > 0 && stage % 3 == 0; }
 
+int shareOffer(bool bossStage, bool replay, int movesLeft, int continues, int startMoves)
+{
+    if (bossStage && !replay)
+        return 1;
+    if (movesLeft == 0 && continues == 0)
+        return 2;
+    // Whole numbers: 14 of 20 is exactly 70 percent and does not count.
+    if (movesLeft * 10 > startMoves * 7)
+        return 3;
+    return 0;
+}
+
 bool leadsToNextStage(bool tutorial, long long stage, bool hasGift, bool worldBoss)
 {
     return !worldBoss && !tutorial && stage > 6 && !hasGift;

@@ -37,6 +37,11 @@ std::string winTitle(int movesLeft, bool english, bool worldBoss);
 /// The stage the banner leads to: the card choice every third stage (never in a world-boss battle).
 bool leadsToCardChoice(long long stage, bool worldBoss);
 
+/// The share offer after a win: 1 a boss stage at its first attempt (not a replay), 2 the last
+/// move without a continue, 3 more than 70 percent of the moves left; 0 none.
+int shareOffer(bool bossStage, bool replay, int movesLeft, int continues, int startMoves);
+inline constexpr int kShareDiamonds = 5;
+
 /// The reward panel leads on to the next stage (else only back to the hub).
 bool leadsToNextStage(bool tutorial, long long stage, bool hasGift, bool worldBoss);
 

@@ -147,10 +147,14 @@ void eliminateGmaeScene::addListeners()
 
 void eliminateGmaeScene::removeListeners()
 {
-    if (auto bus = game::eventMgr::getInstance())
+    if (auto bus = game::eventMgr::getInstance()) {
         for (const auto& token : m_listeners)
             bus->remove(token);
+        if (m_card.payToken)
+            bus->remove(*m_card.payToken);
+    }
     m_listeners.clear();
+    m_card.payToken.reset();
 }
 
 void eliminateGmaeScene::startLoading()

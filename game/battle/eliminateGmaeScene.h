@@ -9,6 +9,7 @@
 // Made once per battle (create) and pushed over the hub; exitGame is the one way out. Nothing
 // of a battle survives into the next one. Every delayed call of the board is owned by the scene
 // and goes with it.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "game/battle/BattleTutorial.h"
+#include "game/battle/CardRules.h"
 #include "game/battle/Continues.h"
 #include "game/board/BattleServices.h"
 #include "game/board/BoardRandom.h"
@@ -112,8 +114,22 @@ public:
     /// Leaves the banner for the next panel; the tap, the end of the show and the 30 s skip all
     /// come here, and only the first counts.
     void leaveWinBanner();
-    /// The reward panel: grants, then the pass report. Opens once per battle.
-    void createWinPanel();
+    /// The reward panel: grants, then the pass report; extras (item, count), granted already by
+    /// the card choice, are listed after the stage's award. Opens once per battle.
+    void createWinPanel(std::vector<std::pair<int, long long>> extras = {});
+    /// The share offer as the reward panel is tapped away; done opens the next stage's panel.
+    /// True when an offer shows; false when none applies (done has run then).
+    bool game_end_share(int movesLeft, std::function<void()> done);
+    /// The card choice between the banner and the reward panel (every third stage).
+    void chooseAwardPanel_win();
+    /// Turns card n (1 left .. 3 right); the first pick only.
+    void pickCard(int n);
+    /// Buys every card of the list at the turned card's price.
+    void buyCards();
+    /// Leaves the card choice for the reward panel.
+    void closeCardChoice(std::vector<std::pair<int, long long>> extras);
+    /// The card list (turned first) once turned; empty before.
+    const std::vector<int>& cardList() const { return m_card.list; }
     void fristFail();
     void openLostGift();
     /// The lose panel's continue button: pays (coins) or plays the video, then continues.
@@ -242,6 +258,10 @@ private:
     /// The hero card's try after a placement; the card itself comes with the hero skills.
     void tryHeroCard();
     void placeOne(int id, bool byHero);
+    void cardTurned(const RewardCard& card);
+    platform::ui::Widget* makeFaceUp(int cardId, int name, int place);
+    void revealCards();
+    std::vector<std::pair<int, long long>> grantCards();
     void flightDone(bool byHero);
 
     std::unique_ptr<board::BoardTables> m_tables;
@@ -266,6 +286,20 @@ private:
     bool m_retryOpened = false;
     bool m_giftOpened = false;
     std::optional<ContinueOffer> m_offer;
+    struct CardChoice {
+        bool opened = false;
+        int picked = 0;
+        bool delayDone = false;
+        bool othersKnown = false;
+        bool revealed = false;
+        std::vector<int> list;
+        platform::Node* panel = nullptr;
+        std::array<platform::ui::Widget*, 3> faceDown{};
+        std::array<platform::ui::Widget*, 3> faceUp{};
+        std::array<platform::Vec2, 3> places{};
+        std::optional<game::eventMgr::Token> payToken;
+    };
+    CardChoice m_card;
     int m_flights = 0;
     /// A continue's placement waiting for the reshuffle to end.
     std::function<void()> m_afterReshuffle;

@@ -2,6 +2,7 @@
 // panel, the lose panel and its one retry panel.
 #include "tests/game/battle/BattleTest.h"
 
+#include "game/battle/CardRules.h"
 #include "game/battle/Continues.h"
 #include "game/battle/WinRewards.h"
 #include "game/progression/ProgressionHooks.h"
@@ -61,6 +62,16 @@ TEST(WinRules, TitlesCardChoiceAndLeadOn)
     EXPECT_FALSE(leadsToCardChoice(3, true)) << "never in a world-boss battle";
     EXPECT_FALSE(leadsToCardChoice(4, false));
 
+    struct Share {
+        bool boss, replay;
+        int left, continues, start, offer;
+    };
+    for (const Share& c : {Share{true, false, 10, 0, 20, 1}, Share{true, true, 0, 0, 20, 2}, Share{true, true, 15, 0, 20, 3},
+             Share{false, false, 0, 1, 20, 0}, Share{false, false, 0, 0, 20, 2}, Share{false, false, 15, 0, 20, 3},
+             Share{false, false, 14, 0, 20, 0}})
+        EXPECT_EQ(shareOffer(c.boss, c.replay, c.left, c.continues, c.start), c.offer)
+            << c.boss << c.replay << " " << c.left << " of " << c.start << " after " << c.continues;
+
     EXPECT_TRUE(leadsToNextStage(false, 7, false, false));
     EXPECT_FALSE(leadsToNextStage(false, 6, false, false));
     EXPECT_FALSE(leadsToNextStage(false, 7, true, false)) << "a stage with a Gift goes back to the hub";
@@ -94,6 +105,34 @@ TEST(ContinueRules, RowsGiftChanceAndBoosterEntries)
     EXPECT_EQ(boosterMoves(kAddStep5), 5);
 }
 
+TEST(CardRules, TheRepliesIdsFillThePlacesFromTheSecondToLastBack)
+{
+    auto known = [](int id) { return id != 4242; };
+    struct Case {
+        const char* name;
+        game::Value reply;
+        std::vector<int> list;
+    };
+    for (const Case& c : {Case{"ThreeIds", game::Value::array({10003, 10002, 10001}), {10001, 10002, 10003}},
+             Case{"TwoIdsFillOnlyTheSecond", game::Value::array({10005, 10001}), {10001, 10005, kDefaultThirdCard}},
+             Case{"FourIdsFillFourPlaces", game::Value::array({10004, 10003, 10002, 10001}), {10001, 10002, 10003, 10004}},
+             Case{"OneIdKeepsTheDefaults", game::Value::array({10002}), {10001, kDefaultSecondCard, kDefaultThirdCard}},
+             Case{"NoList", game::Value("x"), {10001, kDefaultSecondCard, kDefaultThirdCard}},
+             Case{"AnUnknownIdKeepsItsPlace", game::Value::array({10003, 4242, 10001}), {10001, kDefaultSecondCard, 10003}}})
+        EXPECT_EQ(mergeCardList(10001, c.reply, known), c.list) << c.name;
+
+    const auto dollars = rewardCard(game::Value{{"Id", 10061}, {"Content", "101002_200"}, {"Star", 1}, {"Price", "102001_1.99"}, {"Payment", 7}});
+    ASSERT_TRUE(dollars);
+    EXPECT_TRUE(dollars->realMoney());
+    EXPECT_EQ(dollars->payment, 7);
+    const auto diamonds = rewardCard(game::Value{{"Id", 10001}, {"Content", "101002_200"}, {"Star", 1}, {"Price", "101001_20"}, {"Payment", ""}});
+    ASSERT_TRUE(diamonds);
+    EXPECT_FALSE(diamonds->realMoney());
+    EXPECT_EQ(diamonds->amount, 20);
+    EXPECT_FALSE(diamonds->payment);
+    EXPECT_FALSE(rewardCard(game::Value{{"Id", 1}, {"Content", "oops"}}));
+}
+
 class EndPanels : public BattleTest {
 protected:
     BotMove aMatch()
@@ -105,9 +144,10 @@ protected:
         return {};
     }
     /// Wins stage 1 with one move left to make.
-    void winStageOne()
+    void winStageOne() { winStage(1); }
+    void winStage(int stage)
     {
-        ASSERT_NE(startBattle(1), nullptr);
+        ASSERT_NE(startBattle(stage), nullptr);
         ASSERT_TRUE(runUntilIdle());
         for (auto& [id, t] : data().getTargetList())
             t.num = 0;
@@ -344,6 +384,123 @@ TEST_F(EndPanels, TheLossCountDecidesTheGiftAndTheGiftLeadsToTheRetryPanel)
     battle().loseExit();
     lastSent(156)->reply(game::Value{{"retStatus", 0}}, "");
     EXPECT_TRUE(battle().retryPanelOpened());
+}
+
+TEST_F(EndPanels, TheShareVideosDiamondsReachTheServerOnceAndClosingGrantsNothing)
+{
+    recordRequests();
+    winStageOne();
+    data().curStep = 20;
+    int done = 0;
+    const long long diamonds = game::knapsackData::getInstance()->getItemNumById(game::Value(kDiamondItem));
+    EXPECT_FALSE(battle().game_end_share(14, [&done] { ++done; })) << "14 of 20 is no offer";
+    EXPECT_EQ(done, 1);
+    ASSERT_TRUE(battle().game_end_share(15, [&done] { ++done; }));
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(tap("shareVideo_bt"));
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(game::knapsackData::getInstance()->getItemNumById(game::Value(kDiamondItem)), diamonds + kShareDiamonds);
+    ASSERT_EQ(sentCount(244), 1);
+    EXPECT_EQ(lastSent(244)->body->value("wvtype", game::Value(0)), 5);
+    EXPECT_EQ(battle().getChildByName("sharePanel"), nullptr);
+
+    ASSERT_TRUE(battle().game_end_share(15, [&done] { ++done; }));
+    EXPECT_TRUE(tap("shareClose_bt"));
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(sentCount(244), 1);
+    EXPECT_EQ(game::knapsackData::getInstance()->getItemNumById(game::Value(kDiamondItem)), diamonds + kShareDiamonds);
+}
+
+class CardChoicePanel : public EndPanels {
+protected:
+    /// Wins stage 3 and leaves the banner: the cards are up.
+    void toTheCards()
+    {
+        recordRequests();
+        winStage(3);
+        battle().leaveWinBanner();
+        ASSERT_NE(battle().getChildByName("chooseAward"), nullptr);
+        EXPECT_FALSE(battle().winPanelOpened());
+    }
+    void answer(int id, game::Value reply)
+    {
+        Sent* s = lastSent(id);
+        ASSERT_NE(s, nullptr) << id;
+        s->reply(game::Value{{"retStatus", 1}, {"retResult", std::move(reply)}}, "");
+    }
+    platform::Node* card(const std::string& name) { return battle().getChildByName("chooseAward")->getChildByName(name); }
+    long long diamonds() { return game::knapsackData::getInstance()->getItemNumById(game::Value(kDiamondItem)); }
+    void setDiamonds(long long n)
+    {
+        game::knapsackData::getInstance()->setItemNumById(game::Value(kDiamondItem), game::Value(n - diamonds()));
+    }
+};
+
+TEST_F(CardChoicePanel, TheRightCardTurnedEndsOnTheLeftAndBuyingGrantsAllThree)
+{
+    toTheCards();
+    const platform::Vec2 left = card("button1")->getPosition(), right = card("button3")->getPosition();
+    battle().pickCard(3);
+    battle().pickCard(1);
+    ASSERT_EQ(sentCount(153), 1) << "one pick";
+    answer(153, game::Value::array({3, 10001}));
+    ASSERT_NE(card("award_bg3"), nullptr);
+    EXPECT_TRUE(card("award_bg3")->isVisible());
+    EXPECT_FALSE(card("button3")->isVisible());
+    ASSERT_EQ(sentCount(154), 1);
+    runFor(1.0);
+    EXPECT_EQ(card("buyAll_bt"), nullptr) << "the other two wait for the server's answer";
+    answer(154, game::Value::array({10003, 10002, 10001}));
+    runFor(0.7);
+    EXPECT_EQ(battle().cardList(), (std::vector<int>{10001, 10002, 10003}));
+    ASSERT_TRUE(card("buyAll_bt")->isVisible());
+    // The turned card (the node made at place 3) now stands left, the left card's at place 3.
+    EXPECT_EQ(card("award_bg3")->getPosition(), left);
+    EXPECT_EQ(card("award_bg1")->getPosition(), right);
+    EXPECT_EQ(dynamic_cast<platform::ui::Text*>(card("buyAll_bt")->getChildByName("price"))->getString(), "20");
+
+    setDiamonds(19);
+    battle().buyCards();
+    EXPECT_EQ(sentCount(155), 0) << "too few diamonds: nothing bought";
+    EXPECT_NE(battle().getChildByName("chooseAward"), nullptr);
+    setDiamonds(20);
+    const long long hammers = game::knapsackData::getInstance()->getItemNumById(game::Value(203001));
+    battle().buyCards();
+    EXPECT_EQ(sentCount(155), 1);
+    EXPECT_EQ(diamonds(), 0);
+    EXPECT_EQ(game::knapsackData::getInstance()->getItemNumById(game::Value(203001)), hammers + 1) << "card 10003";
+    EXPECT_EQ(battle().getChildByName("chooseAward"), nullptr);
+    EXPECT_TRUE(battle().winPanelOpened());
+    EXPECT_TRUE(log().contains("the reward panel lists 3 bought cards"));
+    EXPECT_EQ(sentCount(150, 3), 1) << "one pass";
+}
+
+TEST_F(CardChoicePanel, TenSecondsTurnACardAndAFailedTurnGoesToTheRewardPanel)
+{
+    toTheCards();
+    runFor(10.5);
+    ASSERT_EQ(sentCount(153), 1) << "a random card turned";
+    lastSent(153)->reply(game::Value{{"retStatus", 0}}, "");
+    EXPECT_EQ(battle().getChildByName("chooseAward"), nullptr);
+    EXPECT_TRUE(battle().winPanelOpened());
+    EXPECT_EQ(sentCount(154), 0);
+}
+
+TEST_F(CardChoicePanel, AFailedSecondAnswerShowsTheDefaultCardsAndClosingBuysNothing)
+{
+    toTheCards();
+    battle().pickCard(1);
+    answer(153, game::Value::array({3, 10004}));
+    lastSent(154)->reply(game::Value{{"retStatus", 0}}, "");
+    runFor(0.7);
+    EXPECT_EQ(battle().cardList(), (std::vector<int>{10004, kDefaultSecondCard, kDefaultThirdCard}));
+    ASSERT_TRUE(card("cardClose_bt")->isVisible());
+    EXPECT_TRUE(card("award_bg2")->isVisible());
+    const long long before = diamonds();
+    EXPECT_TRUE(tap("cardClose_bt"));
+    EXPECT_EQ(sentCount(155), 0);
+    EXPECT_EQ(diamonds(), before);
+    EXPECT_TRUE(battle().winPanelOpened());
 }
 
 } // namespace
