@@ -312,8 +312,9 @@ private:
             if (m_obj)
                 m_obj->setGid(x - 1, y - 1, g);
             e->norRecState(true);
-            counted(0.3);
-            m_sounds.insert("10021");
+            // The pulse is counted here and ends itself once, also when cut short.
+            ++m_count;
+            e->playMainSynAction(m_data);
             e->setCfg(&m_data);
             m_mult += specialBonus(e->getMapId().value_or(0));
             if (cover && !cover->empty() && cover->getGid() != 0)

@@ -260,7 +260,8 @@ public:
     /// The idle wobble of a special at rest.
     void idleAction(eliminateData& data);
     void stopIdleAction(eliminateData& data);
-    /// The pulse of a new special; ends with one "gameActionEvent" -1, also when cut short.
+    /// The pulse of a new special, counted by the caller as one running hide animation: ends
+    /// with one "gameActionEvent" -1, also when cut short or when the cell dies first.
     void playMainSynAction(eliminateData& data);
     /// Timed move of the tile (and armature and badge) to a pixel position; without onDone the
     /// cell returns to nor at the end, with it onDone decides.

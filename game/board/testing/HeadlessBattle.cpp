@@ -7,6 +7,7 @@
 #include "game/board/BoardValidate.h"
 #include "platform/core/Log.h"
 #include "game/board/eliminateLogic.h"
+#include "game/shell/Assert.h"
 
 namespace board {
 
@@ -50,6 +51,7 @@ void HeadlessBattle::gameActionEvent(int event, int num)
     if (applyRunning && num < 0)
         endDuringApply = true;
     hideActionNum += num;
+    LUMBROOK_ASSERT(hideActionNum >= 0, "an animation ended that nothing counted");
     if (hideActionNum <= 0 && !applyRunning)
         m_waitHide = true;
 }

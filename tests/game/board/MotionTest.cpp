@@ -151,6 +151,7 @@ TEST(Motion, StoppingTheWobbleOfAPulsingSpecialEndsThePulseOnce)
     s.elems = {"p"};
     Board b(s);
     grid& e = b.at(1, 1);
+    b.scene().gameActionEvent(actionEvent::hide, 1); // counted, as the apply pass counts it
     e.playMainSynAction(b.data());
     e.idleAction(b.data());
     EXPECT_FALSE(e._isOnPlayIdelAction) << "no wobble while the pulse plays";
@@ -170,6 +171,7 @@ TEST(Motion, ACellThatDiesBeforeItsTimerIsNeverTouchedAndItsEndsAreStillDelivere
     s.elems = {"p."};
     Board b(s);
     b.scene().actionEvents.clear();
+    b.scene().gameActionEvent(actionEvent::hide, 2); // the two pulses, counted as their caller does
     int landed = 0, walked = 0;
     {
         // One cell off every board (held by nobody), one taken off the board while it animates.
