@@ -20,8 +20,8 @@ std::vector<int> clearedBy(board::eliminateData& data, const BotMove& m)
     std::vector<int> ids;
     board::CellGrid& list = data.getElemList();
     if (m.tap) {
-        // Working out a blast marks its cells, so a tap is valued as a large clear unseen.
-        ids.assign(9, 0);
+        for (const auto& [key, cell] : data.previewSpecEff(m.x1, m.y1))
+            ids.push_back(cell ? cell->getCfgId() : 0);
         return ids;
     }
     board::GridPtr a = list.ptr(m.x1, m.y1), b = list.ptr(m.x2, m.y2);

@@ -36,6 +36,12 @@ std::vector<std::string> validateBoard(const eliminateData& data)
             if (data.isCanAfterSpace(x, y) && !c->isClear())
                 problems.push_back("an element rests in the gap " + cellKey(x, y));
         }
+    for (const CellGrid* g : {&data.elemList, &data.topList, &data.surfaceList, &data.bgList, &data.surfCollList,
+             &data.topObjList})
+        for (int x = 1; x <= g->width(); ++x)
+            for (int y = 1; y <= g->height(); ++y)
+                if (const grid* c = g->get(x, y); c && !c->empty() && c->isClearing())
+                    problems.push_back("a cell left clearing at " + cellKey(x, y) + " of layer " + c->_layerName);
     auto list = [&](const std::vector<GridPtr>& cells, const CellGrid& g, const char* name) {
         for (const GridPtr& c : cells)
             if (!inGrid(g, c))

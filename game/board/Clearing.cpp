@@ -234,6 +234,37 @@ ClearSet eliminateData::triggerSpecEff(int x, int y, bool execute, std::optional
     return set;
 }
 
+ClearSet eliminateData::previewSpecEff(int x, int y)
+{
+    // Everything a blast may change: the marks on every layer's cells, the pending boss hits, a
+    // colour bomb's colour (kind and gid). Put back whole after the blast is worked out.
+    struct Mark {
+        grid* cell;
+        int state, type, gid;
+        bool hitBoss;
+    };
+    std::vector<Mark> marks;
+    for (const CellGrid* layer : {&elemList, &topList, &surfaceList, &bgList, &surfCollList, &topObjList})
+        for (int cx = 1; cx <= layer->width(); ++cx)
+            for (int cy = 1; cy <= layer->height(); ++cy)
+                if (grid* c = layer->get(cx, cy))
+                    marks.push_back({c, c->_state, c->_type, c->_gid, c->_isHitBoss});
+    const int bossHits = bossObj ? bossObj->_curHitNum : 0;
+    SeededRandom own(0x5eedu + std::uint64_t(x) * 131 + std::uint64_t(y));
+    m_previewRandom = &own;
+    ClearSet set = triggerSpecEff(x, y, false);
+    m_previewRandom = nullptr;
+    for (const Mark& m : marks) {
+        m.cell->_state = m.state;
+        m.cell->_type = m.type;
+        m.cell->setGid(m.gid);
+        m.cell->_isHitBoss = m.hitBoss;
+    }
+    if (bossObj)
+        bossObj->_curHitNum = bossHits;
+    return set;
+}
+
 void eliminateData::recordHitBossNum()
 {
     platform::logDebug("recordHitBossNum");

@@ -419,7 +419,8 @@ GridPtr eliminateData::getRandCanElimObj(std::optional<int> mapId, bool ignoreCo
         }
     if (cands.empty())
         return nullptr;
-    return cands[size_t(m_env.random.uniform(0, int(cands.size()) - 1))];
+    BoardRandom& random = m_previewRandom ? *m_previewRandom : m_env.random;
+    return cands[size_t(random.uniform(0, int(cands.size()) - 1))];
 }
 
 bool eliminateData::judgeIsCanDropOutByXY(int x, int y) const

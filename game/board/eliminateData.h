@@ -169,6 +169,11 @@ public:
     bool executeEliminate(const std::map<std::string, GridPtr>& set, bool askSpace = false, bool askDead = false);
     std::map<std::string, GridPtr> triggerSpecEff(
         int x, int y, bool execute, std::optional<int> effType = std::nullopt);
+    /// What tapping the special at (x, y) would clear, for a bot weighing its moves: the set
+    /// triggerSpecEff(x, y, false) gives, with the board left exactly as found (working a blast out
+    /// marks its cells, notes boss hits and gives a colour bomb its colour). A colour bomb without a
+    /// colour takes one from a stream of its own, never the battle's.
+    std::map<std::string, GridPtr> previewSpecEff(int x, int y);
 
     // --- After the clear animations; boss hits ---
     std::optional<bool> trigger_hideActionEnd();
@@ -272,6 +277,8 @@ private:
     bool countCollected(
         int id, int n, std::optional<int> onBackNum, bool isGophers, std::optional<std::pair<int, int>> at);
 
+    /// Draws of a preview, which must leave the battle's stream untouched; null outside one.
+    BoardRandom* m_previewRandom = nullptr;
     BoardEnv m_env;
     BoardTiles* m_tileMap = nullptr;
     double m_cellW = 0, m_cellH = 0;

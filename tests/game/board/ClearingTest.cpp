@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include "tests/game/board/BoardFixture.h"
 
@@ -154,6 +156,56 @@ TEST(Specials, BlastChainsIntoSpecialsButNotUnderABlockingCover)
     EXPECT_EQ(b.mapIdAt(1, 3), elmeChangeGid::threeAThree) << "the covered bomb stays";
     EXPECT_EQ(b.data().topList.get(1, 3)->getGid(), 0) << "its cover took the hit";
     EXPECT_TRUE(b.at(1, 4).getGid() != 0);
+}
+
+/// Counts the draws of the battle's stream, so a test can tell a preview took none.
+class CountingRandom final : public BoardRandom {
+public:
+    uint32_t next32() override
+    {
+        ++draws;
+        return m_inner.next32();
+    }
+    int draws = 0;
+
+private:
+    SeededRandom m_inner{3};
+};
+
+TEST(Specials, APreviewOfATapLeavesTheBoardAndTheStreamAsFound)
+{
+    // A chain (bomb into bomb), a covered special, a colour bomb with no colour yet, a plane.
+    BoardPlan s = filler(7, 7);
+    put(s, 2, 2, 't');
+    put(s, 3, 3, 't');
+    put(s, 1, 3, 't');
+    put(s, 6, 6, 'c');
+    put(s, 6, 2, 'p');
+    s.covers = {".......", ".......", "i......", ".......", ".......", ".......", "......."};
+    CountingRandom random;
+    s.random = &random;
+    Board b(s);
+    auto snapshot = [&] {
+        std::vector<std::tuple<int, int, int>> all;
+        for (const CellGrid* l : {&b.data().elemList, &b.data().topList})
+            for (int x = 1; x <= 7; ++x)
+                for (int y = 1; y <= 7; ++y)
+                    if (const grid* c = l->get(x, y))
+                        all.emplace_back(c->getState(), c->getType(), c->getGid());
+        return all;
+    };
+    const auto before = snapshot();
+    const int draws = random.draws;
+    for (auto [x, y, least] : {std::tuple{2, 2, 14}, std::tuple{6, 6, 2}, std::tuple{6, 2, 5}}) {
+        const ClearSet set = b.data().previewSpecEff(x, y);
+        EXPECT_GE(int(set.size()), least) << "the special at " << cellKey(x, y);
+        EXPECT_TRUE(snapshot() == before) << "the preview at " << cellKey(x, y) << " left a mark";
+    }
+    EXPECT_EQ(random.draws, draws) << "the colour bomb's colour came from the battle's stream";
+    // The tap itself still clears what the preview showed.
+    const ClearSet shown = b.data().previewSpecEff(2, 2);
+    const ClearSet done = b.data().triggerSpecEff(2, 2, true);
+    EXPECT_EQ(shown.size(), done.size());
 }
 
 TEST(Covers, AClearDamagesTheCoverBesideItAndSparesWhatIsUnder)
