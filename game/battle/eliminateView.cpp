@@ -156,11 +156,7 @@ void eliminateView::createFrame()
 
 void eliminateView::clearByXY(int x, int y)
 {
-    // The tile goes unless the level state has already put an element of its own there (a
-    // walker's step writes the cells it swapped before it asks for their old tiles to go).
-    const board::grid* e = elemAt(x, y);
-    board::TileLayer* obj = _data ? _data->objLayer() : nullptr;
-    if (obj && !(e && !e->empty() && !e->isClear() && e->getGid() != 0 && obj->getGid(x - 1, y - 1) == e->getGid()))
+    if (board::TileLayer* obj = _data ? _data->objLayer() : nullptr)
         obj->removeTile(x - 1, y - 1);
     if (tileMap && tileMap->getChildByName("pickOnImg") && _curPickOnPos && *_curPickOnPos == std::make_pair(x, y))
         recPickOnTile();

@@ -220,6 +220,10 @@ void eliminateData::walkStep(int nx, int ny, int steps)
         mover->removeActionNode();
         mover->changPosUpdate(nx, ny, np.first, np.second);
         elemList.set(nx, ny, mover);
+        // The old tiles of both cells go before either cell's new tile is written, so the
+        // element swapped behind the walker keeps its picture.
+        m_env.scene.claerElem(ox, oy);
+        m_env.scene.claerElem(nx, ny);
         TileLayer* obj = objLayer();
         if (there && !there->empty()) {
             there->setState(elmeState::nor);
@@ -235,8 +239,6 @@ void eliminateData::walkStep(int nx, int ny, int steps)
             if (obj)
                 obj->removeTile(ox - 1, oy - 1);
         }
-        m_env.scene.claerElem(ox, oy);
-        m_env.scene.claerElem(nx, ny);
         if (obj)
             obj->setGid(nx - 1, ny - 1, mover->getGid());
         mover->createActionNode("wait", *this);

@@ -56,6 +56,13 @@ void HeadlessBattle::gameActionEvent(int event, int num)
         m_waitHide = true;
 }
 
+void HeadlessBattle::claerElem(int x, int y)
+{
+    cleared.emplace_back(x, y);
+    if (TileLayer* obj = m_data ? m_data->objLayer() : nullptr)
+        obj->removeTile(x - 1, y - 1);
+}
+
 void HeadlessBattle::changeGameState(int state)
 {
     if (state == gameState::moving || state == gameState::onAction)

@@ -40,7 +40,8 @@ public:
     void changeGameState(int state) override;
     void triggerComplete() override { ++triggerCompleteCount; }
     void updateAllMap() override;
-    void claerElem(int x, int y) override { cleared.emplace_back(x, y); }
+    /// Drops the object tile at the cell, as the board view does.
+    void claerElem(int x, int y) override;
     void onElimSpElem(int n) override { spGauge += n; }
     void triggerSpEff(const TriggerRecord& record) override;
     void shovelAction(std::shared_ptr<grid> obj, std::shared_ptr<grid> toObj, std::function<void()> callFunc) override;

@@ -161,12 +161,12 @@ TEST_F(Touch, ClaerElemTakesTheTileAndTheSelectionOfItsCell)
     EXPECT_EQ(view().getTileMap()->getChildByName("pickOnImg"), nullptr);
 }
 
-TEST_F(Touch, ClaerElemKeepsATileTheLevelStateHasAlreadyRefilled)
+TEST_F(Touch, ClaerElemDropsTheTileWhateverTheCellHolds)
 {
-    const unsigned gid = view().getObjLayer()->getTileGid(2, 3);
-    ASSERT_NE(gid, 0u);
+    // The board writes a cell's new tile after asking for the old one to go, never before.
+    ASSERT_NE(view().getObjLayer()->getTileGid(2, 3), 0u);
     battle().claerElem(3, 4);
-    EXPECT_EQ(view().getObjLayer()->getTileGid(2, 3), gid);
+    EXPECT_EQ(view().getObjLayer()->getTileGid(2, 3), 0u);
 }
 
 TEST_F(Touch, NoTouchIsTakenOnceTheGameIsOver)

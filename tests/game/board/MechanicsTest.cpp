@@ -212,6 +212,10 @@ TEST(Walker, AdvancesOneCellPerControlCountSwappingWhatStandsInItsWay)
     frames(b, 60);
     EXPECT_EQ(b.scene().bracket, 0);
     EXPECT_EQ(b.draw()[0], "RYWE") << "two steps; the elements it passed stand behind it";
+    // The stand-in drops a tile on "claerElem" as the board view does: each passed element
+    // still shows its own tile.
+    for (int x = 1; x <= 3; ++x)
+        EXPECT_EQ(b.data().objLayer()->getGid(x - 1, 0), b.at(x, 1).getGid()) << "the tile at " << cellKey(x, 1);
     EXPECT_EQ(b.data().walker.collectList[301001], 1) << "the rest is kept for later moves";
     b.data().triggerStageAttri();
     frames(b, 60);
