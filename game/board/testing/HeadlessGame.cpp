@@ -22,78 +22,9 @@ HeadlessGame::HeadlessGame(
     m_ok = m_scene.runUntilIdle(20000);
 }
 
-std::vector<BotMove> HeadlessGame::legalMoves()
-{
-    std::vector<BotMove> out;
-    CellGrid& list = m_data->getElemList();
-    for (int y = 1; y <= list.height(); ++y)
-        for (int x = 1; x <= list.width(); ++x) {
-            grid* a = list.get(x, y);
-            if (!a || a->empty() || a->isClear() || !a->isCanMove(m_data.get()))
-                continue;
-            if (a->isCanClick())
-                out.push_back({x, y, x, y, true});
-            for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                grid* b = list.get(x + dx, y + dy);
-                if (!b || b->empty() || b->isClear() || !b->isCanMove(m_data.get()))
-                    continue;
-                const bool ma = a->isOnMOve_, mb = b->isOnMOve_;
-                if (m_data->isChangeElem({x, y, x + dx, y + dy}, true))
-                    out.push_back({x, y, x + dx, y + dy, false});
-                a->isOnMOve_ = ma;
-                b->isOnMOve_ = mb;
-            }
-        }
-    return out;
-}
+std::vector<BotMove> HeadlessGame::legalMoves() { return board::legalMoves(*m_data); }
 
-std::optional<BotMove> HeadlessGame::pickMove(BotMode mode)
-{
-    if (mode == BotMode::Hint) {
-        if (eliminateLogic::judgeIsDeathMap(m_data->getElemList(), *m_data))
-            return std::nullopt;
-        IdleHint h = m_data->getIdleInfo();
-        if (!h.dir)
-            return BotMove{h.x, h.y, h.x, h.y, true};
-        const int dx = (*h.dir == elmeChange::right) - (*h.dir == elmeChange::left);
-        const int dy = (*h.dir == elmeChange::down) - (*h.dir == elmeChange::up);
-        return BotMove{h.x, h.y, h.x + dx, h.y + dy, false};
-    }
-    std::vector<BotMove> moves = legalMoves();
-    if (moves.empty())
-        return std::nullopt;
-    if (mode == BotMode::Random)
-        return moves[std::size_t(m_botRandom.uniform(0, int(moves.size()) - 1))];
-    // Best: the swap whose two runs clear the most cells; specials count as large clears.
-    CellGrid& list = m_data->getElemList();
-    std::size_t best = 0;
-    int bestScore = -1;
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        const BotMove& m = moves[i];
-        int score = 0;
-        if (m.tap) {
-            score = 9;
-        } else {
-            GridPtr a = list.ptr(m.x1, m.y1), b = list.ptr(m.x2, m.y2);
-            const bool ma = a->isOnMOve_, mb = b->isOnMOve_;
-            eliminateLogic::changePos(a, b, list, true);
-            score = int(eliminateLogic::judgeObjIsEliminate(a, list, false, m_data.get()).size()
-                + eliminateLogic::judgeObjIsEliminate(b, list, false, m_data.get()).size());
-            if (a->isCanClick())
-                score += 9;
-            if (b->isCanClick())
-                score += 9;
-            eliminateLogic::changePos(a, b, list, false);
-            a->isOnMOve_ = ma;
-            b->isOnMOve_ = mb;
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            best = i;
-        }
-    }
-    return moves[best];
-}
+std::optional<BotMove> HeadlessGame::pickMove(BotMode mode) { return board::pickMove(*m_data, mode, m_botRandom); }
 
 bool HeadlessGame::play(const BotMove& move, int maxFrames)
 {

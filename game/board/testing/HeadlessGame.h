@@ -1,7 +1,7 @@
 #pragma once
 // Headless play of a whole stage: the real board code under the stand-in battle scene, the fall
 // driver showing every fall at 1/60 s frames, and a bot that picks legal swaps. The same stage,
-// seed and moves give the same board hash after every move.
+// seed and moves give the same board hash after every move. Moves come from the one move picker.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,17 +10,11 @@
 
 #include "game/board/BoardRandom.h"
 #include "game/board/BoardTables.h"
+#include "game/board/MovePicker.h"
 #include "game/board/eliminateData.h"
 #include "game/board/testing/HeadlessBattle.h"
 
 namespace board {
-
-struct BotMove {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool tap = false; ///< a double tap on the special at (x1, y1)
-};
-
-enum class BotMode { Hint, Random, Best };
 
 /// A stage as the battle opens it: its layout id, and subType 7 for a world-boss layout.
 struct StageRef {
