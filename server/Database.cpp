@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include "server/Checkpointer.h"
 #include "server/ServerLog.h"
 
 namespace server {
@@ -173,11 +174,34 @@ std::unique_ptr<Database> Database::open(const std::string& path, std::string* e
     return db;
 }
 
+Database::Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+
 Database::~Database()
 {
+    if (m_checkpointer) {
+        sqlite3_wal_hook(m_db, nullptr, nullptr);
+        m_checkpointer.reset();
+    }
     for (auto& [sql, stmt] : m_cache)
         sqlite3_finalize(stmt);
     sqlite3_close(m_db);
+}
+
+bool Database::checkpointInBackground(std::string* error)
+{
+    auto checkpointer = Checkpointer::start(m_path, error);
+    if (!checkpointer)
+        return false;
+    m_checkpointer = std::move(checkpointer);
+    // Replaces SQLite's own checkpoint after a commit, which is a wal hook as well.
+    sqlite3_wal_hook(
+        m_db,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<Checkpointer*>(self)->logLength(pages);
+            return SQLITE_OK;
+        },
+        m_checkpointer.get());
+    return true;
 }
 
 Statement Database::prepare(const char* sql)

@@ -18,6 +18,8 @@ struct sqlite3_stmt;
 
 namespace server {
 
+class Checkpointer;
+
 struct DbError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -71,18 +73,22 @@ public:
     [[nodiscard]] std::int64_t lastInsertId() const;
     /// The file as opened.
     [[nodiscard]] const std::string& path() const { return m_path; }
+    /// Moves the log's checkpoints to a thread of their own (see Checkpointer.h); false with a
+    /// reason when its connection cannot be opened, and checkpoints stay on this connection.
+    bool checkpointInBackground(std::string* error);
     /// The raw connection, for the storage's own hooks (functions, triggers) only.
     [[nodiscard]] sqlite3* handle() const { return m_db; }
 
     static constexpr int kSchemaVersion = 2;
 
 private:
-    Database(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+    Database(sqlite3* db, std::string path);
     void migrate();
 
     sqlite3* m_db;
     std::string m_path;
     std::map<std::string, sqlite3_stmt*, std::less<>> m_cache;
+    std::unique_ptr<Checkpointer> m_checkpointer;
 };
 
 /// BEGIN on construction; rolls back unless commit() ran. Deferred, since this process is the

@@ -122,6 +122,9 @@ std::unique_ptr<Server> Server::create(ServerConfig config, std::string* error)
     auto db = Database::open(config.dbPath, &why);
     if (!db)
         return fail(why);
+    // A checkpoint's fsyncs would stall every client; off the loop they cost nobody a reply.
+    if (!db->checkpointInBackground(&why))
+        logWarn("checkpoints stay on the loop: " + why);
     if (!config.service.guestKey) {
         config.service.guestKey = loadOrCreateGuestKey(config.dbPath + ".key", &why);
         if (!config.service.guestKey)

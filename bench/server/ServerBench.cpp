@@ -344,6 +344,7 @@ void BM_ServiceRequest(benchmark::State& state)
     server::setLogLevel(server::LogLevel::Error);
     server::test::TempDir dir;
     auto db = server::Database::open((dir.path() / "one.db").string(), nullptr);
+    db->checkpointInBackground(nullptr); // as the server runs it
     server::GameService service(*db, server::test::ServerHarness::testService());
     server::Session session;
     const int id = static_cast<int>(state.range(0));

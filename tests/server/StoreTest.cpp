@@ -1,11 +1,15 @@
 // The database, its migrations and transactions, the guest secrets, the design tables the
 // server starts from, and the resend cache.
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "server/Accounts.h"
+#include "server/Checkpointer.h"
 #include "server/Database.h"
 #include "server/PlayerStore.h"
 #include "server/Rankings.h"
@@ -74,6 +78,32 @@ TEST(Database, TransactionRollsBackUnlessCommitted)
         t.commit();
     }
     EXPECT_EQ(count(), 1);
+}
+
+TEST(Database, TheLogIsCheckpointedOffTheWritersThread)
+{
+    TempDir dir;
+    const auto path = dir.path() / "c.db";
+    auto db = Database::open(path.string(), nullptr);
+    ASSERT_TRUE(db);
+    std::string error;
+    ASSERT_TRUE(db->checkpointInBackground(&error)) << error;
+    const auto before = std::filesystem::file_size(path);
+    // Twice the log length that starts a checkpoint, in commits of a page or two each.
+    const std::string name(3000, 'n');
+    for (int i = 0; i < Checkpointer::kPages; ++i) {
+        Transaction t(*db);
+        db->prepare("INSERT INTO players (kind, name, head, created_at) VALUES (1, ?1, 1, 0)").bind(1, name).run();
+        t.commit();
+    }
+    // The pages reach the database file while the writer goes on without checkpointing.
+    const auto copied = before + std::uintmax_t{Checkpointer::kPages} * 4096;
+    for (int waited = 0; waited < 200 && std::filesystem::file_size(path) < copied; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GE(std::filesystem::file_size(path), copied);
+    Statement s = db->prepare("SELECT COUNT(*) FROM players");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.int64(0), Checkpointer::kPages);
 }
 
 TEST(Accounts, GuestTextIsRandomAndKeptOnlyAsKeyedHashes)
