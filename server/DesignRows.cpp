@@ -74,4 +74,30 @@ std::vector<std::pair<std::int64_t, std::int64_t>> award(const nlohmann::json& t
     return out;
 }
 
+std::optional<std::size_t> utf8Length(const std::string& s, bool allowControls)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size())
+            return std::nullopt;
+        std::uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80)
+                return std::nullopt;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return std::nullopt;
+        if (!allowControls && (cp < 0x20 || cp == 0x7F))
+            return std::nullopt;
+        i += len;
+        ++chars;
+    }
+    return chars;
+}
+
 } // namespace server::rows

@@ -23,5 +23,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> idCount(const nlohmann::jso
 std::vector<std::string> split(const std::string& s, char sep);
 /// Every well-formed "id_count" entry of an award text; others are skipped.
 std::vector<std::pair<std::int64_t, std::int64_t>> award(const nlohmann::json& text);
+/// The number of characters of valid UTF-8 text; nothing for invalid text (overlong forms,
+/// surrogates and values above U+10FFFF included) and, unless allowed, for control characters.
+std::optional<std::size_t> utf8Length(const std::string& s, bool allowControls);
 
 } // namespace server::rows

@@ -7,6 +7,7 @@
 #include <sodium.h>
 
 #include "codec/MsgPack.h"
+#include "server/DesignRows.h"
 #include "server/Replies.h"
 #include "server/ServerLog.h"
 #include "server/WireNumber.h"
@@ -22,26 +23,8 @@ constexpr std::size_t kMaxNameChars = 16;
 // Valid UTF-8 of 1..kMaxNameChars characters, none of them a control character.
 bool isAcceptableName(const std::string& s)
 {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > s.size())
-            return false;
-        std::uint32_t cp = len == 1 ? c : c & (0x7F >> len);
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < 0x20 || cp == 0x7F)
-            return false;
-        i += len;
-        ++chars;
-    }
-    return chars >= 1 && chars <= kMaxNameChars;
+    const auto chars = rows::utf8Length(s, false);
+    return chars && *chars >= 1 && *chars <= kMaxNameChars;
 }
 
 const Value* field(const std::optional<Value>& body, const char* key)
@@ -113,6 +96,7 @@ GameService::GameService(Database& db, ServiceConfig config)
     , m_turntable(db, m_progression, m_config.resDir, m_config.start.turntablePrizes, [this] { return now(); },
           [this](std::int64_t p, std::int64_t type, std::int64_t n) { m_events.countTask(p, type, n); })
     , m_worldBoss(db, m_config.resDir)
+    , m_shop(db, m_config.resDir, m_progression, [this] { return now(); })
 {
 }
 
@@ -201,7 +185,6 @@ Value GameService::dispatch(Session& session, int id, const std::optional<Value>
     case 210: return playerInfo(p);
     case 211: return playerRes(p);
     case 212: return powerTime(p);
-    case 213: return updateHead(p, body);
     case 214: return updateNickname(p, body);
     case 242: return guide(p);
     case 301: return bag(p);
@@ -226,6 +209,8 @@ Value GameService::dispatch(Session& session, int id, const std::optional<Value>
         return *m_turntable.handle(p, id, body);
     if (WorldBossService::serves(id))
         return *m_worldBoss.handle(p, id, body);
+    if (ShopService::serves(id))
+        return *m_shop.handle(p, session.run, id, body);
     if (ProgressionService::serves(id)) {
         // Task progress counts what the stage line accepted, once: a repeated report of a stage
         // passed already is answered but not applied.
@@ -371,15 +356,6 @@ Value GameService::powerTime(std::int64_t player)
     const std::int64_t infiniteLeft = std::max<std::int64_t>(0, intOr(m_store.feature(player, "power"), "nolimitUntil", 0) - now());
     return okReply({{"vitcd", m_store.powerCountdown(player, now())}, {"jnhcd", carnivalLeft}, {"bosscd", 0},
         {"nolimitcd", infiniteLeft}});
-}
-
-Value GameService::updateHead(std::int64_t player, const std::optional<Value>& body)
-{
-    const auto head = body && body->is_number_integer() ? wholeNumberStrict(*body) : std::nullopt;
-    if (!head || *head <= 0)
-        return failReply("the head is a positive whole number");
-    m_store.setHead(player, *head);
-    return okReply();
 }
 
 Value GameService::updateNickname(std::int64_t player, const std::optional<Value>& body)

@@ -17,6 +17,7 @@
 #include "server/ProgressionService.h"
 #include "server/RankService.h"
 #include "server/Rankings.h"
+#include "server/ShopService.h"
 #include "server/SocialVerifier.h"
 #include "server/StageLoopService.h"
 #include "server/StartTables.h"
@@ -95,7 +96,6 @@ private:
     Value playerInfo(std::int64_t player);
     Value playerRes(std::int64_t player);
     Value powerTime(std::int64_t player);
-    Value updateHead(std::int64_t player, const std::optional<Value>& body);
     Value updateNickname(std::int64_t player, const std::optional<Value>& body);
     Value stageInfo(std::int64_t player);
     Value bag(std::int64_t player);
@@ -122,6 +122,7 @@ private:
     RankService m_ranks;              // rankings and worship
     TurntableService m_turntable;     // the prize turntable
     WorldBossService m_worldBoss;     // world-boss damage
+    ShopService m_shop;               // purchases, the power refill, feedback and the avatar
 };
 
 } // namespace server

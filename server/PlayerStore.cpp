@@ -181,6 +181,15 @@ void PlayerStore::bagAdd(std::int64_t player, std::int64_t item, std::int64_t n)
         .bind(1, player).bind(2, stack).bind(3, item).bind(4, n).run();
 }
 
+void PlayerStore::bagAddTimed(std::int64_t player, std::int64_t item)
+{
+    Statement next = m_db.prepare("SELECT COALESCE(MAX(stack), 0) + 1 FROM bag WHERE player_id = ?1");
+    next.bind(1, player);
+    const std::int64_t stack = next.step() ? next.int64(0) : 1;
+    m_db.prepare("INSERT INTO bag (player_id, stack, item_id, num, valid_time) VALUES (?1, ?2, ?3, 1, 0)")
+        .bind(1, player).bind(2, stack).bind(3, item).run();
+}
+
 std::int64_t PlayerStore::bagTake(std::int64_t player, std::int64_t item, std::int64_t n)
 {
     std::vector<std::pair<std::int64_t, std::int64_t>> stacks;

@@ -72,6 +72,8 @@ public:
     std::int64_t bagCount(std::int64_t player, std::int64_t item);
     /// Adds n (nothing when n <= 0) to the first stack of the item without a time limit, or to a new stack.
     void bagAdd(std::int64_t player, std::int64_t item, std::int64_t n);
+    /// A new time-limited stack of one unit, its day not yet begun.
+    void bagAddTimed(std::int64_t player, std::int64_t item);
     /// Takes up to n from the item's stacks in stack order; the number taken.
     std::int64_t bagTake(std::int64_t player, std::int64_t item, std::int64_t n);
 

@@ -15,16 +15,15 @@ namespace server {
 namespace {
 
 using Value = nlohmann::json;
+using rows::field;
+using rows::idCount;
+using rows::readTable;
+using rows::split;
 
 constexpr std::int64_t kEntryPower = 3;
 constexpr std::int64_t kCoinItem = 101002;
 constexpr std::int64_t kWinCoinRate = 100; // end score points per coin
 constexpr std::int64_t kMaxStageScore = 1000000;
-
-using rows::field;
-using rows::idCount;
-using rows::readTable;
-using rows::split;
 
 std::optional<std::int64_t> powerPack(std::int64_t id)
 {
@@ -151,18 +150,6 @@ void ProgressionService::setResource(std::int64_t p, std::int64_t item, std::int
     m_store.setResource(p, item, std::max<std::int64_t>(0, value));
 }
 
-void ProgressionService::grant(std::int64_t p, std::int64_t item, std::int64_t n)
-{
-    if (n <= 0)
-        return;
-    if (isItem(item))
-        bagAdd(p, item, n);
-    else if (item == kPowerItem)
-        addPower(p, n);
-    else
-        setResource(p, item, m_store.resource(p, item) + n);
-}
-
 bool ProgressionService::spendResource(std::int64_t p, std::int64_t item, std::int64_t n)
 {
     const std::int64_t held = m_store.resource(p, item);
@@ -192,6 +179,47 @@ void ProgressionService::bagAdd(std::int64_t p, std::int64_t item, std::int64_t 
 std::int64_t ProgressionService::bagTake(std::int64_t p, std::int64_t item, std::int64_t n)
 {
     return m_store.bagTake(p, item, n);
+}
+
+bool ProgressionService::isTimedItem(std::int64_t id) const
+{
+    auto it = m_items.find(id);
+    return it != m_items.end() && (it->second.type == 4 || it->second.type == 5);
+}
+
+void ProgressionService::bagAddTimed(std::int64_t p, std::int64_t item) { m_store.bagAddTimed(p, item); }
+
+std::int64_t ProgressionService::holding(std::int64_t p, std::int64_t item)
+{
+    if (item == kPowerItem)
+        return m_store.settlePower(p, now());
+    return isItem(item) ? bagCount(p, item) : m_store.resource(p, item);
+}
+
+void ProgressionService::grant(std::int64_t p, std::int64_t item, std::int64_t n)
+{
+    if (n <= 0)
+        return;
+    if (item == kPowerItem) {
+        addPower(p, n);
+    } else if (isTimedItem(item)) {
+        for (std::int64_t k = 0; k < n; ++k)
+            bagAddTimed(p, item);
+    } else if (isItem(item)) {
+        bagAdd(p, item, n);
+    } else {
+        setResource(p, item, m_store.resource(p, item) + n);
+    }
+}
+
+void ProgressionService::take(std::int64_t p, std::int64_t item, std::int64_t n)
+{
+    if (isItem(item))
+        bagTake(p, item, n);
+    else if (item == kPowerItem)
+        addPower(p, -n);
+    else
+        setResource(p, item, m_store.resource(p, item) - n);
 }
 
 bool ProgressionService::canPay(std::int64_t p, const std::pair<std::int64_t, std::int64_t>& cost)

@@ -30,8 +30,6 @@ public:
     /// The reply for a served id; nothing for any other id. A store failure throws DbError.
     std::optional<nlohmann::json> handle(std::int64_t player, int id, const std::optional<nlohmann::json>& body);
 
-    /// Adds n (> 0) of an item: bag items go to the bag, anything else to the resources.
-    void grant(std::int64_t player, std::int64_t item, std::int64_t n);
     /// Takes n of a resource when the player holds that many; false, nothing taken, otherwise.
     bool spendResource(std::int64_t player, std::int64_t item, std::int64_t n);
 
@@ -48,6 +46,25 @@ public:
         std::optional<std::pair<std::int64_t, std::int64_t>> levelCost;
     };
 
+    // The player's holdings, for the other services that grant or take them (shop, refill).
+    bool isItem(std::int64_t id) const { return m_items.contains(id); }
+    /// Item types 4 and 5: each unit granted is a stack of its own that runs out a day later.
+    bool isTimedItem(std::int64_t id) const;
+    void setResource(std::int64_t p, std::int64_t item, std::int64_t value);
+    void addPower(std::int64_t p, std::int64_t amount);
+    void bagAdd(std::int64_t p, std::int64_t item, std::int64_t n);
+    /// One new time-limited stack of one unit, its day not yet begun.
+    void bagAddTimed(std::int64_t p, std::int64_t item);
+    /// Takes up to n; the number taken.
+    std::int64_t bagTake(std::int64_t p, std::int64_t item, std::int64_t n);
+    std::int64_t bagCount(std::int64_t p, std::int64_t item);
+    /// What the player holds of an item or a resource.
+    std::int64_t holding(std::int64_t p, std::int64_t item);
+    /// Grants n of an item (time-limited ones as n stacks of one) or of a resource.
+    void grant(std::int64_t p, std::int64_t item, std::int64_t n);
+    /// Takes n of an item or a resource; the caller checked holding first.
+    void take(std::int64_t p, std::int64_t item, std::int64_t n);
+
 private:
     using Value = nlohmann::json;
 
@@ -61,13 +78,6 @@ private:
     Value chooseCard(std::int64_t p, const std::optional<Value>& body);
     Value setTriggerNum(std::int64_t p, const std::optional<Value>& body);
 
-    bool isItem(std::int64_t id) const { return m_items.contains(id); }
-    void setResource(std::int64_t p, std::int64_t item, std::int64_t value);
-    void addPower(std::int64_t p, std::int64_t amount);
-    void bagAdd(std::int64_t p, std::int64_t item, std::int64_t n);
-    /// Takes up to n; the number taken.
-    std::int64_t bagTake(std::int64_t p, std::int64_t item, std::int64_t n);
-    std::int64_t bagCount(std::int64_t p, std::int64_t item);
     /// A hero cost: resources are taken here; bag items the game reports itself (303), so
     /// they are only checked.
     bool canPay(std::int64_t p, const std::pair<std::int64_t, std::int64_t>& cost);

@@ -58,7 +58,8 @@ void declare(platform::CommandLine& line, AppOptions& o)
                 "with --headless or --screenshot: run this much game time as fast as frames compute, then stop",
                 CommandLine::seconds(o.runFor));
     line.option(
-        "--tap", "[PARENT/]NAME@SECONDS[+]", "tap the widget NAME (inside the node PARENT) at a game time; with +, as soon as it shows from then on (repeatable)",
+        "--tap", "[PARENT/]NAME@SECONDS[+]",
+        "tap the topmost shown widget NAME (inside any node PARENT) at a game time; with +, as soon as it shows from then on (repeatable)",
         [&o](const std::string& v) -> std::string {
             const auto at = v.rfind('@');
             const bool wait = at != std::string::npos && v.size() > at + 1 && v.back() == '+';
@@ -154,6 +155,15 @@ void declare(platform::CommandLine& line, AppOptions& o)
                 });
     line.option("--swap", "X1,Y1,X2,Y2@SECONDS", "with --stage: drag cell X1,Y1 onto its neighbour X2,Y2 at a game time (repeatable)",
                 [&o](const std::string& v) { return readSwap(v, o.swaps); }, true);
+    line.option("--store", "ANSWER",
+                "a stand-in payment store (tests and demonstrations only; no money): paid, failed or no-account",
+                [&o](const std::string& v) {
+                    std::optional<int> answer;
+                    auto why = CommandLine::choice(answer, {"paid", "failed", "no-account"})(v);
+                    if (answer)
+                        o.store = std::to_string(*answer + 1);
+                    return why;
+                });
     line.flag("--help", "print this text and exit", o.help);
 }
 

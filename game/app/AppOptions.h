@@ -4,8 +4,11 @@
 //
 // Headless, frames run at 1/60 s paced to real time (or, with --run-for, as fast as they compute
 // for that much game time), with the log on standard output; --tap taps a widget by name at a
-// game time (PARENT/NAME: the widget NAME inside the node PARENT; NAME@SECONDS+ waits from that
-// time until the widget shows). --bot plays every battle on screen whenever its board is idle. Debug: --stage N skips the
+// game time (the topmost shown one; PARENT/NAME: the widget NAME inside any node PARENT;
+// NAME@SECONDS+ waits from that time until the widget shows). --bot plays every battle on screen
+// whenever its board is idle. --store puts a stand-in payment store behind the native host, for
+// tests and demonstrations only: it answers every pay request as said (logged; no money moves).
+// Debug: --stage N skips the
 // logo and the login, opens the hub offline and pushes the battle of stage N (the current stage
 // for the run, not stored) with --moves M moves; --bot plays whenever the board is idle; --swap
 // drags a cell onto its neighbour at a game time; --world-boss N does the same for the world-boss
@@ -49,6 +52,8 @@ struct AppOptions {
     std::optional<int> moves;
     std::optional<std::string> bot;
     std::vector<Swap> swaps;
+    /// The stand-in store's answer to pay requests: "1" paid, "2" failed, "3" no account.
+    std::optional<std::string> store;
     bool help = false;
     /// One line per malformed argument ("--server: port 99999 is outside 1 to 65535").
     std::vector<std::string> problems;

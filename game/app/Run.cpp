@@ -1,4 +1,5 @@
 #include "game/app/Run.h"
+#include "game/app/StandInStore.h"
 
 #include "game/app/DebugStage.h"
 
@@ -26,6 +27,7 @@
 #include "platform/files/Files.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 
 namespace game::run {
 
@@ -70,15 +72,41 @@ std::vector<platform::TimerHandle>& runTimers()
     return timers;
 }
 
-/// The widget a --tap names, when a player could press it now.
+// The topmost shown NAME inside any shown node named PARENT, in draw order.
+void topmostInside(const platform::Node& node, std::string_view parent, std::string_view name, platform::Node*& found)
+{
+    for (const auto& child : node.getChildren()) {
+        if (!child->isVisible())
+            continue;
+        if (child->getName() == parent)
+            if (platform::Node* inside = child->findShownByName(name))
+                found = inside;
+        topmostInside(*child, parent, name, found);
+    }
+}
+
+/// The widget a --tap names, when a player could press it now: the topmost shown one (it and
+/// every parent visible); PARENT/NAME, for names used more than once, one inside any node PARENT.
 platform::Node* shownWidget(const std::string& name)
 {
     auto* scene = platform::Director::getInstance().getRunningScene();
+    if (!scene || !scene->isVisible())
+        return nullptr;
     const auto slash = name.find('/');
-    platform::Node* node = scene && scene->isVisible() ? scene : nullptr;
-    if (node && slash != std::string::npos)
-        node = node->findShownByName(name.substr(0, slash));
-    return node ? node->findShownByName(slash == std::string::npos ? name : name.substr(slash + 1)) : nullptr;
+    if (slash == std::string::npos)
+        return scene->findShownByName(name);
+    platform::Node* found = nullptr;
+    topmostInside(*scene, std::string_view(name).substr(0, slash), std::string_view(name).substr(slash + 1), found);
+    return found;
+}
+
+void press(platform::Node& node)
+{
+    bringIntoView(node);
+    auto& director = platform::Director::getInstance();
+    const auto at = node.getWorldCenter();
+    director.queueTouch(platform::TouchPhase::Began, at);
+    director.queueTouch(platform::TouchPhase::Ended, at);
 }
 
 /// Each --tap presses its widget at its game time, in the headless game and the screenshot alike.
@@ -95,26 +123,18 @@ void scheduleTaps(const std::vector<Tap>& taps)
                     return;
                 if (platform::Node* node = shownWidget(tap.name)) {
                     *done = true;
-                    const auto at = node->getWorldCenter();
-                    director.queueTouch(platform::TouchPhase::Began, at);
-                    director.queueTouch(platform::TouchPhase::Ended, at);
+                    press(*node);
                 }
             }));
             continue;
         }
         runTimers().push_back(scheduler.scheduleOnce(static_cast<float>(tap.seconds), [tap] {
-            auto& director = platform::Director::getInstance();
-            // PARENT/NAME: the widget NAME inside the node PARENT, for names used more than once.
-            // Only what a player could press: a widget under a hidden parent is not on screen.
             platform::Node* node = shownWidget(tap.name);
             if (!node) {
-                Log::w("--tap %s: no such widget on screen at %f s", tap.name, director.getGameTime());
+                Log::w("--tap %s: no such widget on screen at %f s", tap.name, platform::Director::getInstance().getGameTime());
                 return;
             }
-            bringIntoView(*node);
-            const auto at = node->getWorldCenter();
-            director.queueTouch(platform::TouchPhase::Began, at);
-            director.queueTouch(platform::TouchPhase::Ended, at);
+            press(*node);
         }));
     }
 }
@@ -129,6 +149,8 @@ void startGame(const AppOptions& options)
     useGameClock(&director.getClock());
     // One root seed per run: the one asked for, else the time of launch.
     director.setRootSeed(options.seed.value_or(static_cast<std::uint64_t>(director.getClock().now())));
+    if (options.store)
+        platform::services::Services::setNativeHost(std::make_shared<StandInStore>(*options.store));
     if (!start::loadModules()) {
         // The game cannot be played on a partial table set; the player is told, the log names
         // each table that failed.

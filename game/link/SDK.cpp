@@ -13,6 +13,7 @@
 #include "platform/services/NativeHost.h"
 #include "platform/services/Services.h"
 #include "platform/services/SocialLogin.h"
+#include "platform/storage/Storage.h"
 
 namespace game {
 
@@ -20,8 +21,12 @@ namespace {
 
 constexpr float kAnswerDelay = 2.0f;
 
+constexpr const char* kPendingKey = "pendingPayments";
+
 struct BridgeState {
     Value lastPayment;
+    std::string lastAccount;
+    bool payInFlight = false;
     std::list<platform::services::RequestToken> calls;
     std::list<LinkTimer> waits;
     platform::services::RequestToken socialLogin;
@@ -51,14 +56,46 @@ void afterDelay(std::function<void()> fn)
     waits.emplace_back().startOnce(kAnswerDelay, std::move(fn));
 }
 
+Value readPending()
+{
+    Value list = Value::parse(platform::Storage::getInstance().getString(kPendingKey, "[]"), nullptr, false);
+    if (!list.is_array()) {
+        linklog::e("pending payments unreadable; kept as they are until the next payment");
+        return Value::array();
+    }
+    return list;
+}
+
+void writePending(const Value& list) { platform::Storage::getInstance().setString(kPendingKey, list.dump()); }
+
+/// The store took the money: the order is kept until the server grants it.
+void keepPending(const Value& payload, const std::string& account)
+{
+    if (!payload.is_object() || !payload.contains("orderId"))
+        return;
+    Value list = readPending();
+    for (const Value& entry : list) {
+        if (entry.value("orderId", Value()) == payload.at("orderId"))
+            return;
+    }
+    list.push_back(Value{{"orderId", payload.at("orderId")}, {"account", account}, {"payload", payload}});
+    writePending(list);
+}
+
 void confirmPayment()
 {
-    const Value& last = state().lastPayment;
+    const Value last = state().lastPayment;
     // Without a pay request the confirmation still goes out, as the empty table.
     Value body = last.is_object() && last.contains("id") ? Value{{"shopId", last.at("id")}} : Value::array();
-    ServerDataMgr::getInstance()->send(Proto::buy::shopBuy, std::move(body), [](const Value& reply, const std::string&) {
+    if (last.is_object() && last.contains("orderId") && body.is_object())
+        body["orderId"] = last.at("orderId");
+    ServerDataMgr::getInstance()->send(Proto::buy::shopBuy, std::move(body), [last](const Value& reply, const std::string&) {
+        state().payInFlight = false;
+        // Refused or given up: the order stays pending for the next login.
         if (!reply.is_object() || !reply.contains("retStatus") || readNumber(reply.at("retStatus")) != 1.0)
             return;
+        if (last.is_object() && last.contains("orderId"))
+            SDK::dropPending(last.at("orderId"));
         const Value& paid = state().lastPayment;
         if (!paid.is_object() || !paid.contains("type"))
             return;
@@ -70,40 +107,63 @@ void confirmPayment()
 
 } // namespace
 
-void SDK::setData(const Value& payload)
+void SDK::setData(const Value& payload, const std::string& account)
 {
-    if (payload.is_object() && payload.contains("act") && payload.at("act") == "pay")
+    const bool pay = payload.is_object() && payload.contains("act") && payload.at("act") == "pay";
+    if (pay) {
         state().lastPayment = payload;
+        state().lastAccount = account;
+    }
     if (!platform::services::Services::nativeHost())
         return; // the desktop build has no host to tell
-    if (payload.is_string())
-        callbackNolt(payload.get<std::string>());
-    else
-        callbackNolt(payload.dump());
+    const bool handed = callbackNolt(payload.is_string() ? payload.get<std::string>() : payload.dump());
+    if (pay && handed)
+        state().payInFlight = true;
 }
 
-void SDK::callbackNolt(const std::string& text)
+bool SDK::payInFlight() { return state().payInFlight; }
+
+Value SDK::pendingPayments() { return readPending(); }
+
+void SDK::dropPending(const Value& orderId)
+{
+    Value list = readPending();
+    Value kept = Value::array();
+    for (Value& entry : list) {
+        if (entry.value("orderId", Value()) != orderId)
+            kept.push_back(std::move(entry));
+    }
+    if (kept.size() != list.size())
+        writePending(kept);
+}
+
+bool SDK::callbackNolt(const std::string& text)
 {
     auto* host = platform::services::Services::nativeHost();
     if (!host)
-        return;
+        return false;
     auto& calls = state().calls;
     calls.remove_if([](const platform::services::RequestToken& t) { return !t.isPending(); });
     auto call = host->sendVex(text, [](const std::string& result) { callBackVex(result); });
     if (!call.ok) {
         linklog::e("sendVex failed: " + call.message);
-        return;
+        return false;
     }
     linklog::d("sendVex returned " + call.message);
     calls.push_back(std::move(call.token));
+    return true;
 }
 
 void SDK::callBackVex(const std::string& result)
 {
     linklog::i("pay result " + result);
-    if (result == "1")
+    if (result == "1") {
+        keepPending(state().lastPayment, state().lastAccount);
         afterDelay(confirmPayment);
-    else if (result == "2")
+        return;
+    }
+    state().payInFlight = false;
+    if (result == "2")
         afterDelay([] { toast(shownText(textId::paymentFailed)); });
     else if (result == "3")
         afterDelay([] { toast(shownText(textId::paymentUnavailable)); });

@@ -11,10 +11,12 @@ namespace game {
 
 class SDK {
 public:
-    /// A map is sent as JSON text, a text as it is; a map with act "pay" becomes the last payment.
-    static void setData(const Value& payload);
-    /// Hands one text to the host with callBackVex as its answer.
-    static void callbackNolt(const std::string& text);
+    /// A map is sent as JSON text, a text as it is; a map with act "pay" becomes the last payment,
+    /// kept with the account that pays (not sent) so an unconfirmed payment stays that account's.
+    static void setData(const Value& payload, const std::string& account = {});
+    /// Hands one text to the host with callBackVex as its answer; false when there is no host
+    /// or it refused the call.
+    static bool callbackNolt(const std::string& text);
     /// The host's answer to a payment: "1" paid, "2" failed, "3" no account or region.
     static void callBackVex(const std::string& result);
 
@@ -33,6 +35,17 @@ public:
     static const Value& getLastPayment();
     /// The success event of a pay type ("zspaySeccess" for 1 ...); empty for another type.
     static std::string successEvent(const Value& type);
+
+    /// True from a pay payload handed to the host until the store's answer, or, after "1", until
+    /// the server's answer to its confirmation: one real-money purchase at a time.
+    static bool payInFlight();
+
+    /// Store payments the server has not confirmed yet, kept in local storage from the store's
+    /// "1" on (so a game stopped before the confirmation still has them): each {orderId,
+    /// account, payload}. Only payloads that carry an orderId are kept.
+    static Value pendingPayments();
+    /// Forgets a pending payment once the server has answered it.
+    static void dropPending(const Value& orderId);
 
     /// Test-only: forgets the last payment and cancels waits and host calls in flight.
     static void resetForTest();

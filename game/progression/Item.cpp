@@ -8,6 +8,8 @@
 #include "game/shell/EventMgr.h"
 #include "game/shell/Texts.h"
 #include "game/shell/ui/Popups.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/Scene.h"
 
 namespace game {
 namespace {
@@ -20,6 +22,13 @@ std::optional<long long> powerPackAmount(long long id)
     case itemIdMap::power_b: return 30;
     default: return std::nullopt;
     }
+}
+
+/// The kit shows one confirm dialog at a time and drops any question asked meanwhile.
+bool confirmDialogOpen()
+{
+    auto* scene = platform::Director::getInstance().getRunningScene();
+    return scene && scene->getChildByTag(ui::popupTag::tipsPanle);
 }
 
 } // namespace
@@ -98,6 +107,9 @@ bool Item::useEffect(bool boughtNow)
             putBack();
         } else if (p->judgeIsAddPower(*amount)) {
             apply();
+        } else if (boughtNow && confirmDialogOpen()) {
+            // The open dialog would drop this question unanswered, and the bought unit with it.
+            putBack();
         } else {
             ui::tipsPanle(getUITx("WasteSurPower").value_or(""), [apply, putBack](bool confirmed) {
                 if (confirmed)

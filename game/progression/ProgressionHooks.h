@@ -28,6 +28,12 @@ struct HubHooks {
     std::function<void(int activityType, double seconds)> addActivity;
     /// The tutorial's trigger (guideMgr::triggerChgEvent).
     std::function<void(const std::string& name)> triggerGuide;
+    /// The tutorial hears of a tap on the button it points at (guideMgr::click_button), or of a
+    /// touch on it that was cancelled (click_fail_button).
+    std::function<void()> guideClick;
+    std::function<void()> guideClickFail;
+    /// The feature tutorial's tap (guideFunMgr::click_button).
+    std::function<void()> guideFunClick;
 };
 
 void setHubHooks(HubHooks hooks);

@@ -362,13 +362,16 @@ std::string knapsackData::getItemDesc(const Value& id) const
     return row.contains("Description") ? getUITx(row["Description"]).value_or("") : "";
 }
 
-void knapsackData::buyItemAndUse(long long id)
+void knapsackData::buyItemAndUse(long long id, std::function<void(bool sold)> done)
 {
-    progression::sendRequest(Proto::buy::item, Value{{"itemNum", 1}, {"itemId", id}}, [id](const Value& r, const std::string&) {
+    progression::sendRequest(Proto::buy::item, Value{{"itemNum", 1}, {"itemId", id}}, [id, done](const Value& r, const std::string&) {
+        const bool sold = progression::isSuccess(r);
+        if (done)
+            done(sold);
         auto bag = peekInstance();
         if (!bag)
             return;
-        if (!progression::isSuccess(r)) {
+        if (!sold) {
             ui::tipsBan(getUITx("buyFail").value_or(""));
             return;
         }
@@ -414,7 +417,12 @@ void knapsackData::tick(long long nowSeconds)
         m_boundLabel.reset();
     if (expired) {
         if (label && m_boundKey == expired->indexId) {
-            if (auto* frame = label->getParent())
+            // The whole tips frame goes (its mask too), not only the bubble holding the label.
+            platform::Node* frame = label->getParent();
+            for (platform::Node* up = frame; up; up = up->getParent())
+                if (up->getTag() == ui::popupTag::itemTips)
+                    frame = up;
+            if (frame)
                 frame->removeFromParent();
             m_boundLabel.reset();
             label.reset();

@@ -5,6 +5,7 @@
 // Stacks are keyed by the item id (the main stack) or "ident" + id + counter (extra stacks made
 // by splits at 999 and by further time-limited grants). A tick once a second counts time-limited
 // stacks down by the clock's elapsed seconds and lets at most one expired stack go per tick.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,7 +64,9 @@ public:
     std::string getItemDesc(const Value& id) const override;
     /// The ItemConfig row, else the GameResources row; an empty record when neither has it.
     const Value& getAllItemCfgById(const Value& id) const;
-    void buyItemAndUse(long long id);
+    /// Buys one unit through 701 and uses it at once; done hears whether the server sold it
+    /// (false also for a request given up), so a caller that took the price can give it back.
+    void buyItemAndUse(long long id, std::function<void(bool sold)> done = {});
     void bindShowItemNode(const std::shared_ptr<platform::ui::Text>& label, const Value& key) override;
     void bindUpdateId(long long id) { updateIdOnTimes.insert(id); }
 

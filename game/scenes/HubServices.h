@@ -5,6 +5,8 @@
 // start-up sends none of their requests and the hub shows the record's local defaults.
 #include <memory>
 
+#include "game/layers/HubPanel.h"
+
 namespace platform {
 class Node;
 }
@@ -35,7 +37,8 @@ public:
     virtual void setInfinPower(bool on) = 0;
     /// The stage data's current stage.
     virtual int curStage() const = 0;
-    /// The power purchase panel, made anew; the hub UI adds and shows it. Null: none.
+    /// The power purchase panel, made anew; the hub UI adds it and calls its HubPanel show().
+    /// Null: none.
     virtual std::shared_ptr<platform::Node> createPowerPanel() = 0;
 };
 

@@ -271,6 +271,8 @@ void MainSceneUILayer::initRes()
             if (auto panel = records->createPowerPanel()) {
                 layer->addChild(panel, 50.0f);
                 panel->setVisible(true);
+                if (auto* shown = dynamic_cast<HubPanel*>(panel.get()))
+                    shown->show();
             }
         });
     }

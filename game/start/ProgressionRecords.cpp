@@ -7,6 +7,8 @@
 #include "game/progression/heroData.h"
 #include "game/progression/knapsackData.h"
 #include "game/progression/player.h"
+#include "game/progression/shopData.h"
+#include "game/progression/views/ProgressionLayers.h"
 #include "game/progression/stageData.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/MainSceneUILayer.h"
@@ -27,8 +29,7 @@ void ProgressionRecords::bagInitServerData()
         qz.G_bag->initServerData();
 }
 
-// The shop's state request; its reply is not read (purchase limits count from the app's start).
-void ProgressionRecords::shopInitServerData() { progression::sendRequest(Proto::buy::shopInfo); }
+void ProgressionRecords::shopInitServerData() { shopData::getInstance()->initServerData(); }
 
 void ProgressionRecords::heroInitServerData()
 {
@@ -65,11 +66,7 @@ void ProgressionRecords::setInfinPower(bool on)
 
 int ProgressionRecords::curStage() const { return static_cast<int>(stageData::getInstance()->getCurStage()); }
 
-std::shared_ptr<platform::Node> ProgressionRecords::createPowerPanel()
-{
-    // The power purchase panel belongs to progression and is not built yet.
-    return nullptr;
-}
+std::shared_ptr<platform::Node> ProgressionRecords::createPowerPanel() { return game::createPowerPanel(); }
 
 void installProgressionHubHooks()
 {
@@ -100,6 +97,15 @@ void installProgressionHubHooks()
             if (qz.G_guide)
                 qz.G_guide->triggerChgEvent(name);
         },
+        .guideClick = [] {
+            if (qz.G_guide)
+                qz.G_guide->click_button();
+        },
+        .guideClickFail = [] {
+            if (qz.G_guide)
+                qz.G_guide->click_fail_button();
+        },
+        .guideFunClick = {},
     });
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// HubServices over the progression records (qz.G_player, qz.G_bag, qz.G_hero, stageData),
-// and the hooks through which those records redraw the hub. The shop's start-up request is
-// sent here until the shop has a record of its own.
+// HubServices over the progression records (qz.G_player, qz.G_bag, qz.G_hero, shopData, stageData),
+// and the hooks through which those records redraw the hub.
 #include "game/scenes/HubServices.h"
 
 namespace game {

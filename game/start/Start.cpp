@@ -30,6 +30,7 @@
 #include "game/shell/ui/ProgressionServices.h"
 #include "game/start/BoardElementImages.h"
 #include "game/start/Managers.h"
+#include "game/progression/views/ProgressionLayers.h"
 #include "game/start/ProgressionRecords.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
@@ -60,6 +61,7 @@ bool loadModules()
     eventMgr::clearInstance();
     G_event = eventMgr::getInstance();
     loadLayerModule();
+    registerProgressionLayers();
     installHooks();
     return tables;
 }

@@ -236,14 +236,14 @@ TEST_F(ServerTest, TwoClientsAreKeptApart)
     ASSERT_FALSE(b->registerAndLogin().empty());
     ASSERT_EQ(status(a->request(214, Value("Alice"))), 1);
     ASSERT_EQ(status(b->request(214, Value("Bob"))), 1);
-    ASSERT_EQ(status(b->request(213, Value(9))), 1);
+    ASSERT_EQ(status(b->request(213, Value(6))), 1);
 
     const Value ia = a->request(210)["retResult"];
     const Value ib = b->request(210)["retResult"];
     EXPECT_EQ(ia["piName"], "Alice");
     EXPECT_EQ(ia["piHeadpic"], 4);
     EXPECT_EQ(ib["piName"], "Bob");
-    EXPECT_EQ(ib["piHeadpic"], 9);
+    EXPECT_EQ(ib["piHeadpic"], 6);
     EXPECT_NE(ia["piAccount"], ib["piAccount"]);
 
     // Both show in the shared ranking, each with its own place.
@@ -259,14 +259,14 @@ TEST_F(ServerTest, StateIsKeptAcrossARestart)
         text = c->registerAndLogin();
         ASSERT_FALSE(text.empty());
         ASSERT_EQ(status(c->request(214, Value("Keeper"))), 1);
-        ASSERT_EQ(status(c->request(213, Value(12))), 1);
+        ASSERT_EQ(status(c->request(213, Value(5))), 1);
     }
     m_harness->restart();
     auto c = client();
     ASSERT_EQ(status(c->request(120, login(text))), 1);
     const Value info = c->request(210)["retResult"];
     EXPECT_EQ(info["piName"], "Keeper");
-    EXPECT_EQ(info["piHeadpic"], 12);
+    EXPECT_EQ(info["piHeadpic"], 5);
     EXPECT_EQ(c->request(211)["retResult"].size(), 3u);
 }
 

@@ -1000,6 +1000,62 @@ def item_pictures():
     return out
 
 
+HERO_DISPLAYS = {6001: ("#f2b8c6", "bunny"), 6002: ("#9aa3ad", "raccoon"), 6003: ("#f5c242", "kitty"),
+                 6004: ("#c98d5a", "puppy"), 6005: ("#f4f4f4", "panda"), 6006: ("#f59a23", "fox")}
+
+
+def hero_face(colour, kind, w, h, shadow=False):
+    """A hero's head and shoulders: round face, ears by kind; a silhouette when shadow."""
+    ink = UI["ink"]
+    fill = "#3b3b48" if shadow else colour
+    cx, cy, r = w / 2, h * 0.52, min(w, h) * 0.3
+    ears = {"bunny": [(-0.45, -1.6, 0.22, 0.7), (0.45, -1.6, 0.22, 0.7)],
+            "raccoon": [(-0.75, -0.8, 0.3, 0.3), (0.75, -0.8, 0.3, 0.3)],
+            "kitty": [(-0.7, -0.85, 0.28, 0.4), (0.7, -0.85, 0.28, 0.4)],
+            "puppy": [(-0.95, -0.1, 0.25, 0.55), (0.95, -0.1, 0.25, 0.55)],
+            "panda": [(-0.75, -0.8, 0.3, 0.3), (0.75, -0.8, 0.3, 0.3)],
+            "fox": [(-0.65, -0.95, 0.25, 0.5), (0.65, -0.95, 0.25, 0.5)]}[kind]
+    ear_fill = "#3b3b48" if shadow else ("#222222" if kind == "panda" else shade(colour, -0.2))
+    body = f'<ellipse cx="{cx}" cy="{h * 0.98}" rx="{r * 1.5}" ry="{r * 0.9}" fill="{fill}" stroke="{ink}" stroke-width="3"/>'
+    for dx, dy, rx, ry in ears:
+        body += f'<ellipse cx="{cx + dx * r}" cy="{cy + dy * r}" rx="{rx * r}" ry="{ry * r}" fill="{ear_fill}" stroke="{ink}" stroke-width="3"/>'
+    body += f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}" stroke="{ink}" stroke-width="4"/>'
+    if not shadow:
+        patch = "#222222" if kind in ("panda", "raccoon") else "#ffffff"
+        body += (f'<ellipse cx="{cx - r * 0.38}" cy="{cy - r * 0.05}" rx="{r * 0.22}" ry="{r * 0.18}" fill="{patch}" opacity="0.85"/>'
+                 f'<ellipse cx="{cx + r * 0.38}" cy="{cy - r * 0.05}" rx="{r * 0.22}" ry="{r * 0.18}" fill="{patch}" opacity="0.85"/>'
+                 f'<circle cx="{cx - r * 0.38}" cy="{cy - r * 0.05}" r="{r * 0.09}" fill="{ink if patch == "#ffffff" else "#ffffff"}"/>'
+                 f'<circle cx="{cx + r * 0.38}" cy="{cy - r * 0.05}" r="{r * 0.09}" fill="{ink if patch == "#ffffff" else "#ffffff"}"/>'
+                 f'<ellipse cx="{cx}" cy="{cy + r * 0.25}" rx="{r * 0.12}" ry="{r * 0.08}" fill="{ink}"/>'
+                 f'<path d="M{cx - r * 0.25} {cy + r * 0.45} Q{cx} {cy + r * 0.65} {cx + r * 0.25} {cy + r * 0.45}" stroke="{ink}" stroke-width="3" fill="none"/>')
+    else:
+        body += text(cx, cy, "?", int(r * 1.1), "#9aa3ad")
+    return body
+
+
+def hero_pictures():
+    """Every picture of a hero by its display id: big picture, whole figure, heads, silhouette."""
+    out = {}
+    for display, (colour, kind) in HERO_DISPLAYS.items():
+        backdrop = f'<rect x="4" y="4" width="412" height="412" rx="30" fill="{shade(colour, 0.55)}" stroke="{UI["panel_edge"]}" stroke-width="6"/>'
+        out[f"tex/common/card_img/{display}.png"] = svg(420, 420, backdrop + hero_face(colour, kind, 420, 420))
+        out[f"tex/common/card_img_all/{display}.png"] = svg(300, 360, hero_face(colour, kind, 300, 330))
+        out[f"tex/common/card_head/{display}.png"] = svg(120, 120, hero_face(colour, kind, 120, 120))
+        out[f"tex/common/card_head_stage/{display}.png"] = svg(100, 100, hero_face(colour, kind, 100, 100))
+        out[f"tex/common/card_jianying/{display}.png"] = svg(120, 120, hero_face(colour, kind, 120, 120, True))
+    for lv in range(1, 6):
+        out[f"tex/common/card/lv{lv}.png"] = round_icon(64, UI["purple"], text(32, 34, "Lv%d" % lv, 20))
+    for n in range(1, 5):  # diamond packs of the diamond shop, growing heaps
+        gems = "".join(polygon([(x, y - 22), (x + 18, y), (x, y + 22), (x - 18, y)], shade(UI["blue"], 0.2 + 0.1 * (k % 2)), shade(UI["blue"], -0.5), 2)
+                       for k, (x, y) in enumerate([(65, 60), (40, 75), (90, 75), (52, 40), (78, 40), (28, 50), (102, 50), (65, 85)][:2 * n]))
+        out[f"tex/common/shop/diamond_{n}.png"] = svg(130, 110, gems)
+    out["tex/common/set/switch_on.png"] = svg(120, 48, f'<rect x="2" y="2" width="116" height="44" rx="22" fill="{UI["green"]}" stroke="{UI["ink"]}" stroke-width="3"/><circle cx="94" cy="24" r="18" fill="#ffffff"/>')
+    out["tex/common/set/switch_off.png"] = svg(120, 48, f'<rect x="2" y="2" width="116" height="44" rx="22" fill="{UI["grey"]}" stroke="{UI["ink"]}" stroke-width="3"/><circle cx="26" cy="24" r="18" fill="#ffffff"/>')
+    out["tex/common/set/edit.png"] = round_icon(50, UI["orange"], text(25, 26, "✎", 28))
+    out["tex/common/set/head_pick.png"] = svg(120, 120, f'<rect x="3" y="3" width="114" height="114" rx="20" fill="{UI["gold"]}" stroke="{UI["gold_dark"]}" stroke-width="6"/>')
+    return out
+
+
 def render(job):
     path, source, keep = job
     target = os.path.join(RES, path)
@@ -1097,6 +1153,7 @@ def main():
         if p not in pictures:
             pictures[p] = ui_picture(p, size if size[0] > 0 else None)
     pictures.update(item_pictures())
+    pictures.update(hero_pictures())
     jobs = [(p, s, args.keep_svg) for p, s in sorted(pictures.items())]
     with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
         for _ in pool.map(render, jobs):

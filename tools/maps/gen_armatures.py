@@ -41,6 +41,7 @@ EFFECTS = {
     "sm_most_be_atk/xiaoguaishoujitx": [("start", 0.3)],
     "boss_be_atk/bossshoujitx": [("start", 0.4)],
     "boss_death/bossxiaoshitx": [("start", 0.5), ("start02", 0.3)],
+    "add_step/jiabushu": [("start", 0.6)],
 }
 
 # ElementConfig id -> (armature, colour tile for cat balls)

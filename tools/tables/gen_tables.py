@@ -182,13 +182,13 @@ def gen_shop(res_rows):
     shop = []
     # gift packages: two for money, two for currency
     shop.append({'Id': 1001, 'Type': 1, 'Content': '1', 'Price': '%d_1.99' % CASH_A, 'Payment': 5, 'limit': -1,
-                 'Discount': 50, 'Sort': 1, 'Discount_icon': '', 'Give': ''})
+                 'Discount': 0.5, 'Sort': 1, 'Discount_icon': '', 'Give': ''})
     shop.append({'Id': 1002, 'Type': 1, 'Content': '2', 'Price': '%d_4.99' % CASH_A, 'Payment': 6, 'limit': -1,
-                 'Discount': 30, 'Sort': 2, 'Discount_icon': '', 'Give': ''})
+                 'Discount': 0.7, 'Sort': 2, 'Discount_icon': '', 'Give': ''})
     shop.append({'Id': 1003, 'Type': 1, 'Content': '3', 'Price': '%d_120' % DIAMOND, 'Payment': '', 'limit': 3,
                  'Discount': 0, 'Sort': 3, 'Discount_icon': '', 'Give': ''})
     shop.append({'Id': 1004, 'Type': 1, 'Content': '4', 'Price': '%d_5000' % COIN, 'Payment': '', 'limit': '1',
-                 'Discount': 20, 'Sort': 4, 'Discount_icon': '', 'Give': ''})
+                 'Discount': 0.8, 'Sort': 4, 'Discount_icon': '', 'Give': ''})
     offers = [(202001, 1, COIN, 300), (202002, 1, COIN, 500), (202003, 1, DIAMOND, 10), (202004, 1, COIN, 800),
               (203001, 1, DIAMOND, 10), (203002, 1, DIAMOND, 10), (203003, 1, DIAMOND, 8), (203004, 1, DIAMOND, 12),
               (203005, 1, DIAMOND, 15), (203006, 1, DIAMOND, 15), (201002, 1, DIAMOND, 20)]
@@ -196,7 +196,7 @@ def gen_shop(res_rows):
         shop.append({'Id': 2001 + n, 'Type': 2, 'Content': '%d_%d' % (iid, cnt), 'Price': '%d_%d' % (cur, amount),
                      'Payment': '', 'limit': -1, 'Discount': 0, 'Sort': n + 1, 'Discount_icon': '', 'Give': ''})
     shop.append({'Id': 2101, 'Type': 2, 'Content': '203001_5', 'Price': '%d_2.99' % CASH_A, 'Payment': 8,
-                 'limit': -1, 'Discount': 40, 'Sort': 20, 'Discount_icon': '', 'Give': ''})
+                 'limit': -1, 'Discount': 0.4, 'Sort': 20, 'Discount_icon': '', 'Give': ''})
     gems = [(60, 1, 0), (330, 2, 30), (700, 3, 80), (1500, 4, 200)]
     for n, (amount, pay, bonus) in enumerate(gems):
         icon_id = 402001 + n

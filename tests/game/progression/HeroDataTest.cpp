@@ -143,11 +143,10 @@ TEST_F(HeroDataTest, FirstChoiceIsFreeAndTheOneBattleCard)
     EXPECT_EQ(up, 1);
     EXPECT_EQ(heroes->getBattleHero()->id, 3001002);
 
-    // Without the pop-up layout the tutorial still hears of the card, on a later frame.
-    log().expectError("new-card pop-up");
-    log().expectError("get_hero_node.lyt");
+    // The new-hero pop-up grows in, then its confirm tells the tutorial.
     EXPECT_TRUE(guideEvents.empty());
-    runFrames(2);
+    runFor(0.7);
+    ASSERT_TRUE(tap("exit_bt"));
     EXPECT_EQ(guideEvents, std::vector<std::string>{"choose_role"});
 
     heroes->chooseCardEvent(4444444); // neither owned nor locked

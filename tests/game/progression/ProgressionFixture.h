@@ -59,6 +59,9 @@ protected:
             .updateStage = [this] { ++calls["updateStage"]; },
             .addActivity = [this](int, double) { ++calls["addActivity"]; },
             .triggerGuide = [this](const std::string& name) { guideEvents.push_back(name); },
+            .guideClick = [this] { guideEvents.push_back("click_button"); },
+            .guideClickFail = [this] { guideEvents.push_back("click_fail_button"); },
+            .guideFunClick = [this] { guideEvents.push_back("fun_click_button"); },
         });
         qz.G_player = player::getInstance();
     }
