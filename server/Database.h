@@ -25,9 +25,8 @@ struct DbError : std::runtime_error {
 };
 
 /// One use of a cached statement. Resets it when it goes out of scope: a statement left on a
-/// row keeps its read transaction open, which pins the connection to an old snapshot (a
-/// later write then fails as busy once any other connection wrote) and keeps the WAL from
-/// being reset.
+/// row keeps its read transaction open after the request, which pins the connection to an
+/// old snapshot (every later write then fails as busy once any other connection wrote).
 class Statement {
 public:
     Statement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
