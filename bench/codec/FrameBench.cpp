@@ -1,4 +1,7 @@
-// Frames per second through the codec for a reply body of about 200 bytes, the common size.
+// Frames per second through the codec for a reply body of about 200 bytes, the common size,
+// and the parts of a decode.
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "codec/Frame.h"
@@ -46,5 +49,56 @@ void BM_DecodeFrame(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
 }
 BENCHMARK(BM_DecodeFrame);
+
+// Where a decoded frame's time goes: building the body's Value, a plain deep copy of it, and
+// freeing it. Values are kept in batches so each part is timed apart from the others.
+constexpr std::size_t kBatch = 1000;
+
+// Times make() alone: what it returns is kept, and freed in batches with the clock stopped.
+template <class Make> void keepEach(benchmark::State& state, Make make)
+{
+    std::vector<Value> kept;
+    kept.reserve(kBatch);
+    for (auto _ : state) {
+        if (kept.size() == kBatch) {
+            state.PauseTiming();
+            kept.clear();
+            state.ResumeTiming();
+        }
+        kept.push_back(make());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_DecodeBodyOnly(benchmark::State& state)
+{
+    const Bytes body = encode(typicalBody());
+    keepEach(state, [&] { return std::move(*decode(body)); });
+}
+BENCHMARK(BM_DecodeBodyOnly);
+
+void BM_CopyBody(benchmark::State& state)
+{
+    const Value body = typicalBody();
+    keepEach(state, [&] { return body; });
+}
+BENCHMARK(BM_CopyBody);
+
+void BM_FreeBody(benchmark::State& state)
+{
+    const Value body = typicalBody();
+    std::vector<Value> kept;
+    kept.reserve(kBatch);
+    for (auto _ : state) {
+        if (kept.empty()) {
+            state.PauseTiming();
+            kept.assign(kBatch, body);
+            state.ResumeTiming();
+        }
+        kept.pop_back();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FreeBody);
 
 } // namespace
