@@ -1,11 +1,15 @@
 #include "game/battle/stageView.h"
 
 #include "game/battle/battleMgr.h"
+#include "game/progression/ProgressionHooks.h"
+#include "game/progression/heroData.h"
 #include "game/progression/stageData.h"
+#include "game/progression/views/heroChangeDialog.h"
 #include "game/shell/Constants.h"
 #include "game/shell/Log.h"
 #include "game/shell/Registry.h"
 #include "game/shell/Texts.h"
+#include "game/shell/ui/UiKit.h"
 #include "platform/scene/Director.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Text.h"
@@ -51,10 +55,12 @@ void stageView::initRes()
     if (mask)
         game::getAllChild(mask.get(), &nodeAr_);
     auto self = std::dynamic_pointer_cast<stageView>(shared_from_this());
-    for (const char* name : {"start_bt", "exit_bt", "mask"})
+    for (const char* name : {"start_bt", "exit_bt", "mask", "card_change_bt"})
         if (auto* w = dynamic_cast<platform::ui::Widget*>(getButton(name)))
             game::clickEvent(w, self, std::string(name) == "start_bt");
     setText(getButton("start_tx"), game::getUITx("start").value_or("Start"));
+    if (auto* change = getButton("card_change_bt"))
+        setText(change->getChildByName("text"), game::getUITx("change").value_or("Change"));
 }
 
 platform::Node* stageView::getButton(const std::string& name) const
@@ -68,7 +74,39 @@ void stageView::showEvent(const game::Value&)
     initRes();
     _curPackOnItem.clear();
     m_started = false;
+    cardUpNode();
     updateView();
+}
+
+void stageView::changeCard()
+{
+    if (!m_heroChange) {
+        std::weak_ptr<stageView> weak = std::dynamic_pointer_cast<stageView>(shared_from_this());
+        m_heroChange = std::make_shared<game::heroChangeDialog>([weak] {
+            if (auto self = weak.lock())
+                self->cardUpNode();
+        });
+    }
+    if (!m_heroChange->isOpen())
+        m_heroChange->open(*this);
+}
+
+platform::Node* stageView::getChangCardNode() const
+{
+    return m_heroChange ? m_heroChange->getChangCardNode() : nullptr;
+}
+
+void stageView::cardUpNode()
+{
+    auto* slot = getButton("card_up_img");
+    if (!slot)
+        return;
+    slot->removeAllChildren();
+    const game::HeroCard* hero = game::heroData::getInstance()->getBattleHero();
+    if (!hero)
+        return;
+    if (auto head = game::ui::sprite(game::heroData::getCardHead_stage(hero->display)))
+        slot->addChild(head);
 }
 
 void stageView::updateView()
@@ -96,6 +134,10 @@ void stageView::buttonClickEvent(platform::ui::Widget& button)
     const std::string name = button.getName();
     if (name == "start_bt") {
         stageBattle();
+    } else if (name == "card_change_bt") {
+        changeCard();
+        if (const auto& tell = game::progression::hubHooks().guideFunClick)
+            tell();
     } else if (name == "exit_bt" || name == "mask") {
         if (m_leave) {
             if (name == "exit_bt") {

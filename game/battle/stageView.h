@@ -10,6 +10,10 @@
 
 #include "game/layers/base_layer.h"
 
+namespace game {
+class heroChangeDialog;
+}
+
 namespace battle {
 
 class stageView : public game::base_layer {
@@ -27,6 +31,13 @@ public:
     bool stageBattle();
     platform::Node* getButton(const std::string& name) const;
 
+    /// Opens the hero change dialog over the panel.
+    void changeCard();
+    /// The first hero of the open dialog that is not the battle hero, or null.
+    platform::Node* getChangCardNode() const;
+    /// Shows the battle hero's stage head in card_up_img; nothing without a battle hero.
+    void cardUpNode();
+
     bool isReplay() const { return static_cast<bool>(m_leave); }
 
 private:
@@ -35,6 +46,7 @@ private:
 
     std::map<int, bool> _curPackOnItem;
     std::function<void()> m_leave;
+    std::shared_ptr<game::heroChangeDialog> m_heroChange;
     bool m_started = false;
 };
 
