@@ -148,6 +148,7 @@ public:
     static void setLostGift(std::function<void(platform::Node& scene)> open);
     bool winPanelOpened() const { return m_winPanelOpened; }
     bool retryPanelOpened() const { return m_retryOpened; }
+    bool lostGiftOpened() const { return m_giftOpened; }
     /// Seconds the banner stands before its end show; the automatic skip of the end show.
     static constexpr double kBannerSeconds = 2.0;
     static constexpr double kEndAutoSeconds = 30.0;

@@ -206,6 +206,9 @@ protected:
     bool inHub() const { return platform::Director::getInstance().getRunningScene() != login.get()
                                 && platform::Director::getInstance().getRunningScene() != nullptr; }
 
+    /// The stand-in server's database file, for tests that read what it stored.
+    std::filesystem::path serverDbPath() const { return m_dir / "server.db"; }
+
     std::shared_ptr<SentFrames> sent;
     std::shared_ptr<logoScene> login;
     std::uint16_t port = 0;

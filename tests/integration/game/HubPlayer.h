@@ -15,9 +15,10 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        startServer([](server::ServiceConfig& s) {
+        startServer([this](server::ServiceConfig& s) {
             s.start = server::loadStartTables(LUMBROOK_RES_DIR);
             s.start.guideStart = -1; // as --guide-start -1
+            configureServer(s);
         });
         // The real progression records: the timers reply gives the carnival its week.
         setHubServices(std::make_shared<ProgressionRecords>());
@@ -26,6 +27,9 @@ protected:
         login = logoScene::create();
         startScene(login);
     }
+
+    /// A test's own server settings, over the ones above.
+    virtual void configureServer(server::ServiceConfig&) {}
 
     /// Logs the new guest in (two taps: register, then log in) and waits for the hub.
     void enterHub()

@@ -192,8 +192,9 @@ TEST_P(KillAfterWin, TheWinIsReportedOnceAgainAndTheStageRecordedOnce)
 
 // "win": the report reached the server, its answer never read. "stored": the process died
 // between storing the win and reporting it, so the login's resend is the first report.
+// "Battle": the win of the real battle, reported by its reward panel, its answer never read.
 INSTANTIATE_TEST_SUITE_P(Kills, KillAfterWin,
-                         ::testing::Values(Case{"win", 1}, Case{"stored", 0}),
+                         ::testing::Values(Case{"win", 1}, Case{"stored", 0}, Case{"Battle", 1}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.mode); });
 
 } // namespace

@@ -1,6 +1,6 @@
 // kill_driver: the game's own headless start-up with a scripted player, for the kill test.
 //
-//   kill_driver win|stored|login --server HOST:PORT [--run-for SECONDS]
+//   kill_driver win|stored|Battle|login --server HOST:PORT [--run-for SECONDS]
 //
 // Every mode presses the login button until the hub is there (a new guest registers first),
 // then waits for the hub's start step and for every request to be answered.
@@ -8,6 +8,8 @@
 //           reported), lets the report reach the server and dies of SIGKILL before any answer
 //           is read;
 //   stored  the same, but dies between storing the win and reporting it;
+//   Battle  starts the current stage from the hub's stage panel, lets the bot win the real
+//           battle, and dies of SIGKILL once the reward panel has sent the report;
 //   login   prints where the player stands ("killtest: stage N, stored win S") and exits 0.
 // The storage is the game's own, under LUMBROOK_DATA_DIR. Exit 1 when the hub's start step
 // never ran within the game time.
@@ -19,18 +21,21 @@
 
 #include "game/app/AppOptions.h"
 #include "game/app/Run.h"
+#include "game/battle/BattleBot.h"
+#include "game/battle/eliminateGmaeScene.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/progression/stageData.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/logoScene.h"
 #include "game/shell/Registry.h"
 #include "platform/core/MainQueue.h"
+#include "platform/core/Random.h"
 #include "platform/scene/Director.h"
 #include "platform/storage/Storage.h"
 
 namespace {
 
-enum class Mode { Win, Stored, Login };
+enum class Mode { Win, Stored, Battle, Login };
 
 constexpr long long kScore = 2400;
 // Frames between presses, so a press never lands while the previous answer is on its way.
@@ -50,6 +55,7 @@ struct Script {
     int battleLeft = -1;
     long long stage = 0;
     bool done = false;
+    platform::Random bot{7, 1};
 };
 
 Script g_script;
@@ -68,6 +74,21 @@ void pressLogin(game::logoScene& login)
     const auto at = button->getWorldCenter();
     director.queueTouch(platform::TouchPhase::Began, at);
     director.queueTouch(platform::TouchPhase::Ended, at);
+}
+
+/// Presses the topmost shown widget of that name, as a finger would.
+bool press(const char* name)
+{
+    auto& director = platform::Director::getInstance();
+    auto* scene = director.getRunningScene();
+    auto* node = scene ? scene->findShownByName(name) : nullptr;
+    if (!node || g_script.frame - g_script.lastPress < kPressGap)
+        return false;
+    g_script.lastPress = g_script.frame;
+    const auto at = node->getWorldCenter();
+    director.queueTouch(platform::TouchPhase::Began, at);
+    director.queueTouch(platform::TouchPhase::Ended, at);
+    return true;
 }
 
 void die(const char* what)
@@ -107,8 +128,26 @@ void playTheHub()
         return;
     }
     g_script.stage = records->getCurStage();
+    if (g_script.mode == Mode::Battle) {
+        if (!press("start_bt"))
+            press("start_game_bt");
+        return;
+    }
     records->inStage();
     g_script.battleLeft = kBattleFrames;
+}
+
+void playTheBattle(battle::eliminateGmaeScene& scene)
+{
+    if (scene.winPanelOpened()) {
+        // The reward panel granted and reported the win; its answer is never read.
+        ::usleep(kReportMicros);
+        die("won");
+        return;
+    }
+    if (!scene.isOver() && scene.isIdleForInput())
+        if (auto move = battle::pickMove(scene, battle::BotMode::Best, g_script.bot))
+            battle::queueMove(scene, *move);
 }
 
 void step()
@@ -119,6 +158,8 @@ void step()
         pressLogin(*login);
     } else if (game::app && game::app.get() == scene && game::app->isStarted()) {
         playTheHub();
+    } else if (auto* battle = dynamic_cast<battle::eliminateGmaeScene*>(scene)) {
+        playTheBattle(*battle);
     }
     if (!g_script.done)
         platform::MainQueue::instance().post(step, "kill driver step");
@@ -134,8 +175,10 @@ int main(int argc, char** argv)
         g_script.mode = Mode::Win;
     else if (mode == "stored")
         g_script.mode = Mode::Stored;
+    else if (mode == "Battle")
+        g_script.mode = Mode::Battle;
     else if (mode != "login") {
-        std::fprintf(stderr, "usage: kill_driver win|stored|login --server HOST:PORT [--run-for SECONDS]\n");
+        std::fprintf(stderr, "usage: kill_driver win|stored|Battle|login --server HOST:PORT [--run-for SECONDS]\n");
         return 2;
     }
     args.erase(args.begin());
@@ -146,7 +189,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (!options.runFor)
-        options.runFor = 60.0;
+        options.runFor = g_script.mode == Mode::Battle ? 300.0 : 60.0;
 
     // Runs at the first frame's input step, after the start-up has made the login scene.
     platform::MainQueue::instance().post(step, "kill driver step");
