@@ -160,10 +160,15 @@ void eliminateGmaeScene::createUILayer()
         pause->setPosition(-70, -55);
         right->addChild(pause, 2, "stopBt");
         stopBt = pause.get();
-        game::buttonClick(
-            pause.get(), [](platform::ui::Widget&) { Log::i("battle: the pause panel comes later; play goes on"); });
-        if (_eliminateData && _eliminateData->getStageTime())
+        std::weak_ptr<platform::Node> weak = shared_from_this();
+        game::buttonClick(pause.get(), [this, weak](platform::ui::Widget&) {
+            if (!weak.expired())
+                createStopPanel();
+        });
+        if (_eliminateData && _eliminateData->getStageTime()) {
             pause->setVisible(false);
+            createSettingsStrip(*right);
+        }
     }
     if (auto bar = game::ui::sprite9Sacle("tex/common/battle/youdi.png", {30, 30, 30, 30}, kPropBar)) {
         bar->setAnchorPoint({0.5f, 1});

@@ -291,7 +291,7 @@ void eliminateGmaeScene::playEffById(const std::string& id)
 void eliminateGmaeScene::delay(double seconds, std::function<void()> fn)
 {
     platform::Director::getInstance().getScheduler().scheduleOnce(
-        *this, {}, static_cast<float>(seconds), std::move(fn));
+        m_boardClock ? *m_boardClock : static_cast<platform::Node&>(*this), {}, static_cast<float>(seconds), std::move(fn));
 }
 
 void eliminateGmaeScene::cancelUseItem(bool flag)

@@ -100,6 +100,8 @@ bool eliminateGmaeScene::init()
         return false;
     }
     const auto size = platform::Director::getInstance().getVisibleSize();
+    m_boardClock = platform::Node::create();
+    addChild(m_boardClock, 0, "boardClock");
     _eliminateView->setPosition(size.width / 2, size.height / 2);
     addChild(_eliminateView, 10);
     _eliminateView->bindData(*_eliminateData, *this);
@@ -181,6 +183,11 @@ void eliminateGmaeScene::setState(int s, bool tellView)
 {
     if (!m_driver)
         return;
+    if (m_paused) {
+        // Held for the close: under the panel the board stays stopped.
+        m_pausedState = s;
+        return;
+    }
     m_driver->_state = s;
     if (tellView && _eliminateView)
         _eliminateView->updateGameState(s);
@@ -198,6 +205,11 @@ void eliminateGmaeScene::changeGameState(int s)
     if (s != gs::nor)
         return;
     if (_curRevState == 0) {
+        if (m_paused) {
+            // Settled after the close, by the frame update.
+            m_bracketClosed = true;
+            return;
+        }
         if (!_curUseId) {
             const auto found = _eliminateData->checkEliminate(true, true, state());
             if (!found || !*found)
@@ -303,7 +315,7 @@ void eliminateGmaeScene::afterFrameSteps()
 
 void eliminateGmaeScene::update(float dt)
 {
-    if (!m_driver || !_eliminateData)
+    if (!m_driver || !_eliminateData || m_paused)
         return;
     afterFrameSteps();
     if (!m_driver)
@@ -319,7 +331,7 @@ bool eliminateGmaeScene::isIdleForInput() const
 {
     if (!m_driver || !_eliminateData || !_eliminateView || m_left)
         return false;
-    return state() == gs::nor && isInit() && !isOver() && !m_driver->busy() && hideActionNum() <= 0
+    return !m_paused && state() == gs::nor && isInit() && !isOver() && !m_driver->busy() && hideActionNum() <= 0
         && !_eliminateView->isSwapping() && !m_waitHide && !m_bracketClosed && !m_reshuffling && _curRevState == 0
         && !_onMoveConvery && _eliminateData->globals.identIsCanMove && !getChildByName("startBanner")
         && !_eliminateData->needCheckSpace && !m_driver->isEndUpdateGid;
@@ -335,6 +347,7 @@ std::string eliminateGmaeScene::busyReason() const
             r += std::string(r.empty() ? "" : " ") + what;
     };
     add(m_left, "left");
+    add(m_paused, "paused");
     add(state() != gs::nor, ("state " + std::to_string(state())).c_str());
     add(!isInit(), "not-opened");
     add(isOver(), "over");

@@ -168,6 +168,17 @@ public:
     /// Reports the world boss's damage (271); the reply is only logged.
     void sendBossDamage();
     static constexpr const char* kTimeKey = "worldBossBattleTime";
+    static constexpr const char* kStopLayout = "lyt/battle/stop.lyt";
+    /// The pause panel: an aim is given up, and the board's frame update, actions and timers
+    /// hold until it closes. The pause button opens it in any state; once open it stays one.
+    void createStopPanel();
+    /// Closes the pause panel: the board goes on in the state it was paused in.
+    void closeStopPanel();
+    bool isPaused() const { return m_paused; }
+    /// The settings strip of a timed stage folds out or in; nothing while it is folding.
+    void toggleSettingsStrip();
+    /// Builds the settings button and its strip in the top-right group (timed stages).
+    void createSettingsStrip(platform::Node& group);
 
     // --- board events for the view ---
     void claerElem(int x, int y) override;
@@ -237,6 +248,12 @@ public:
     platform::ui::RadialProgress* award_loading = nullptr;
     platform::Node* loadingEff = nullptr;
     platform::ui::Widget* stopBt = nullptr;
+    platform::ui::Widget* setBt_limit = nullptr;
+    platform::Node* mseBt_limit = nullptr;
+    platform::ui::Widget* exit_bt_limit = nullptr;
+    platform::ui::Widget* eff_bt_limit = nullptr;
+    platform::ui::Widget* music_bt_limit = nullptr;
+    bool _isOnPlayMesBtAction = false;
     platform::Node* rightBg = nullptr;
     platform::Node* _contiNImg = nullptr;
 
@@ -273,6 +290,11 @@ private:
     std::unique_ptr<board::fallDriver> m_driver;
     std::vector<game::eventMgr::Token> m_listeners;
     std::optional<int> m_movesOverride;
+    bool m_paused = false;
+    /// The state the pause found, given back when it closes (a request under the pause lands here).
+    int m_pausedState = 0;
+    /// Owns the board's delayed calls, so the pause can hold them with the board view.
+    std::shared_ptr<platform::Node> m_boardClock;
     bool m_exited = false;
     bool m_left = false;
     bool m_waitHide = false;

@@ -135,7 +135,7 @@ void ActionManager::update()
             e.dead = true;
             continue;
         }
-        if (!node->isRunning()) {
+        if (!node->isActive()) {
             continue;
         }
         Action& action = *e.action;

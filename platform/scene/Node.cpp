@@ -331,6 +331,16 @@ Vec2 Node::getWorldCenter() const
     return convertToWorldSpace(Vec2{m_contentSize.width * 0.5f, m_contentSize.height * 0.5f});
 }
 
+bool Node::isActive() const
+{
+    if (!m_running)
+        return false;
+    for (const Node* n = this; n; n = n->m_parent)
+        if (n->m_paused)
+            return false;
+    return true;
+}
+
 void Node::enterTree()
 {
     if (m_running) {

@@ -143,6 +143,13 @@ public:
 
     // --- lifecycle ----------------------------------------------------------------------
     bool isRunning() const { return m_running; }
+    /// A paused node's actions and timers, and those of its whole subtree, stand still (no time
+    /// passes for them) until it is resumed; it is still drawn and still receives touches.
+    void pause() { m_paused = true; }
+    void resume() { m_paused = false; }
+    bool isPaused() const { return m_paused; }
+    /// Running, with neither it nor an ancestor paused: its actions and timers advance.
+    bool isActive() const;
     /// Bumped when the node is cleaned up; managers drop entries made before it.
     std::uint32_t getCleanupGeneration() const { return m_cleanupGeneration; }
 
@@ -186,6 +193,7 @@ private:
     Color3B m_color;
 
     bool m_running = false;
+    bool m_paused = false;
     bool m_removing = false;
     std::uint32_t m_cleanupGeneration = 0;
 };

@@ -158,7 +158,7 @@ void Scheduler::update()
                 e.dead = true;
                 continue;
             }
-            if (!owner->isRunning()) {
+            if (!owner->isActive()) {
                 continue; // paused: no time passes for it
             }
         }

@@ -106,6 +106,16 @@ protected:
         return ::testing::AssertionFailure() << "board still busy: " << m_battle->busyReason();
     }
 
+    /// The first swap the board offers (a failure when it offers none).
+    BotMove firstSwap()
+    {
+        for (const auto& m : legalMoves(*m_battle))
+            if (!m.tap)
+                return m;
+        ADD_FAILURE() << "no swap on the board";
+        return {};
+    }
+
     /// A finger dragging cell (x1, y1) onto (x2, y2), delivered in one frame.
     void drag(int x1, int y1, int x2, int y2)
     {

@@ -95,10 +95,8 @@ TEST_P(TimeUp, WinsOnlyOnceTheBoardHasSettled)
     openTimed();
     const When when = GetParam();
     if (when == When::Moving) {
-        const auto moves = legalMoves(battle());
-        auto it = std::find_if(moves.begin(), moves.end(), [](const BotMove& m) { return !m.tap; });
-        ASSERT_NE(it, moves.end());
-        drag(it->x1, it->y1, it->x2, it->y2);
+        const BotMove m = firstSwap();
+        drag(m.x1, m.y1, m.x2, m.y2);
         runFrames(20);
         ASSERT_NE(battle().state(), gs::nor) << "the swap's clear still runs";
     } else {

@@ -1,5 +1,7 @@
 #include "platform/scene/Scheduler.h"
 
+#include "platform/scene/ActionManager.h"
+#include "platform/scene/Actions.h"
 #include "platform/scene/Director.h"
 #include "platform/testing/Harness.h"
 
@@ -199,6 +201,33 @@ TEST_F(SchedulerTest, NodeTimersPauseWhileTheNodeIsOutOfTheTree)
     EXPECT_FALSE(fired);
     scene->addChild(node);
     EXPECT_EQ(framesUntil(fired), 10) << "the paused time does not count";
+}
+
+} // namespace
+} // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(SchedulerTest, APausedNodeHoldsItsSubtreesTimersAndActionsUntilResumed)
+{
+    auto child = Node::create();
+    node->addChild(child);
+    bool fired = false;
+    timers().scheduleOnce(*child, {}, 0.5f, [&fired] { fired = true; });
+    runAction(*child, MoveBy::create(1.0f, {60, 0}));
+    runFrames(15);
+    node->pause();
+    EXPECT_TRUE(node->isRunning());
+    EXPECT_FALSE(child->isActive());
+    const float x = child->getPositionX();
+    runFrames(120);
+    EXPECT_FALSE(fired) << "no time passes under a paused parent";
+    EXPECT_FLOAT_EQ(child->getPositionX(), x);
+    node->resume();
+    EXPECT_EQ(framesUntil(fired), 15) << "the timer goes on where it stood";
+    runFrames(30);
+    EXPECT_FLOAT_EQ(child->getPositionX(), 60.0f);
 }
 
 } // namespace
