@@ -62,6 +62,15 @@ CREATE TABLE replies (              -- answers to state-changing requests, for r
 ) WITHOUT ROWID;
 CREATE INDEX replies_at ON replies (at);
 )sql",
+    R"sql(
+CREATE TABLE boss_damage (          -- each player's best world-boss damage in a window
+  window INTEGER NOT NULL,          -- the window's number: its start divided by its length
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  best INTEGER NOT NULL,
+  PRIMARY KEY (window, player_id)
+) WITHOUT ROWID;
+CREATE INDEX boss_damage_rank ON boss_damage (window, best DESC, player_id);
+)sql",
 };
 static_assert(std::size(kMigrations) == Database::kSchemaVersion);
 

@@ -78,7 +78,7 @@ public:
     /// The raw connection, for the storage's own hooks (functions, triggers) only.
     [[nodiscard]] sqlite3* handle() const { return m_db; }
 
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
 private:
     Database(sqlite3* db, std::string path);

@@ -95,7 +95,7 @@ GameService::GameService(Database& db, ServiceConfig config)
     , m_ranks(db, m_rankings, m_progression, m_config.resDir, [this] { return now(); })
     , m_turntable(db, m_progression, m_config.resDir, m_config.start.turntablePrizes, [this] { return now(); },
           [this](std::int64_t p, std::int64_t type, std::int64_t n) { m_events.countTask(p, type, n); })
-    , m_worldBoss(db, m_config.resDir)
+    , m_worldBoss(db, m_config.resDir, [this] { return now(); })
     , m_shop(db, m_config.resDir, m_progression, [this] { return now(); })
 {
 }
@@ -109,7 +109,7 @@ bool GameService::isReadOnly(int id)
 {
     switch (id) {
     case 101: case 120: case 122: case 151: case 180: case 182: case 183: case 210: case 211: case 212:
-    case 242: case 245: case 301: case 363: case 367: case 401: case 500: case 600: case 603: case 702:
+    case 242: case 245: case 270: case 273: case 301: case 363: case 367: case 401: case 500: case 600: case 603: case 702:
     case 900: case 903:
         return true;
     default:
@@ -205,10 +205,10 @@ Value GameService::dispatch(Session& session, int id, const std::optional<Value>
         return *m_events.handle(p, id, body);
     if (RankService::serves(id))
         return *m_ranks.handle(p, id, body);
-    if (TurntableService::serves(id))
-        return *m_turntable.handle(p, id, body);
     if (WorldBossService::serves(id))
         return *m_worldBoss.handle(p, id, body);
+    if (TurntableService::serves(id))
+        return *m_turntable.handle(p, id, body);
     if (ShopService::serves(id))
         return *m_shop.handle(p, session.run, id, body);
     if (ProgressionService::serves(id)) {
@@ -354,7 +354,7 @@ Value GameService::powerTime(std::int64_t player)
         return failReply("no such player");
     const std::int64_t carnivalLeft = std::max<std::int64_t>(0, profile->createdAt + kCarnivalDays * kDay - now());
     const std::int64_t infiniteLeft = std::max<std::int64_t>(0, intOr(m_store.feature(player, "power"), "nolimitUntil", 0) - now());
-    return okReply({{"vitcd", m_store.powerCountdown(player, now())}, {"jnhcd", carnivalLeft}, {"bosscd", 0},
+    return okReply({{"vitcd", m_store.powerCountdown(player, now())}, {"jnhcd", carnivalLeft}, {"bosscd", m_worldBoss.secondsLeft()},
         {"nolimitcd", infiniteLeft}});
 }
 

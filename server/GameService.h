@@ -86,7 +86,7 @@ public:
     static bool isReadOnly(int id);
 
     /// The player's best world-boss damage against the open boss (for tests).
-    std::int64_t bestBossDamage(std::int64_t player) { return m_worldBoss.bestDamage(player, m_worldBoss.openBoss()); }
+    std::int64_t bestBossDamage(std::int64_t player) { return m_worldBoss.bestDamage(player); }
 
 private:
     Value dispatch(Session& session, int id, const std::optional<Value>& body);
@@ -121,7 +121,7 @@ private:
     StageLoopService m_stageLoop;     // losses, continues, the share reward, the card choice
     RankService m_ranks;              // rankings and worship
     TurntableService m_turntable;     // the prize turntable
-    WorldBossService m_worldBoss;     // world-boss damage
+    WorldBossService m_worldBoss;     // attempts, damage and its ranking
     ShopService m_shop;               // purchases, the power refill, feedback and the avatar
 };
 

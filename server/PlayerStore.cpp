@@ -271,6 +271,47 @@ std::int64_t PlayerStore::stagePlace(std::int64_t player)
     return s.step() ? s.int64(0) : 0;
 }
 
+std::int64_t PlayerStore::bossDamage(std::int64_t window, std::int64_t player)
+{
+    Statement s = m_db.prepare("SELECT best FROM boss_damage WHERE window = ?1 AND player_id = ?2");
+    s.bind(1, window).bind(2, player);
+    return s.step() ? s.int64(0) : 0;
+}
+
+void PlayerStore::setBossDamage(std::int64_t window, std::int64_t player, std::int64_t best)
+{
+    m_db.prepare("INSERT OR REPLACE INTO boss_damage (window, player_id, best) VALUES (?1, ?2, ?3)")
+        .bind(1, window)
+        .bind(2, player)
+        .bind(3, best)
+        .run();
+}
+
+std::vector<RankRow> PlayerStore::bossRanking(std::int64_t window, int limit)
+{
+    std::vector<RankRow> out;
+    Statement s = m_db.prepare(
+        "SELECT p.id, p.name, p.head, d.best FROM boss_damage d JOIN players p ON p.id = d.player_id "
+        "WHERE d.window = ?1 ORDER BY d.best DESC, d.player_id ASC LIMIT ?2");
+    s.bind(1, window).bind(2, std::int64_t{limit});
+    while (s.step())
+        out.push_back({s.int64(0), s.text(1), s.int64(2), s.int64(3)});
+    return out;
+}
+
+std::int64_t PlayerStore::bossPlace(std::int64_t window, std::int64_t player)
+{
+    Statement mine = m_db.prepare("SELECT best FROM boss_damage WHERE window = ?1 AND player_id = ?2");
+    mine.bind(1, window).bind(2, player);
+    if (!mine.step())
+        return 0;
+    const std::int64_t best = mine.int64(0);
+    Statement s = m_db.prepare(
+        "SELECT COUNT(*) + 1 FROM boss_damage WHERE window = ?1 AND (best > ?2 OR (best = ?2 AND player_id < ?3))");
+    s.bind(1, window).bind(2, best).bind(3, player);
+    return s.step() ? s.int64(0) : 0;
+}
+
 std::vector<RankRow> PlayerStore::resourceRanking(std::int64_t item, int limit)
 {
     std::vector<RankRow> out;

@@ -91,6 +91,14 @@ public:
     std::vector<RankRow> resourceRanking(std::int64_t item, int limit);
     std::int64_t resourcePlace(std::int64_t player, std::int64_t item);
 
+    /// A player's best world-boss damage in a window; 0 before any.
+    std::int64_t bossDamage(std::int64_t window, std::int64_t player);
+    void setBossDamage(std::int64_t window, std::int64_t player, std::int64_t best);
+    /// The window's players by damage, best first, ties by id.
+    std::vector<RankRow> bossRanking(std::int64_t window, int limit);
+    /// A player's place in the window from 1; 0 without damage there.
+    std::int64_t bossPlace(std::int64_t window, std::int64_t player);
+
     /// The reply kept for a state-changing request of a player's running game (run), when the
     /// very same request (message, body hash) was answered at or after notBefore. The reply is
     /// the MessagePack body as sent.

@@ -13,43 +13,67 @@ namespace {
 using Value = nlohmann::json;
 
 constexpr int kWorldBossKind = 1;
-
+constexpr const char* kFeature = "worldBoss";
 
 } // namespace
 
-WorldBossService::WorldBossService(Database& db, const std::filesystem::path& resDir) : m_store(db)
+WorldBossService::WorldBossService(Database& db, const std::filesystem::path& resDir, std::function<std::int64_t()> now)
+    : m_store(db)
+    , m_now(std::move(now))
 {
     const auto rows = rows::readTable(resDir, "ActivityConfig.json", "ListActivityConfigModel");
-    if (!rows)
-        return;
-    for (const Value& r : *rows) {
-        const Value open = r.is_object() ? r.value("OpenType", Value()) : Value();
-        if (!open.is_string())
-            continue;
-        const auto parts = rows::split(open.get<std::string>(), ':');
-        if (parts.size() != 2 || wholeNumber(Value(parts[0])) != kWorldBossKind)
-            continue;
-        if (const auto boss = wholeNumber(Value(parts[1]))) {
-            m_boss = *boss;
-            return;
+    if (rows)
+        for (const Value& r : *rows) {
+            const Value open = r.is_object() ? r.value("OpenType", Value()) : Value();
+            if (!open.is_string())
+                continue;
+            const auto parts = rows::split(open.get<std::string>(), ':');
+            if (parts.size() != 2 || wholeNumber(Value(parts[0])) != kWorldBossKind)
+                continue;
+            if (const auto boss = wholeNumber(Value(parts[1]))) {
+                m_boss = *boss;
+                return;
+            }
         }
-    }
-    logError("ActivityConfig: no world-boss row; damage is kept under boss 0");
+    logError("ActivityConfig: no world-boss row; the boss is 0");
 }
 
 std::optional<Value> WorldBossService::handle(std::int64_t player, int id, const std::optional<Value>& body)
 {
-    if (id == 271)
-        return settlement(player, body);
-    return std::nullopt;
+    switch (id) {
+    case 270: return rank(player);
+    case 271: return settlement(player, body);
+    case 272: return startBattle(player);
+    case 273: return attempts(player);
+    default: return std::nullopt;
+    }
 }
 
-std::int64_t WorldBossService::bestDamage(std::int64_t player, std::int64_t boss)
+Value WorldBossService::state(std::int64_t p)
 {
-    const Value state = m_store.feature(player, "worldBoss");
-    if (!state.is_object() || !state.contains("best") || !state["best"].is_object())
-        return 0;
-    return rows::field(state["best"], std::to_string(boss).c_str()).value_or(0);
+    Value s = m_store.feature(p, kFeature);
+    if (!s.is_object() || rows::field(s, "window") != window())
+        s = {{"window", window()}, {"enterTimes", 0}, {"open", false}};
+    return s;
+}
+
+std::int64_t WorldBossService::bestDamage(std::int64_t player) { return m_store.bossDamage(window(), player); }
+
+Value WorldBossService::attempts(std::int64_t p)
+{
+    return okReply({{"enterTimes", rows::field(state(p), "enterTimes").value_or(0)}});
+}
+
+Value WorldBossService::startBattle(std::int64_t p)
+{
+    Value s = state(p);
+    const std::int64_t used = rows::field(s, "enterTimes").value_or(0);
+    if (used >= kAttempts)
+        return failReply("no world-boss attempt is left in this window");
+    s["enterTimes"] = used + 1;
+    s["open"] = true;
+    m_store.setFeature(p, kFeature, s);
+    return okReply();
 }
 
 Value WorldBossService::settlement(std::int64_t p, const std::optional<Value>& body)
@@ -58,17 +82,27 @@ Value WorldBossService::settlement(std::int64_t p, const std::optional<Value>& b
     const auto damage = score ? wholeNumberStrict(*score) : std::nullopt;
     if (!damage || *damage < 0)
         return failReply("a world-boss settlement needs a whole score of 0 or more");
-    Value state = m_store.feature(p, "worldBoss");
-    if (!state.is_object())
-        state = Value::object();
-    if (!state.contains("best") || !state["best"].is_object())
-        state["best"] = Value::object();
-    const std::string key = std::to_string(m_boss);
-    if (*damage > bestDamage(p, m_boss)) {
-        state["best"][key] = *damage;
-        m_store.setFeature(p, "worldBoss", state);
-    }
+    Value s = state(p);
+    if (!s.value("open", false))
+        return failReply("no world-boss attempt was started");
+    s["open"] = false;
+    m_store.setFeature(p, kFeature, s);
+    // A settled attempt ranks the player in the window even at 0; only a better one replaces it.
+    const bool ranked = m_store.bossPlace(window(), p) > 0;
+    if (!ranked || *damage > m_store.bossDamage(window(), p))
+        m_store.setBossDamage(window(), p, *damage);
     return okReply();
+}
+
+Value WorldBossService::rank(std::int64_t p)
+{
+    Value list = Value::array();
+    for (const RankRow& r : m_store.bossRanking(window(), kRankRows))
+        list.push_back({{"dmg", r.value}, {"hnick", r.name}, {"hpic", r.head}});
+    Value self = Value::object();
+    if (const auto place = m_store.bossPlace(window(), p); place > 0)
+        self = {{"dmg", m_store.bossDamage(window(), p)}, {"oir", place}};
+    return okReply({{"rank", std::move(list)}, {"self", std::move(self)}});
 }
 
 } // namespace server

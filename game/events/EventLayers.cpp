@@ -8,6 +8,7 @@
 #include "game/events/signInView.h"
 #include "game/events/taskView.h"
 #include "game/events/videoView.h"
+#include "game/events/worldBossView.h"
 #include "game/layers/layerSkip.h"
 #include "game/shell/Constants.h"
 
@@ -30,6 +31,7 @@ void registerEventLayers()
     add<carnivalView>(C_::layerName::carnival);
     add<videoView>(C_::layerName::video);
     add<rankView>(C_::layerName::rank);
+    add<worldBossView>(C_::layerName::worldBoss);
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the reply envelope the link delivers: retStatus 1 is a success, retResult the payload.
 #include <optional>
+#include <string>
 
 #include "game/link/LinkTypes.h"
 #include "game/link/ServerDataMgr.h"
@@ -33,6 +34,14 @@ inline const Value& result(const Value& reply)
         return none;
     auto it = reply.find("retResult");
     return it == reply.end() ? none : *it;
+}
+
+/// A name field of a reply or a table row: the text, a number written out, else empty.
+inline std::string textOf(const Value& v)
+{
+    if (v.is_string())
+        return v.get<std::string>();
+    return v.is_number() ? v.dump() : std::string();
 }
 
 /// Sends a request with no body through qz.G_net; nothing before the link exists.

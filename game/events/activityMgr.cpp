@@ -1,4 +1,5 @@
 #include "game/events/activityMgr.h"
+#include "game/events/worldBossData.h"
 
 #include <algorithm>
 
@@ -30,6 +31,8 @@ void activityMgr::addActivity(int id, double secondsLeft)
 {
     curOpenId.push_back({id, get_curtimes() / 1000 + static_cast<long long>(secondsLeft)});
     setActivityOpen();
+    if (id == C_::activityType::worldBoss)
+        worldBossData::getInstance()->initServerData();
 }
 
 void activityMgr::setActivityOpen()

@@ -11,14 +11,6 @@
 namespace game {
 
 namespace {
-std::string textOf(const Value& v)
-{
-    if (v.is_string())
-        return v.get<std::string>();
-    if (v.is_number())
-        return v.dump();
-    return {};
-}
 
 std::vector<rankData::Row> rowsOf(const Value& list, const char* valueKey)
 {
@@ -29,7 +21,7 @@ std::vector<rankData::Row> rowsOf(const Value& list, const char* valueKey)
         if (!r.is_object())
             continue;
         rankData::Row row;
-        row.name = textOf(r.value("ofName", Value()));
+        row.name = events::textOf(r.value("ofName", Value()));
         row.value = wire::field<long long>(r, valueKey).value_or(0);
         row.headId = Value(readInteger(r.value("ofHeadpic", Value())).value_or(1));
         rows.push_back(std::move(row));

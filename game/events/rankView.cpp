@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/events/LayerKit.h"
+#include "game/events/Reply.h"
 #include "game/events/rankData.h"
 #include "game/progression/player.h"
 #include "game/progression/stageData.h"
@@ -21,12 +22,6 @@ namespace game {
 namespace {
 constexpr platform::Color3B kNameColour{0xff, 0xef, 0x9e};
 
-std::string textOf(const Value& v)
-{
-    if (v.is_string())
-        return v.get<std::string>();
-    return v.is_number() ? v.dump() : std::string();
-}
 
 // A place's medal or number in the row's placeholder, the label fitted to 70.
 void setPlace(platform::Node& row, long long place)
@@ -234,7 +229,7 @@ void rankView::fillOwn()
     auto& own = *m_temp;
     own.setVisible(true);
     const Value name = qz.G_player ? qz.G_player->getName() : Value();
-    setLabel(own, "name", textOf(name));
+    setLabel(own, "name", events::textOf(name));
     setHead(own, qz.G_player ? qz.G_player->headIcon : Value(1));
     auto* monBg = own.findByName("mon_bg");
     if (auto* worship = own.findByName("worship_bt"))

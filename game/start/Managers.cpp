@@ -10,6 +10,7 @@
 #include "game/events/guideMgr.h"
 #include "game/events/mailData.h"
 #include "game/events/rankData.h"
+#include "game/events/worldBossData.h"
 #include "game/events/signInData.h"
 #include "game/events/taskData.h"
 #include "game/events/videoData.h"
@@ -83,6 +84,7 @@ const std::array kManagers = {
     kept<mailData>("mailData"),
     kept<rankData>("rankData"),
     kept<videoData>("videoData"),
+    kept<worldBossData>("worldBossData"),
     kept<stageData>("stageData"),
     kept<battle::battleMgr, nullptr, wireBattleMgr>("battleMgr"),
 };

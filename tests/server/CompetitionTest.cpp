@@ -255,5 +255,59 @@ TEST_F(Competition, ASpinCountsTheDailySpinTask)
     EXPECT_EQ(spins(), before + 1);
 }
 
+TEST_F(Competition, MidnightANewBossWindowGivesThreeAttempts)
+{
+    EXPECT_EQ(call(212)["retResult"]["bosscd"], 1) << "the last second of a window";
+    EXPECT_EQ(call(273)["retResult"]["enterTimes"], 0);
+    for (int attempt = 0; attempt < 3; ++attempt)
+        ASSERT_EQ(status(call(272)), 1) << attempt;
+    const Value refused = call(272);
+    EXPECT_EQ(status(refused), 0);
+    EXPECT_TRUE(refused.contains("retMsg"));
+    EXPECT_EQ(call(273)["retResult"]["enterTimes"], 3);
+
+    m_now += 1; // midnight starts a window
+    EXPECT_EQ(call(212)["retResult"]["bosscd"], 7200);
+    EXPECT_EQ(call(273)["retResult"]["enterTimes"], 0);
+    EXPECT_EQ(status(call(272)), 1);
+}
+
+TEST_F(Competition, TwoPlayersAreRankedByTheirBestDamage)
+{
+    Session other = join();
+    EXPECT_EQ(status(call(271, Value{{"score", 50}})), 0) << "no attempt was started";
+    ASSERT_EQ(status(call(272)), 1);
+    ASSERT_EQ(status(call(271, Value{{"score", 300}})), 1);
+    EXPECT_EQ(status(call(271, Value{{"score", 900}})), 0) << "that attempt is settled";
+    ASSERT_EQ(status(call(272)), 1);
+    ASSERT_EQ(status(call(271, Value{{"score", 100}})), 1) << "a worse attempt keeps the best";
+    ASSERT_EQ(status(call(272, std::nullopt, &other)), 1);
+    ASSERT_EQ(status(call(271, Value{{"score", 500}}, &other)), 1);
+    for (const Value& body : {Value(), Value{{"score", -1}}, Value{{"score", "5"}}, Value{{"score", 1.5}}})
+        EXPECT_EQ(status(call(271, body, &other)), 0) << body.dump();
+
+    const Value rank = call(270)["retResult"];
+    ASSERT_EQ(rank["rank"].size(), 2u);
+    EXPECT_EQ(rank["rank"][0]["dmg"], 500);
+    EXPECT_EQ(rank["rank"][1]["dmg"], 300);
+    EXPECT_EQ(rank["self"], (Value{{"dmg", 300}, {"oir", 2}}));
+    EXPECT_EQ(call(270, std::nullopt, &other)["retResult"]["self"]["oir"], 1);
+
+    m_now += 1; // a new window ranks afresh
+    const Value fresh = call(270)["retResult"];
+    EXPECT_TRUE(fresh["rank"].empty());
+    EXPECT_EQ(fresh["self"], Value::object());
+}
+
+TEST_F(Competition, MidnightAResentSettlementIsAppliedOnce)
+{
+    ASSERT_EQ(status(call(272)), 1);
+    const Value first = once(271, 9, Value{{"score", 700}});
+    ASSERT_EQ(status(first), 1);
+    EXPECT_EQ(once(271, 9, Value{{"score", 700}}), first) << "the first answer repeated, not refused";
+    EXPECT_EQ(call(270)["retResult"]["self"]["dmg"], 700);
+    EXPECT_EQ(call(273)["retResult"]["enterTimes"], 1);
+}
+
 } // namespace
 } // namespace server

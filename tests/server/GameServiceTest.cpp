@@ -149,11 +149,15 @@ TEST_F(GameServiceTest, WorldBossDamageKeepsTheBestWholeScore)
         int status;
         std::int64_t best;
     };
-    for (const Case& c : {Case{Value(0), 1, 0}, Case{Value(558), 1, 558}, Case{Value(120), 1, 558},
-             Case{Value(600.0), 1, 600}, Case{Value(-1), 0, 600}, Case{Value(12.5), 0, 600}, Case{Value("900"), 0, 600},
-             Case{Value(std::nan("")), 0, 600}, Case{Value(nullptr), 0, 600}}) {
+    // Each settlement closes a started attempt (three a window); a refused one leaves it open.
+    ASSERT_EQ(m_service->handle(s, 272, std::nullopt)["retStatus"], 1);
+    for (const Case& c : {Case{Value(0), 1, 0}, Case{Value(558), 1, 558}, Case{Value(-1), 0, 558}, Case{Value(12.5), 0, 558},
+             Case{Value("900"), 0, 558}, Case{Value(std::nan("")), 0, 558}, Case{Value(nullptr), 0, 558},
+             Case{Value(600.0), 1, 600}}) {
         EXPECT_EQ(m_service->handle(s, 271, Value{{"score", c.score}})["retStatus"], c.status) << c.score.dump();
         EXPECT_EQ(m_service->bestBossDamage(p), c.best) << c.score.dump();
+        if (c.status == 1)
+            m_service->handle(s, 272, std::nullopt);
     }
     EXPECT_EQ(m_service->handle(s, 271, std::nullopt)["retStatus"], 0) << "no body";
     EXPECT_EQ(store.resource(p, 101002), coins) << "damage grants nothing";

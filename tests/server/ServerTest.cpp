@@ -97,7 +97,8 @@ TEST_F(ServerTest, HubStartUpRequestsAreAnsweredForANewPlayer)
         {212, [](const Value& r) {
              EXPECT_EQ(r["vitcd"], 0);
              EXPECT_EQ(r["jnhcd"], 7 * 86400); // the carnival runs a week from registration
-             EXPECT_EQ(r["bosscd"], 0);
+             EXPECT_GT(r["bosscd"], 0); // a world-boss window always runs
+             EXPECT_LE(r["bosscd"], 7200);
              EXPECT_EQ(r["nolimitcd"], 0);
          }},
         {401, [](const Value& r) {

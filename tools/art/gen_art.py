@@ -610,7 +610,8 @@ tex/common/stage/bg_2.png tex/common/stage/curstage.png tex/common/stage/new.png
 tex/common/stage/not_stage_bg2.png tex/common/stage/panzi.png tex/common/stage/stage_bg_1.png
 tex/common/stage/stage_bg_3.png tex/common/stage/stage_bg_4.png tex/common/stage/xiaoyuandian.png
 tex/common/stage/yuanj2.png tex/common/tips.png tex/common/turntable/mid_b2.png tex/common/turntable/win.png
-tex/common/turntable/win_coin.png tex/common/turntable/lock.png tex/common/world_boss/wordbossen.png tex/common/world_boss/y_bg.png tex/common/zwnr.png
+tex/common/turntable/win_coin.png tex/common/turntable/lock.png tex/common/award_1.png tex/common/award_2.png
+tex/common/award_3.png tex/common/award_4.png tex/common/world_boss/wordbossen.png tex/common/world_boss/y_bg.png tex/common/zwnr.png
 tex/common/get_item/light_bar.png tex/common/get_item/shine.png tex/common/get_item/title.png
 tex/common/button/close.png tex/turntable/head_frame.png tex/common/loading/logo.png
 tex/common/loading/logo_bg_en.png tex/common/mainUI/infinite.png
@@ -702,6 +703,22 @@ def contest_picture(folder, name, size):
             return round_icon(56, UI["orange"], text(28, 27, "−", 40))
         if name == "field_bg":
             return svg(w or 160, h or 56, f'<rect x="2" y="2" width="{(w or 160) - 4}" height="{(h or 56) - 4}" rx="10" fill="#ffffff" stroke="{ink}" stroke-width="3"/>')
+    if folder == "world_boss_mode":  # the boss: a horned round beast, small and large
+        w, h = (360, 300) if name.endswith("_b") else (96, 96)
+        r = min(w, h) * 0.4
+        cx, cy = w / 2, h * 0.55
+        body = (polygon([(cx - r * 0.7, cy - r * 0.6), (cx - r * 0.45, cy - r * 1.25), (cx - r * 0.2, cy - r * 0.8)], UI["gold"], ink, 2)
+                + polygon([(cx + r * 0.7, cy - r * 0.6), (cx + r * 0.45, cy - r * 1.25), (cx + r * 0.2, cy - r * 0.8)], UI["gold"], ink, 2)
+                + f'<ellipse cx="{cx}" cy="{cy}" rx="{r * 1.1}" ry="{r}" fill="{UI["purple"]}" stroke="{ink}" stroke-width="3"/>'
+                + f'<circle cx="{cx - r * 0.4}" cy="{cy - r * 0.2}" r="{r * 0.18}" fill="#fff"/><circle cx="{cx + r * 0.4}" cy="{cy - r * 0.2}" r="{r * 0.18}" fill="#fff"/>'
+                + f'<circle cx="{cx - r * 0.4}" cy="{cy - r * 0.2}" r="{r * 0.08}" fill="{ink}"/><circle cx="{cx + r * 0.4}" cy="{cy - r * 0.2}" r="{r * 0.08}" fill="{ink}"/>'
+                + f'<path d="M{cx - r * 0.5} {cy + r * 0.35} Q{cx} {cy + r * 0.7} {cx + r * 0.5} {cy + r * 0.35}" stroke="{ink}" stroke-width="3" fill="#fff"/>')
+        return svg(w, h, body)
+    if folder == "common" and name.startswith("award_") and name[6:].isdigit():  # the world boss's reward tiers
+        k = int(name[6:])
+        colour = [UI["gold"], "#c0c8d0", "#d08a4a", UI["blue"]][min(k, 4) - 1]
+        return svg(96, 110, polygon([(30, 0), (48, 40), (66, 0)], UI["red"], ink, 2)
+                   + f'<circle cx="48" cy="66" r="40" fill="{colour}" stroke="{ink}" stroke-width="3"/>' + text(48, 68, str(k), 36))
     if name == "title_bg":
         return banner(w or 340, h or 76, "", UI["red"])
     if name in ("tab_on", "tab_off"):
@@ -732,7 +749,7 @@ def ui_picture(path, size=None):
             return svg(32, 32, polygon([(0, 0), (32, 0), (32, 32)], colour, ink, 2))
         if name in ("huangg", "feng"):
             name = "lang"
-    if folder in ("turntable", "world_boss_mode", "world_boss", "rank"):
+    if folder in ("turntable", "world_boss_mode", "world_boss", "rank") or (folder == "common" and name.startswith("award_")):
         picture = contest_picture(folder, name, size)
         if picture:
             return picture

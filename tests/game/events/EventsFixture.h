@@ -2,6 +2,7 @@
 // A headless scene standing in for the hub: every manager made as the login scene makes them,
 // the daily events' layers registered and added to the scene when first opened, and helpers to
 // read what the link was asked to send.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/progression/player.h"
 #include "game/layers/base_layer.h"
 #include "game/shell/Constants.h"
+#include "game/shell/ui/Popups.h"
 #include "platform/net/FakeSocketFactory.h"
 #include "platform/ui/Text.h"
 
@@ -80,6 +82,23 @@ protected:
     {
         auto* t = dynamic_cast<const platform::ui::Text*>(n);
         return t ? t->getString() : std::string("<no label>");
+    }
+
+    /// Every text of the toast on the scene; "<none>" without one.
+    std::string toast() const
+    {
+        auto* t = scene->getChildByTag(ui::popupTag::tipsBan);
+        if (!t)
+            return "<none>";
+        std::string out;
+        std::function<void(const platform::Node&)> walk = [&](const platform::Node& n) {
+            if (auto* text = dynamic_cast<const platform::ui::Text*>(&n))
+                out += text->getString();
+            for (const auto& c : n.getChildren())
+                walk(*c);
+        };
+        walk(*t);
+        return out;
     }
 
     static long long held(long long item)

@@ -50,21 +50,6 @@ protected:
         ASSERT_NE(n, nullptr);
         tapAt(n->getWorldCenter());
     }
-    std::string toast() const
-    {
-        auto* t = scene->getChildByTag(ui::popupTag::tipsBan);
-        if (!t)
-            return "<none>";
-        std::string out;
-        std::function<void(const platform::Node&)> walk = [&](const platform::Node& n) {
-            if (auto* text = dynamic_cast<const platform::ui::Text*>(&n))
-                out += text->getString();
-            for (const auto& c : n.getChildren())
-                walk(*c);
-        };
-        walk(*t);
-        return out;
-    }
     static long long own(long long item) { return item == Data::kDoubleItem ? qz.G_player->getDoubleTru() : held(item); }
     static std::string uiText(const char* key) { return getUITx(key).value_or(key); }
 

@@ -10,6 +10,7 @@
 #include "game/progression/player.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/MainSceneUILayer.h"
+#include "platform/ui/ScrollView.h"
 
 namespace game {
 namespace {
@@ -69,6 +70,11 @@ TEST_F(Competition, Mode2WorshipsPlaceOneAndTheBadgeGoesOff)
     auto* badge = app->uilayer->getButton("mode2")->getChildByName("tips");
     ASSERT_NE(badge, nullptr);
     EXPECT_TRUE(badge->isVisible()) << "alone on the server: place 1 is open, 2 and 3 held by nobody";
+    // The town's ranking building stands under the activity column until the town scrolls.
+    auto* town = dynamic_cast<platform::ui::ScrollView*>(app->uilayer->nodeAr.at("ScrollView"));
+    ASSERT_NE(town, nullptr);
+    town->jumpToPercentHorizontal(0.0f);
+    play(0.1);
     ASSERT_TRUE(press("mode2"));
     ASSERT_TRUE(playUntil([&] { return layerShown(C_::layerName::rank); }, 3.0));
     play(1.0);
