@@ -719,6 +719,8 @@ def contest_picture(folder, name, size):
         colour = [UI["gold"], "#c0c8d0", "#d08a4a", UI["blue"]][min(k, 4) - 1]
         return svg(96, 110, polygon([(30, 0), (48, 40), (66, 0)], UI["red"], ink, 2)
                    + f'<circle cx="48" cy="66" r="40" fill="{colour}" stroke="{ink}" stroke-width="3"/>' + text(48, 68, str(k), 36))
+    if name == "exp_bt":
+        return round_icon(56, UI["blue"], text(28, 28, "?", 34))
     if name == "title_bg":
         return banner(w or 340, h or 76, "", UI["red"])
     if name in ("tab_on", "tab_off"):
