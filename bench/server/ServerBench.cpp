@@ -298,14 +298,17 @@ void BM_Players1000Send211(benchmark::State& state)
 }
 BENCHMARK(BM_Players1000Send211)->Arg(1000)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The rankings (180 by stage, 182 by coins) answered straight from the service over a base
-// of range(1) players with spread stages and coins, asked by players all over the list.
+// The rankings (180 by stage, 182 by coins, 270 by world-boss damage in the open window)
+// answered straight from the service over a base of range(1) players with spread stages, coins
+// and damage, asked by players all over the list.
 void BM_Ranking(benchmark::State& state)
 {
     server::setLogLevel(server::LogLevel::Error);
     server::test::TempDir dir;
     auto db = server::Database::open((dir.path() / "rank.db").string(), nullptr);
     server::ServiceConfig config = server::test::ServerHarness::testService();
+    constexpr std::int64_t kNow = 1'800'000'000;
+    config.now = [] { return kNow; };
     server::GameService service(*db, config);
     const auto players = static_cast<std::int64_t>(state.range(1));
     {
@@ -318,6 +321,7 @@ void BM_Ranking(benchmark::State& state)
                 "k1$", config.start, 1'800'000'000);
             store.setStage(id, {static_cast<std::int64_t>(1 + random() % 400), true});
             store.setResource(id, 101002, static_cast<std::int64_t>(random() % 1'000'000));
+            store.setBossDamage(kNow / server::WorldBossService::kWindow, id, static_cast<std::int64_t>(random() % 100'000));
         }
         t.commit();
     }
@@ -332,7 +336,7 @@ void BM_Ranking(benchmark::State& state)
         benchmark::DoNotOptimize(service.handle(session, id, std::nullopt));
     }
 }
-BENCHMARK(BM_Ranking)->ArgsProduct({{180, 182}, {10'000, 100'000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ranking)->ArgsProduct({{180, 182, 270}, {10'000, 100'000}})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
