@@ -3,11 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "game/battle/battleMgr.h"
 #include "game/battle/eliminateGmaeScene.h"
 #include "game/battle/stageView.h"
 #include "game/events/EventLayers.h"
 #include "game/events/goodgfitView.h"
 #include "game/events/guideMgr.h"
+#include "game/events/worldBossData.h"
 #include "game/layers/SceneAndLayerMgr.h"
 #include "game/layers/layerSkip.h"
 #include "game/link/NetModule.h"
@@ -66,6 +68,20 @@ bool loadModules()
     return tables;
 }
 
+namespace {
+// The world boss's battles: a world-boss battle of the stage through the battle manager.
+class ManagerBattles final : public WorldBossBattles {
+public:
+    void startBattle(long long stage) override
+    {
+        if (battle::g_battleMgr)
+            battle::g_battleMgr->startBattle(static_cast<int>(stage), {}, std::nullopt,
+                battle::BattleOptions{C_::levelType::worldBoss, std::nullopt});
+    }
+    bool isBattleRunning() const override { return battle::g_battleMgr && battle::g_battleMgr->lastBattle(); }
+};
+} // namespace
+
 void installHooks()
 {
     registerLayerModule(*C_::layerPath(C_::layerName::stage), battle::makeStageView);
@@ -78,6 +94,7 @@ void installHooks()
             qz.G_guide->triggerChgEvent(name);
     });
     ui::setElementImages(std::make_shared<BoardElementImages>());
+    setWorldBossBattles(std::make_shared<ManagerBattles>());
     battle::eliminateGmaeScene::setLostGift([](platform::Node& scene) {
         auto gift = goodgfitView::create();
         scene.addChild(gift, goodgfitView::kZOrder);
@@ -120,6 +137,7 @@ void resetForTest()
     SDK::resetForTest();
     setPlayerIdSource({});
     ui::setElementImages(nullptr);
+    setWorldBossBattles(nullptr);
     battle::eliminateGmaeScene::setLostGift({});
     ui::resetPopupsForTest();
     G_event.reset();
