@@ -27,11 +27,7 @@ constexpr const char* kMoveArmature = "add_step/jiabushu";
 constexpr float kFlightSeconds = 0.5f;
 } // namespace
 
-void eliminateGmaeScene::tryHeroCard()
-{
-    if (_isNeedGuide)
-        tutorial().startGide();
-}
+void eliminateGmaeScene::tryHeroCard() { triggerHero_start(); }
 
 void eliminateGmaeScene::onChangeELemOnItem(bool byHero)
 {

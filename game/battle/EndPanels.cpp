@@ -181,8 +181,7 @@ void eliminateGmaeScene::createWinPanel(std::vector<std::pair<int, long long>> e
         for (const auto& [id, n] : award)
             bag->setItemNumById(game::Value(id), game::Value(n));
     } else {
-        // The hero card's end bonus comes with the hero skills; no card counts until then.
-        const WinReward r = winReward(award, _endScore.value_or(0), stage->judgeIsDoubleCoin(), std::nullopt);
+        const WinReward r = winReward(award, _endScore.value_or(0), stage->judgeIsDoubleCoin(), heroEndSkill());
         bag->setItemNumById(game::Value(kCoinItem), game::Value(r.coins + r.coinBonus));
         shown = "coins " + std::to_string(r.coins);
         for (const auto& [id, n] : award) {

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "game/battle/BattleTutorial.h"
+#include "game/battle/HeroSkill.h"
+#include "game/battle/WinRewards.h"
 #include "game/battle/CardRules.h"
 #include "game/battle/Continues.h"
 #include "game/board/BattleServices.h"
@@ -157,6 +159,18 @@ public:
     /// Leaves the battle for the hub (the one way out).
     void exitGame() override;
 
+    // --- hero skills (HeroCard.cpp) ---
+    /// Tries the battle hero's skill once per battle, when the booster placement is over.
+    void triggerHero_start();
+    /// Shows the card with its speech bubble; then a waiting battle tutorial starts.
+    void triggerHero_card_eff(long long cardId, bool fired, const game::Value& display);
+    /// The fired end skill, for the reward panel's bonus; nothing when none fired.
+    std::optional<FiredCard> heroEndSkill() const;
+    bool _isAlrTriggerCardEff = false;
+    bool _triggerCardEff_end = false;
+    /// Props a type-5 skill lent for this battle.
+    LentProps _heroUseItem;
+
     // --- pause panel and time limit (PauseAndTime.cpp) ---
     /// Starts the time limit of a timed stage: the stage is won when its clock ends.
     void startBossCountTime();
@@ -290,6 +304,7 @@ private:
     std::unique_ptr<board::fallDriver> m_driver;
     std::vector<game::eventMgr::Token> m_listeners;
     std::optional<int> m_movesOverride;
+    std::optional<HeroSkill> m_heroSkill;
     bool m_paused = false;
     /// The state the pause found, given back when it closes (a request under the pause lands here).
     int m_pausedState = 0;
