@@ -43,6 +43,10 @@ public:
     {
         if (mode == Mode::Slide && !emptyBoardCell(m_list.get(tx, ty)))
             return true;
+        // A spawn point right above the cell fills it later in the sweep, even where that spot is
+        // no board cell: a neighbour sliding in now would meet the new element on its way.
+        if (mode == Mode::Slide && m_d.judgeIsHaveUpdatePos(tx, ty - 1))
+            return true;
         const int start = mode == Mode::Slide ? ty - 1 : ty;
         for (int row = start; row >= 1; --row) {
             grid* c = m_list.get(tx, row);

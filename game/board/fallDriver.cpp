@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "game/board/eliminateLogic.h"
 #include "platform/core/Log.h"
@@ -84,6 +85,15 @@ void fallDriver::findDropPos(const GridPtr& E, int x, int y)
                 E->_needAfterPortal.erase(E->_needAfterPortal.begin());
             stepTo(p->x, p->y, elmeChange::down, true);
         }
+        return;
+    }
+    // A tile with only as many rows left as columns to cross takes the diagonal toward its cell
+    // now, or waits: once below that row it could never climb back to its cell.
+    const int cols = E->getX() - x, rows = E->getY() - y;
+    if (E->_needAfterPortal.empty() && cols != 0 && rows <= std::abs(cols)) {
+        const int tx = cols < 0 ? x - 1 : x + 1;
+        if (canReceive(tx, y + 1, false))
+            stepTo(tx, y + 1, cols < 0 ? elmeChange::left : elmeChange::right, false);
         return;
     }
     if (canReceive(x, y + 1, false)) {
