@@ -36,12 +36,12 @@ FIGURES = {
     "boss": ("elem_50", [("wait", 1.2, True), ("atk", 0.8, False), ("byatk", 0.5, False)]),
 }
 
-# Effects the board plays by their own names (folder/stem as the board asks for them).
+# Effects the board plays by their own names (folder/stem as the board asks for them). The moves
+# label's "add_step/jiabushu" is drawn by tools/art/gen_battle_figures.py.
 EFFECTS = {
     "sm_most_be_atk/xiaoguaishoujitx": [("start", 0.3)],
     "boss_be_atk/bossshoujitx": [("start", 0.4)],
     "boss_death/bossxiaoshitx": [("start", 0.5), ("start02", 0.3)],
-    "add_step/jiabushu": [("start", 0.6)],
 }
 
 # ElementConfig id -> (armature, colour tile for cat balls)
