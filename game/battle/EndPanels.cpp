@@ -360,14 +360,17 @@ void eliminateGmaeScene::fristFail()
             plates.push_back(plate);
         }
         const auto bs = bg->getContentSize();
+        // Under the continue button, at the foot of the panel.
+        constexpr float kPlateScale = 0.7f;
         float width = 0;
         for (const auto& p : plates)
-            width += p->getContentSize().width;
+            width += p->getContentSize().width * kPlateScale;
         width += 15.0f * (plates.empty() ? 0 : static_cast<float>(plates.size() - 1));
         float x = bs.width / 2 - width / 2;
         for (const auto& p : plates) {
-            const float w = p->getContentSize().width;
-            p->setPosition(x + w / 2, bs.height / 2 - 30);
+            const float w = p->getContentSize().width * kPlateScale;
+            p->setScale(kPlateScale);
+            p->setPosition(x + w / 2, 45);
             x += w + 15.0f;
         }
     }
