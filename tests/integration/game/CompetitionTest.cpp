@@ -1,16 +1,19 @@
 // The competitive events end to end, headless, for a player past the tutorial: the turntable
 // spins from the hub's mode4 and its prize reaches the bag; the ranking opens from mode2 and
-// worships place 1.
+// worships place 1; the world boss's start plays its battle and the ranking shows the damage.
 #include "HubPlayer.h"
 
 #include "game/events/TurntableData.h"
 #include "game/events/TurntableView.h"
 #include "game/events/rankView.h"
+#include "game/events/worldBossData.h"
+#include "game/events/worldBossView.h"
 #include "game/progression/knapsackData.h"
 #include "game/progression/player.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/MainSceneUILayer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 namespace {
@@ -91,6 +94,44 @@ TEST_F(Competition, Mode2WorshipsPlaceOneAndTheBadgeGoesOff)
     ASSERT_TRUE(playUntil([&] { return sent->count(181) == 1 && qz.G_net->getKeepInfo().empty(); }, 5.0)) << "181 answered";
     dismissPopup();
     closeWith("exit_bt", C_::layerName::rank);
+}
+
+TEST_F(Competition, StartPlaysTheWorldBossThroughTheBattleManagerAndRanksTheDamage)
+{
+    ASSERT_NO_FATAL_FAILURE(enterPastSignIn());
+    ASSERT_TRUE(playUntil([&] { return harness().findVisible("activity_1") != nullptr; }, 5.0)) << "the world boss is open";
+    auto* entry = app->uilayer->findShownByName("activity_1");
+    ASSERT_NE(entry, nullptr);
+    tapAt(entry->getChildByName("activity_bt")->getWorldCenter());
+    ASSERT_TRUE(playUntil([&] { return layerShown(C_::layerName::worldBoss); }, 3.0));
+    play(1.0);
+    auto hub = director().getRunningScene();
+    ASSERT_TRUE(press("start_bt"));
+    ASSERT_TRUE(playUntil([&] { return director().getRunningScene() != hub; }, 5.0)) << "a battle is pushed";
+    EXPECT_EQ(worldBossData::getInstance()->curAtkNum, 2);
+    // Nobody moves: the boss's clock ends the battle as a win, whose banner reports 271.
+    ASSERT_TRUE(playUntil([&] { return sent->count(271) == 1; }, 120.0));
+    ASSERT_TRUE(playUntil([&] { return harness().findVisible("exit_bt") != nullptr && director().getRunningScene() != hub; }, 60.0));
+    ASSERT_TRUE(playUntil([&] {
+        if (director().getRunningScene() == hub)
+            return true;
+        if (auto* n = director().getRunningScene()->findShownByName("clickSkipTx"))
+            tapAt(n->getWorldCenter());
+        if (auto* n = director().getRunningScene()->findShownByName("exit_bt"))
+            tapAt(n->getWorldCenter());
+        return false;
+    }, 60.0)) << "back in the hub";
+    play(0.5);
+    EXPECT_TRUE(layerShown(C_::layerName::worldBoss)) << "the world-boss layer is still open";
+    ASSERT_TRUE(press("rank_bt"));
+    auto boss = layer<worldBossView>(C_::layerName::worldBoss);
+    ASSERT_TRUE(playUntil([&] { return boss->rankNode != nullptr; }, 5.0)) << "270 answered";
+    play(0.3);
+    auto* row = boss->rankNode->findByName("rank_row1");
+    ASSERT_NE(row, nullptr) << "the player is ranked";
+    const auto own = worldBossData::getInstance()->getOneselfInfo();
+    EXPECT_EQ(own.rank, 1);
+    EXPECT_EQ(dynamic_cast<platform::ui::Text*>(row->findByName("hurt_num"))->getString(), std::to_string(own.hurt));
 }
 
 } // namespace
