@@ -1,11 +1,30 @@
 #include "game/shell/Registry.h"
 
+#include "game/shell/Assert.h"
+
 namespace game {
 
 Registry qz;
 
-// initGameObj and initServerData are defined in game/start, the one folder that links every
-// manager's module, so that the shell itself depends on none of them.
+namespace {
+StartSteps g_startSteps;
+}
+
+void setStartSteps(StartSteps steps) { g_startSteps = steps; }
+
+void Registry::initGameObj()
+{
+    LUMBROOK_ASSERT(g_startSteps.makeManagers, "initGameObj before the start-up installed its steps");
+    if (g_startSteps.makeManagers)
+        g_startSteps.makeManagers();
+}
+
+void Registry::initServerData()
+{
+    LUMBROOK_ASSERT(g_startSteps.askServerData, "initServerData before the start-up installed its steps");
+    if (g_startSteps.askServerData)
+        g_startSteps.askServerData();
+}
 
 void Registry::resetForTest()
 {

@@ -2,7 +2,9 @@
 // qz: the global registry through which every subsystem reaches the manager singletons, the
 // feature layers created so far and the game-wide flags. Lives for the whole process.
 // initGameObj makes every manager anew, in a fixed order; initServerData asks the data managers
-// for their server state (online only). Managers are declared here and defined by their modules.
+// for their server state (online only). Managers are declared here and defined by their modules;
+// both steps are the composition root's (game/start), which installs them before the first
+// scene, so the shell and the scenes that call them link none of the managers' modules.
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +28,14 @@ class guideFunMgr;
 namespace net {
 class eventMgr;
 }
+
+/// The start-up's steps behind qz.initGameObj and qz.initServerData. Kept for the process: a
+/// reset of the registry leaves them in place.
+struct StartSteps {
+    void (*makeManagers)() = nullptr;
+    void (*askServerData)() = nullptr;
+};
+void setStartSteps(StartSteps steps);
 
 /// Listener groups of the reply notifier.
 struct GroupEvent {
@@ -58,6 +68,7 @@ struct Registry {
     std::shared_ptr<guideFunMgr> G_guideFunc;
 
     /// Clears each manager's kept instance and makes it anew through getInstance(), in order.
+    /// Before the start-up installed its steps: an assert.
     void initGameObj();
     /// Asks the data managers for their server state; each only sends.
     void initServerData();

@@ -1,5 +1,3 @@
-#include "game/shell/Registry.h"
-
 #include "game/events/TurntableData.h"
 #include "game/events/guideMgr.h"
 #include "game/events/mailData.h"
@@ -8,17 +6,17 @@
 #include "game/events/taskData.h"
 #include "game/events/videoData.h"
 #include "game/scenes/HubServices.h"
+#include "game/shell/Registry.h"
 #include "game/start/Managers.h"
+#include "game/start/Start.h"
 
-namespace game {
+namespace game::start {
 
-// Every manager in the start-up table is dropped and made anew, in its fixed order, so a
-// second start leaves nothing of the first.
-void Registry::initGameObj() { start::makeManagers(); }
+namespace {
 
 // Each data manager only sends its requests; the replies come back in any order. The
 // progression records go through HubServices, so tests can stand in for them.
-void Registry::initServerData()
+void askServerData()
 {
     auto* records = hubServices();
     TurntableData::getInstance()->initServerData();
@@ -33,8 +31,14 @@ void Registry::initServerData()
     videoData::getInstance()->initServerData();
     if (records)
         records->heroInitServerData();
-    if (G_guide)
-        G_guide->initServerData();
+    if (qz.G_guide)
+        qz.G_guide->initServerData();
 }
 
-} // namespace game
+} // namespace
+
+// initGameObj: every manager in the start-up table is dropped and made anew, in its fixed order,
+// so a second start leaves nothing of the first.
+void installStartSteps() { setStartSteps({&makeManagers, &askServerData}); }
+
+} // namespace game::start

@@ -84,6 +84,7 @@ public:
 
 void installHooks()
 {
+    installStartSteps();
     registerLayerModule(*C_::layerPath(C_::layerName::stage), battle::makeStageView);
     registerEventLayers();
     if (!hubServices())
@@ -144,6 +145,7 @@ void resetForTest()
     eventMgr::clearInstance();
     useGameClock(nullptr);
     platform::services::Services::reset();
+    installStartSteps();
 }
 
 } // namespace game::start

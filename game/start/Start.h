@@ -24,6 +24,10 @@ std::shared_ptr<platform::Scene> failureScene(std::string_view text);
 /// False when a design table is missing or broken: the reason is logged and start-up stops.
 bool loadModules();
 
+/// qz.initGameObj's and qz.initServerData's steps: the managers' table and the data managers'
+/// requests. installHooks() and resetForTest() install them.
+void installStartSteps();
+
 /// Wires the subsystems together: the daily events' layers with layerSkip, the hub's view of the
 /// progression records (unless a test set its own), the records' hub hooks, the layer manager's
 /// tutorial trigger, the board's element pictures behind the UI kit, the player id in crash reports.
