@@ -28,6 +28,7 @@
 #include "game/progression/stageData.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/Registry.h"
+#include "game/start/Start.h"
 #include "platform/files/Files.h"
 #include "platform/net/FakeSocketFactory.h"
 #include "platform/testing/Harness.h"
@@ -52,6 +53,7 @@ public:
         m_data = std::make_unique<platform::testing::TempDataDir>("reply-fuzz");
         cfg.init();
         loadNetModule();
+        start::installStartSteps();
         qz.initGameObj();
         reconnect();
         // Every request a manager sends at start, with the id the server answers under.

@@ -36,6 +36,7 @@ protected:
         m_data = std::make_unique<platform::testing::TempDataDir>("registry-start");
         loadNetModule();
         qz.resetForTest();
+        start::installStartSteps();
     }
     void TearDown() override
     {
