@@ -187,6 +187,7 @@ Value GameService::dispatch(Session& session, int id, const std::optional<Value>
     case 212: return powerTime(p);
     case 214: return updateNickname(p, body);
     case 242: return guide(p);
+    case 243: return upGuide(p, body);
     case 301: return bag(p);
     case 363: return heroes(p);
     case 367: return cardTrigger(p);
@@ -406,6 +407,37 @@ Value GameService::guide(std::int64_t player)
 {
     const Value state = m_store.feature(player, "guide");
     return okReply({{"val", intOr(state, "val", m_config.start.guideStart)}, {"funs", listOr(state, "funs")}});
+}
+
+// Progress must be a value of the script (or -1, finished); a feature name one of its records.
+// A refusal stores nothing.
+Value GameService::upGuide(std::int64_t player, const std::optional<Value>& body)
+{
+    const Value* pid = field(body, "pid");
+    const Value* fid = field(body, "fid");
+    if (!pid && !fid)
+        return failReply("tutorial progress needs a pid or an fid");
+    std::optional<std::int64_t> progress;
+    if (pid) {
+        progress = wholeNumberStrict(*pid);
+        if (!progress || (*progress != -1 && !m_config.start.guideSteps.contains(*progress)))
+            return failReply("not a tutorial progress value");
+    }
+    if (fid && (!fid->is_string() || !m_config.start.guideRecords.contains(fid->get<std::string>())))
+        return failReply("not a feature tutorial name");
+    Value state = m_store.feature(player, "guide");
+    if (!state.is_object())
+        state = Value::object();
+    if (progress)
+        state["val"] = *progress;
+    if (fid) {
+        Value funs = listOr(state, "funs");
+        if (std::find(funs.begin(), funs.end(), *fid) == funs.end())
+            funs.push_back(*fid);
+        state["funs"] = std::move(funs);
+    }
+    m_store.setFeature(player, "guide", state);
+    return okReply();
 }
 
 } // namespace server

@@ -102,6 +102,7 @@ private:
     Value heroes(std::int64_t player);
     Value cardTrigger(std::int64_t player);
     Value guide(std::int64_t player);
+    Value upGuide(std::int64_t player, const std::optional<Value>& body);
 
     std::int64_t now() const;
     std::int64_t today() const { return now() / 86400; }

@@ -61,6 +61,8 @@ StartTables builtInStartTables()
     t.head = 1;
     t.turntablePrizes = {1, 2, 3, 4, 5, 6, 7, 8};
     t.guideStart = 1;
+    t.guideSteps = {1};
+    t.guideRecords = {"change_card", "stage_use_item"};
     return t;
 }
 
@@ -99,8 +101,18 @@ StartTables loadStartTables(const std::filesystem::path& resDir)
         if (!ids.empty())
             t.turntablePrizes = std::move(ids);
     }
-    if (auto rows = readRows(resDir, "NewcomerGuideConfig.json", "ListNewcomerGuideConfigModel"); rows && !rows->empty())
+    if (auto rows = readRows(resDir, "NewcomerGuideConfig.json", "ListNewcomerGuideConfigModel"); rows && !rows->empty()) {
         t.guideStart = number(rows->front(), "typeID").value_or(t.guideStart);
+        t.guideSteps = {t.guideStart};
+        t.guideRecords.clear();
+        for (const Value& row : *rows) {
+            for (const char* key : {"typeID", "NextTypeID"})
+                if (const auto n = number(row, key))
+                    t.guideSteps.insert(*n);
+            if (const auto it = row.find("IsRecord"); it != row.end() && it->is_string() && !it->get<std::string>().empty())
+                t.guideRecords.insert(it->get<std::string>());
+        }
+    }
     return t;
 }
 

@@ -4,6 +4,8 @@
 // replaced by a small built-in default, so the server still answers.
 #include <cstdint>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,8 @@ struct StartTables {
     std::vector<CarnivalTask> carnivalTasks;
     std::vector<std::int64_t> turntablePrizes; ///< Probability ids
     std::int64_t guideStart = 1;               ///< progress value of the first tutorial step
+    std::set<std::int64_t> guideSteps;         ///< every progress value of the script (typeID, NextTypeID)
+    std::set<std::string> guideRecords;        ///< the record names of the feature tutorials
 };
 
 /// Reads GameResources, HeadConfig, TaskConfig, Probability and NewcomerGuideConfig.

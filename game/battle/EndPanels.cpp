@@ -193,6 +193,9 @@ void eliminateGmaeScene::createWinPanel(std::vector<std::pair<int, long long>> e
         }
         stage->gotoNextStage(game::Value(_endScore.value_or(0)), game::Value(_eliminateData ? game::Value(
             _eliminateData->collectElemList) : game::Value::object()), r.cardCounted);
+        // The first stage won during the tutorial moves it past the battle, kept on the server.
+        if (wonStage == 1)
+            newcomer().disRecord(104);
         Log::i("battle: reward of stage %d: %s", static_cast<int>(wonStage), shown);
     }
     if (panel) {
@@ -498,12 +501,18 @@ void eliminateGmaeScene::onNotRecPanel()
 
 void eliminateGmaeScene::loseExit()
 {
+    // The tutorial's first stage, lost: the tutorial resumes at its retry row once back on the hub.
+    if (game::qz.isGuide && game::stageData::getInstance()->getCurStage() == 1) {
+        newcomer().changeGuideId(24);
+        exitGame();
+        return;
+    }
     // One question, one retry panel: taps while 156 is awaited send nothing more.
     if (m_retryAsked)
         return;
     if (game::qz.isGuide && game::stageData::getInstance()->getCurStage() == 1) {
         m_retryAsked = true;
-        tutorial().changeGuideId(24);
+        newcomer().changeGuideId(24);
         exitGame();
         return;
     }

@@ -27,6 +27,12 @@ std::shared_ptr<BattleTutorial>& tutorialSlot()
     return slot;
 }
 
+std::shared_ptr<NewcomerTutorial>& newcomerSlot()
+{
+    static std::shared_ptr<NewcomerTutorial> slot;
+    return slot;
+}
+
 bool hasStageRow(int stageId, std::optional<int> subType)
 {
     if (subType && *subType == board::levelType::worldBoss)
@@ -43,6 +49,17 @@ BattleTutorial& eliminateGmaeScene::tutorial()
 {
     static BattleTutorial none;
     return tutorialSlot() ? *tutorialSlot() : none;
+}
+
+void eliminateGmaeScene::setNewcomer(std::shared_ptr<NewcomerTutorial> newcomer)
+{
+    newcomerSlot() = std::move(newcomer);
+}
+
+NewcomerTutorial& eliminateGmaeScene::newcomer()
+{
+    static NewcomerTutorial none;
+    return newcomerSlot() ? *newcomerSlot() : none;
 }
 
 eliminateGmaeScene::eliminateGmaeScene(

@@ -71,6 +71,9 @@ public:
     /// The feature tutorial the battle talks to; default: no battle tutorial.
     static void setTutorial(std::shared_ptr<BattleTutorial> tutorial);
     static BattleTutorial& tutorial();
+    /// The newcomer tutorial's hooks; default: no tutorial runs.
+    static void setNewcomer(std::shared_ptr<NewcomerTutorial> newcomer);
+    static NewcomerTutorial& newcomer();
 
     // --- state machine ---
     int state() const { return m_driver ? m_driver->_state : board::gameState::stop; }

@@ -1,6 +1,7 @@
 #include "game/battle/stageView.h"
 
 #include "game/battle/battleMgr.h"
+#include "game/battle/eliminateGmaeScene.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/progression/heroData.h"
 #include "game/progression/stageData.h"
@@ -76,6 +77,26 @@ void stageView::showEvent(const game::Value&)
     m_started = false;
     cardUpNode();
     updateView();
+    startFeatureGuides();
+}
+
+void stageView::startFeatureGuides()
+{
+    auto& newcomer = eliminateGmaeScene::newcomer();
+    auto& feature = eliminateGmaeScene::tutorial();
+    const long long heroes = game::qz.G_hero ? static_cast<long long>(game::qz.G_hero->getHaveHeroNum()) : 0;
+    if (newcomer.judgeIsCanFuncGuide(std::string(game::C_::funcGuideType::change_card))
+        && feature.judgeTrigger(heroes, "partner_num"))
+        feature.startGide();
+    if (newcomer.judgeIsCanFuncGuide(std::string(game::C_::funcGuideType::stage_use_item))
+        && feature.judgeTrigger(game::stageData::getInstance()->getCurStage(), "stage_use_item"))
+        feature.startGide();
+}
+
+void stageView::cancelEvent(const std::string& buttonName)
+{
+    if (buttonName == "start_bt")
+        eliminateGmaeScene::newcomer().click_fail_button();
 }
 
 void stageView::changeCard()
@@ -133,6 +154,7 @@ void stageView::buttonClickEvent(platform::ui::Widget& button)
 {
     const std::string name = button.getName();
     if (name == "start_bt") {
+        eliminateGmaeScene::newcomer().click_button();
         stageBattle();
     } else if (name == "card_change_bt") {
         changeCard();

@@ -23,6 +23,7 @@ public:
     void init_ctor() override;
     void showEvent(const game::Value& arg) override;
     void buttonClickEvent(platform::ui::Widget& button) override;
+    void cancelEvent(const std::string& buttonName) override;
 
     /// Replay mode: the panel stands over an ended battle; leave runs before the next battle is
     /// built, and the mask and exit button no longer close the panel but leave the battle.
@@ -43,6 +44,8 @@ public:
 private:
     void initRes();
     void updateView();
+    /// The hero-change and item tutorials, each when due and not finished yet.
+    void startFeatureGuides();
 
     std::map<int, bool> _curPackOnItem;
     std::function<void()> m_leave;

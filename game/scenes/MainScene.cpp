@@ -266,6 +266,10 @@ void MainScene::createGuideMask()
 void MainScene::guideEnd()
 {
     removeChildByName("guideMask");
+    // An ended tutorial leaves no skip button to press.
+    for (const char* name : {"skipGuideBt", "SkipGuideTx"})
+        if (auto* n = getChildByName(name))
+            n->setVisible(false);
     if (listener) {
         platform::Director::getInstance().getTouchDispatcher().removeReceiver(*listener);
         removeChildByName("guideListener");

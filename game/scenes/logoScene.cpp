@@ -40,6 +40,7 @@ constexpr const char* kLogoPicture = "tex/common/loading/logo.png";
 constexpr const char* kEnglishBg = "tex/common/loading/logo_bg_en.png";
 constexpr const char* kTipsName = "tipsTx";
 constexpr const char* kBackMarker = "back_eve_label";
+constexpr int kQuitQuestionZ = C_::tiers::guide + 20;
 constexpr double kOfflineDelay = 1.5;
 
 std::string text(std::string_view key) { return getUITx(key).value_or(""); }
@@ -403,12 +404,13 @@ void logoScene::addBackEvent(platform::Node& scene)
         if (key != platform::KeyCode::Back)
             return false;
         Log::i("touch btn esc");
+        // Above the tutorial's mask, steps and skip button, so it can be answered during it.
         ui::tipsPanle(text("exitContent"), [](bool confirmed) {
             if (!confirmed)
                 return;
             SDK::setData(Value{{"act", "exit"}});
             platform::Director::getInstance().quit();
-        });
+        }, false, kQuitQuestionZ);
         return true;
     };
     platform::Director::getInstance().getKeyDispatcher().addReceiver(*marker, receiver);

@@ -8,6 +8,8 @@
 #include "game/events/activityMgr.h"
 #include "game/events/guideFunMgr.h"
 #include "game/events/guideMgr.h"
+#include "game/events/guideRows.h"
+#include "game/battle/eliminateGmaeScene.h"
 #include "game/events/mailData.h"
 #include "game/events/rankData.h"
 #include "game/events/worldBossData.h"
@@ -62,6 +64,8 @@ constexpr Manager kept(std::string_view name)
 }
 
 void wireBag(const std::shared_ptr<knapsackData>& bag) { ui::setBagServices(bag); }
+void wireGuide(const std::shared_ptr<guideMgr>& guide) { battle::eliminateGmaeScene::setNewcomer(guide); }
+void wireGuideFunc(const std::shared_ptr<guideFunMgr>& guide) { battle::eliminateGmaeScene::setTutorial(guide); }
 
 void wireBattleMgr(const std::shared_ptr<battle::battleMgr>& mgr) { battle::g_battleMgr = mgr; }
 
@@ -76,8 +80,9 @@ const std::array kManagers = {
     kept<activityMgr, &Registry::G_activity>("activityMgr"),
     kept<retKeyMgr, &Registry::G_retMgr>("retKeyMgr"),
     kept<heroData, &Registry::G_hero>("heroData"),
-    kept<guideMgr, &Registry::G_guide>("guideMgr"),
-    kept<guideFunMgr, &Registry::G_guideFunc>("guideFunMgr"),
+    kept<guideRows>("guideRows"),
+    kept<guideMgr, &Registry::G_guide, wireGuide>("guideMgr"),
+    kept<guideFunMgr, &Registry::G_guideFunc, wireGuideFunc>("guideFunMgr"),
     kept<TurntableData>("TurntableData"),
     kept<signInData>("signInData"),
     kept<taskData>("taskData"),

@@ -22,6 +22,8 @@ ServiceConfig serviceWithTables()
     s.start.carnivalTasks = {{21, 1}, {22, 2}};
     s.start.turntablePrizes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     s.start.guideStart = 100;
+    s.start.guideSteps = {100, 101, 104};
+    s.start.guideRecords = {"change_card", "stage_use_item"};
     return s;
 }
 
@@ -372,6 +374,34 @@ TEST_F(ServerTest, EnteringAStageSpendsPowerOnceEvenWhenResent)
     EXPECT_EQ(c->request(212)["retResult"]["vitcd"], 300);
     m_harness->setNow(1'800'000'000 + 600);
     EXPECT_EQ(power(), 29);
+}
+
+TEST_F(ServerTest, TutorialProgressAndFeatureNamesAreKeptPerPlayerAndRefusalsStoreNothing)
+{
+    auto c = client();
+    ASSERT_FALSE(c->registerAndLogin().empty());
+    auto guide = [&](TestClient& who) { return who.request(242)["retResult"]; };
+    EXPECT_EQ(guide(*c)["val"], 100) << "a new player starts at the script's first progress";
+
+    EXPECT_EQ(status(c->request(243, Value{{"pid", 104}})), 1);
+    c->sendWith(243, 60, Value{{"fid", "change_card"}});
+    ASSERT_EQ(status(*c->receive()->body), 1);
+    c->sendWith(243, 60, Value{{"fid", "change_card"}}); // resent: answered, applied once
+    ASSERT_EQ(status(*c->receive()->body), 1);
+    EXPECT_EQ(status(c->request(243, Value{{"fid", "change_card"}})), 1) << "a name already kept is not added twice";
+    for (const Value& bad : {Value{{"pid", 7}}, Value{{"pid", "104"}}, Value{{"pid", 104.5}}, Value{{"pid", -2}},
+             Value{{"fid", "nope"}}, Value{{"fid", 3}}, Value{{"pid", 104}, {"fid", "nope"}}, Value(Value::object()),
+             Value("104"), Value()}) {
+        EXPECT_EQ(status(c->request(243, bad)), 0) << bad;
+    }
+    EXPECT_EQ(guide(*c), (Value{{"val", 104}, {"funs", {"change_card"}}}));
+
+    // Another player's state is its own; -1 finishes it.
+    auto d = client();
+    ASSERT_FALSE(d->registerAndLogin().empty());
+    EXPECT_EQ(status(d->request(243, Value{{"pid", -1}})), 1);
+    EXPECT_EQ(guide(*d)["val"], -1);
+    EXPECT_EQ(guide(*c)["val"], 104);
 }
 
 TEST_F(ServerTest, FramesSplitAndJoinedAreServedInOrder)

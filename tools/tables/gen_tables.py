@@ -357,32 +357,84 @@ def gen_tutorial():
         r.update(extra)
         return r
 
+    guide, player = str(card_id(1, 1)), '-1'
+    DIALOGUE, HIGHLIGHT, STORY, CARD, SWAP = 1, 2, 3, 4, 5
     g = []
-    g.append(row(1001, 1, 1, '1002', 1, str(card_id(1, 1)),
+    # Progress 1: the greeting, skippable up to the nickname.
+    g.append(row(1001, 1, 1, '1002', DIALOGUE, guide,
                  text(37001, 'Welcome to the brook, {1}! The harvest is in danger.', '欢迎来到小溪，{1}！丰收遇到了危险。')))
-    g.append(row(1002, 1, 1, '1003', 1, '-1',
+    g.append(row(1002, 1, 1, '1003', DIALOGUE, player,
                  text(37002, 'Line up three of a kind to clear them.', '把三个相同的元素连成一线就能消除它们。')))
-    g.append(row(1003, 1, 2, '1004', 2, '1:start_game_bt',
-                 text(37003, 'Tap here to pick your first stage.', '点击这里选择第一关。'),
-                 Towho='0', Canskip=0, IsRecord=1))
-    g.append(row(1004, 2, 2, '1005', 2, '1:start_bt', text(37004, 'Start the stage!', '开始关卡！'),
+    g.append(row(1003, 1, 1, '1004', DIALOGUE, guide,
+                 text(37006, 'Every stage asks for its own targets.', '每一关都有自己的目标。')))
+    g.append(row(1004, 1, 1, '1005', STORY, '14001',
+                 text(37007, 'The crows took our fruit. Help us bring it back!', '乌鸦抢走了我们的水果，帮我们夺回来吧！')))
+    g.append(row(1005, 1, 2, '1006', DIALOGUE, guide, text(37008, 'First, what shall we call you?', '首先，我们该怎么称呼你？'),
+                 Canskip=0, TriggerEvent='setName', IsRecord=1))
+    # Progress 2: the nickname and the first hero.
+    g.append(row(1006, 2, 2, '1007', DIALOGUE, guide, text(37009, 'Nice to meet you, {1}!', '很高兴认识你，{1}！'),
+                 Canskip=0, ExecCondition='name_selected'))
+    g.append(row(1007, 2, 2, '1008', DIALOGUE, guide, text(37010, 'Pick a hero to fight beside you.', '选一位英雄和你并肩作战。'),
+                 Canskip=0, TriggerEvent='chooseRole'))
+    g.append(row(1008, 2, 3, '1009', DIALOGUE, player, text(37014, 'Great, let us go!', '太好了，出发吧！'),
+                 Canskip=0, ExecCondition='choose_role', IsRecord=1))
+    # Progress 3: the first stage, through the stage panel; back on the hub after the battle.
+    g.append(row(1009, 3, 3, '1010', HIGHLIGHT, '3:start_game_bt',
+                 text(37003, 'Tap here to pick your first stage.', '点击这里选择第一关。'), Towho='0', Canskip=0))
+    g.append(row(1010, 3, 3, '1011', HIGHLIGHT, '2:start_bt', text(37004, 'Start the stage!', '开始关卡！'),
                  Towho='0', Canskip=0, Content1='Tap Start to play'))
-    g.append(row(1005, 2, 3, '-1', 4, '2:203001',
+    g.append(row(1011, 3, 3, '30', DIALOGUE, guide, text(37015, 'Well played!', '打得好！'),
+                 Canskip=0, ExecCondition='gxhd_hided'))
+    # A lost first stage resumes here once the battle has been left.
+    g.append(row(24, 3, 3, '26', DIALOGUE, guide, text(37016, 'Do not give up, try once more.', '别放弃，再试一次。'), Canskip=0))
+    g.append(row(26, 3, 3, '1009', DIALOGUE, player, text(37017, 'This time I will make it.', '这次我一定能过。'), Canskip=0))
+    # Progress 104 (saved by the won first stage): the hero layer, the stories and a prop.
+    g.append(row(30, 104, 104, '31', DIALOGUE, guide, text(37018, 'Heroes grow stronger with levels.', '英雄升级后会变得更强。'),
+                 Canskip=0))
+    g.append(row(31, 104, 104, '1012', DIALOGUE, player, text(37019, 'Show me my hero.', '带我看看我的英雄。'), Canskip=0))
+    g.append(row(1012, 104, 104, '1013', HIGHLIGHT, '3:cardLayer',
+                 text(37020, 'Open your heroes here.', '在这里打开英雄。'), Towho='0', Canskip=0, IsRecord=1))
+    g.append(row(1013, 104, 104, '32', HIGHLIGHT, '2:upLv_card', text(37021, 'Level up your hero.', '升级你的英雄。'),
+                 Towho='0', Canskip=0, Content1='Tap Level up'))
+    g.append(row(32, 104, 104, '1014', DIALOGUE, guide, text(37022, 'A stronger hero helps in every stage.', '更强的英雄在每一关都能帮上忙。'),
+                 Canskip=0))
+    g.append(row(1014, 104, 104, '1015', STORY, '14002', text(37023, 'Specials clear whole rows.', '特殊元素能消除整行。'),
+                 Canskip=0))
+    g.append(row(1015, 104, 104, '1016', CARD, '2:203001',
                  text(37005, 'The hammer clears any object. Use it when you are stuck.', '锤子可以消除任意物体，卡关时使用它。'),
+                 Canskip=0))
+    # The last run saves "finished" as soon as it shows, so a skipped end stays finished.
+    g.append(row(1016, 105, -1, '1017', DIALOGUE, guide, text(37024, 'You are ready. Have fun!', '你已经准备好了，玩得开心！'),
                  IsRecord=1))
+    g.append(row(1017, 105, -1, '-1', DIALOGUE, player, text(37025, 'See you at the brook!', '小溪见！')))
     # Feature tutorials share the table; their typeIDs never match the newcomer progress.
-    g.append(row(2001, 100, 100, '2002', 2, '1:card_change_bt',
+    g.append(row(2001, 100, 100, '2002', HIGHLIGHT, '1:card_change_bt',
                  text(37011, 'You have a new hero. Change your battle hero here.', '你有了新英雄，在这里更换出战英雄。'),
                  Towho='0', IsRecord=''))
-    g.append(row(2002, 100, 100, '-1', 2, '1:change_card', text(37012, 'Pick this hero.', '选择这位英雄。'),
+    g.append(row(2002, 100, 100, '-1', HIGHLIGHT, '1:change_card', text(37012, 'Pick this hero.', '选择这位英雄。'),
                  Towho='0', IsRecord='change_card', Content1='Pick a hero'))
-    g.append(row(2101, 101, 101, '-1', 2, '1:item_lock_1',
+    g.append(row(2101, 101, 101, '-1', HIGHLIGHT, '1:item_lock_1',
                  text(37013, 'Boosters help before a stage starts. Pick one here.', '开局道具能在关卡开始前帮忙，在这里选择。'),
                  Towho='0', IsRecord='stage_use_item'))
+    # Stage 1's guided swaps: cells of its map that match on any seed (columns from the left,
+    # rows from the top); each swap moves on once its turn has settled.
+    g.append(row(3001, 102, 102, '3002', DIALOGUE, guide, text(37026, 'Swap two neighbours to line up three.', '交换相邻的两个元素，连成三个。'),
+                 IsRecord=''))
+    g.append(row(3002, 102, 102, '3003', SWAP, '1_7_2_7', text(37027, 'Drag this one to the right.', '把它向右拖。'),
+                 Towho='0', IsRecord=''))
+    g.append(row(3003, 102, 102, '3004', SWAP, '6_9_7_9', text(37028, 'Once more, here.', '再来一次，在这里。'),
+                 Towho='0', IsRecord=''))
+    g.append(row(3004, 102, 102, '3005', HIGHLIGHT, '1:battle_sp_elem',
+                 text(37029, 'Clears fill the hero gauge; a full gauge drops a bomb.', '消除会填满英雄能量，满了会落下炸弹。'),
+                 Towho='0', IsRecord=''))
+    g.append(row(3005, 102, 102, '-1', HIGHLIGHT, '1:item_bg203001',
+                 text(37030, 'Props help when you are stuck. Now clear the targets!', '卡关时用道具帮忙。现在去完成目标吧！'),
+                 Towho='0', IsRecord=''))
     write('config/NewcomerGuideConfig.json', 'ListNewcomerGuideConfigModel', g)
     write('config/GuideIndexConfig.json', 'ListGuideIndexConfigModel', [
         {'Id': 1, 'Type': 'partner_num', 'Value': 2, 'Index': 2001},
         {'Id': 2, 'Type': 'stage_use_item', 'Value': 4, 'Index': 2101},
+        {'Id': 3, 'Type': 'point_battle', 'Value': 1, 'Index': 3001},
     ])
 
 

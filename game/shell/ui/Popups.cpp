@@ -187,7 +187,7 @@ void tipsBan(std::optional<std::string> message)
     });
 }
 
-void tipsPanle(std::string question, std::function<void(bool)> onAnswer, bool transparentMask)
+void tipsPanle(std::string question, std::function<void(bool)> onAnswer, bool transparentMask, int z)
 {
     platform::Scene* scene = runningScene();
     if (!scene || !onAnswer || isShown(*scene, popupTag::tipsPanle))
@@ -223,7 +223,7 @@ void tipsPanle(std::string question, std::function<void(bool)> onAnswer, bool tr
         (*answer)(false);
     }, true);
 
-    show(*scene, frame.node, C_::tiers::itemTips, popupTag::tipsPanle);
+    show(*scene, frame.node, z, popupTag::tipsPanle);
     if (transparentMask && frame.mask)
         frame.mask->setBackGroundColorType(pui::BackGroundColorType::None);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <variant>
 
+#include "game/shell/Constants.h"
 #include "game/shell/ValueFwd.h"
 #include "game/shell/ui/ProgressionServices.h"
 #include "platform/core/Geometry.h"
@@ -34,7 +35,9 @@ void tipsBan(std::optional<std::string> text = std::nullopt);
 
 /// Asks a question; onAnswer (required) hears true after confirm, false after cancel, each time
 /// after the dialog is gone. A tap on the mask does nothing. transparentMask: no background.
-void tipsPanle(std::string text, std::function<void(bool)> onAnswer, bool transparentMask = false);
+/// z: the question's tier on the scene (the item-tips tier unless it must stand above another).
+void tipsPanle(std::string text, std::function<void(bool)> onAnswer, bool transparentMask = false,
+    int z = C_::tiers::itemTips);
 
 /// Shows received items: a list of {id, num} records in order, or an object of such records by
 /// item id. It only shows: callers grant the items themselves, shown or not. A tap on the mask
