@@ -296,10 +296,15 @@ void eliminateGmaeScene::delay(double seconds, std::function<void()> fn)
 
 void eliminateGmaeScene::cancelUseItem(bool flag)
 {
-    (void)flag;
-    Log::i("battle: props come later; the aim is given up");
+    for (const char* name : {"guide_mask", "guide_finger"})
+        removeChildByName(name);
+    _fingerGuide = nullptr;
     _curUseId.reset();
-    setState(gs::nor);
+    // Only an aim given up goes back to nor: the tutorial's swap hands back in mid-clear.
+    if (flag)
+        setState(gs::nor);
+    if (_eliminateView)
+        _eliminateView->cancelUseItem();
 }
 
 } // namespace battle

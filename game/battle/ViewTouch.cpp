@@ -242,9 +242,9 @@ std::optional<bool> eliminateView::changeElem(int x1, int y1, int x2, int y2, bo
             if (board::grid* b = elemAt(x2, y2))
                 b->isOnMOve_ = false;
             changeEndEvent(x1, y1, x2, y2, true);
-            if (tut.isOnGuide() && _gameScene) {
+            if (tut.isOnGuide() && callFuncObj) {
                 tut.showMask();
-                _gameScene->cancelUseItem(false);
+                callFuncObj->cancelUseItem(false);
                 tut.next();
             }
             return;
@@ -256,10 +256,10 @@ std::optional<bool> eliminateView::changeElem(int x1, int y1, int x2, int y2, bo
             _data->deductStep();
             if (_curOlayMoveDis) {
                 _curOlayMoveDis.reset();
-                if (tut.isOnGuide() && _gameScene) {
+                if (tut.isOnGuide() && callFuncObj) {
                     tut.showMask();
-                    _gameScene->cancelUseItem(false);
-                    _gameScene->_needChangeGuide = true;
+                    callFuncObj->cancelUseItem(false);
+                    callFuncObj->_needChangeGuide = true;
                 }
             }
             return;

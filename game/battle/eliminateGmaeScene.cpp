@@ -160,8 +160,10 @@ void eliminateGmaeScene::addListeners()
     auto& bus = *game::eventMgr::getInstance();
     m_listeners.push_back(bus.add("updateItemEndEvent", [this](const game::EventArgs&) { createItemView(); }));
     m_listeners.push_back(bus.add("guideFuncEnd", [this](const game::EventArgs&) { guideFuncEnd(); }));
-    m_listeners.push_back(bus.add("trigger_guide",
-        [](const game::EventArgs&) { Log::i("battle: the tutorial's forced swap comes with the battle tutorial"); }));
+    m_listeners.push_back(bus.add("trigger_guide", [this](const game::EventArgs& a) {
+        if (const auto* request = a.get<game::Value>(0))
+            trigger_guide(*request);
+    }));
 }
 
 void eliminateGmaeScene::removeListeners()

@@ -220,6 +220,9 @@ public:
     /// Boosters flying now.
     int flightsInAir() const { return m_flights; }
     void cancelUseItem(bool flag);
+    /// The tutorial's forced swap {type "elimin", x, y, tx, ty}: the board's masks, the hint and
+    /// a finger moving between the two cells; the view hands back once the swap is made.
+    void trigger_guide(const game::Value& request);
 
     // --- accessors ---
     board::eliminateData* data() const { return _eliminateData.get(); }
@@ -262,6 +265,8 @@ public:
     platform::ui::Text* _stepTx = nullptr;
     platform::ui::Text* _stageTime = nullptr;
     platform::Node* downBg = nullptr;
+    /// The tutorial's finger over a forced swap, while it shows.
+    platform::Node* _fingerGuide = nullptr;
     platform::ui::RadialProgress* award_loading = nullptr;
     platform::Node* loadingEff = nullptr;
     platform::ui::Widget* stopBt = nullptr;

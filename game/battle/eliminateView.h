@@ -61,6 +61,11 @@ public:
     void updateGameState(int state, std::optional<int> itemId = std::nullopt, eliminateGmaeScene* scene = nullptr);
     void stopIdleAc();
     void idleRemindAction(const board::IdleHint& hint);
+    /// The tutorial's forced swap from (x, y) to (tx, ty) in direction dir: masks on every other
+    /// cell (clear where the swap clears), only a drag that way swaps.
+    void createMask_guide(int x, int y, int tx, int ty, int dir, eliminateGmaeScene& scene);
+    /// Drops the masks of maskList.
+    void cancelUseItem();
     /// Draws the model's motion: called by the scene after every fall-driver step.
     void syncFrame();
 
@@ -101,6 +106,9 @@ public:
     std::optional<double> _curPX, _curPY;
     std::optional<std::pair<int, int>> _curPickOnPos;
     std::optional<int> _curOlayMoveDis;
+    /// The scene that laid the tutorial's masks; the swap's end hands the tutorial back to it.
+    eliminateGmaeScene* callFuncObj = nullptr;
+    std::vector<std::weak_ptr<platform::Node>> maskList;
 
     static constexpr float kBadgeZ = 19.5f;
 

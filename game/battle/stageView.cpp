@@ -85,10 +85,10 @@ void stageView::startFeatureGuides()
     auto& newcomer = eliminateGmaeScene::newcomer();
     auto& feature = eliminateGmaeScene::tutorial();
     const long long heroes = game::qz.G_hero ? static_cast<long long>(game::qz.G_hero->getHaveHeroNum()) : 0;
-    if (newcomer.judgeIsCanFuncGuide(std::string(game::C_::funcGuideType::change_card))
+    if (newcomer.judgeIsCanFuncGuide(std::string(C_::funcGuideType::change_card))
         && feature.judgeTrigger(heroes, "partner_num"))
         feature.startGide();
-    if (newcomer.judgeIsCanFuncGuide(std::string(game::C_::funcGuideType::stage_use_item))
+    if (newcomer.judgeIsCanFuncGuide(std::string(C_::funcGuideType::stage_use_item))
         && feature.judgeTrigger(game::stageData::getInstance()->getCurStage(), "stage_use_item"))
         feature.startGide();
 }

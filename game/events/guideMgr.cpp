@@ -77,6 +77,7 @@ void guideMgr::applyProgress(const Value& reply)
         }
     if (!curGuideId) {
         Log::i("tutorial: progress %d has no row; the tutorial stays off", serverGuideId);
+        qz.isGuide = false;
         return;
     }
     m_ended = false;

@@ -165,7 +165,8 @@ TEST_F(HubTest, SignedInTodayOrInTheTutorialOpensNoSignIn)
     enterHub();
     reply(242, ok(Value{{"val", 1}})); // a tutorial step of the table
     EXPECT_TRUE(qz.isGuide);
-    EXPECT_EQ(hub->getChildByName("guideMask"), nullptr) << "no mask that nothing would lift";
+    ASSERT_NE(hub->getChildByName("guideMask"), nullptr) << "the tutorial's mask is laid over the hub";
+    EXPECT_EQ(hub->getChildByName("guideMask")->getLocalZOrder(), C_::tiers::guide);
     G_event->send("initServerEnd");
     runFor(2.0);
     EXPECT_TRUE(hub->isStarted());
