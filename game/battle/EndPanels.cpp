@@ -501,15 +501,10 @@ void eliminateGmaeScene::onNotRecPanel()
 
 void eliminateGmaeScene::loseExit()
 {
-    // The tutorial's first stage, lost: the tutorial resumes at its retry row once back on the hub.
-    if (game::qz.isGuide && game::stageData::getInstance()->getCurStage() == 1) {
-        newcomer().changeGuideId(24);
-        exitGame();
-        return;
-    }
     // One question, one retry panel: taps while 156 is awaited send nothing more.
     if (m_retryAsked)
         return;
+    // The tutorial's first stage, lost: the tutorial resumes at its retry row once back on the hub.
     if (game::qz.isGuide && game::stageData::getInstance()->getCurStage() == 1) {
         m_retryAsked = true;
         newcomer().changeGuideId(24);
