@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/battle/eliminateGmaeScene.h"
+#include "game/battle/stageView.h"
 #include "game/events/guideRows.h"
 #include "game/layers/base_layer.h"
 #include "game/progression/heroData.h"
@@ -474,7 +475,9 @@ void guideView::layerEndEvent(const std::string& target, const std::string& styl
     } else if (target == "upLv_card") {
         control = layerNode(C_::layerName::card, "up_lv_bt");
     } else if (target == "change_card") {
-        control = layerNode(C_::layerName::stage, "change_card");
+        auto it = qz.layers.find(C_::layerName::stage);
+        if (auto* stage = it == qz.layers.end() ? nullptr : dynamic_cast<battle::stageView*>(it->second.get()))
+            control = stage->getChangCardNode();
     }
     if (!control) {
         Log::i("tutorial: row %d: no control \"%s\" came with its layer", m_rowId, target);

@@ -1,6 +1,7 @@
 #include "game/start/ProgressionRecords.h"
 
 #include "game/events/activityMgr.h"
+#include "game/events/guideFunMgr.h"
 #include "game/events/guideMgr.h"
 #include "game/link/Proto.h"
 #include "game/progression/ProgressionHooks.h"
@@ -105,7 +106,10 @@ void installProgressionHubHooks()
             if (qz.G_guide)
                 qz.G_guide->click_fail_button();
         },
-        .guideFunClick = {},
+        .guideFunClick = [] {
+            if (qz.G_guideFunc)
+                qz.G_guideFunc->click_button();
+        },
     });
 }
 
