@@ -7,7 +7,6 @@
 #include "game/board/BoardConstants.h"
 #include "game/battle/eliminateGmaeScene.h"
 #include "game/battle/eliminateView.h"
-#include "game/board/eliminateData.h"
 #include "game/progression/stageData.h"
 #include "game/scenes/MainScene.h"
 #include "game/layers/SceneAndLayerMgr.h"
@@ -35,8 +34,7 @@ void scheduleBot(const std::string& modeName, std::vector<platform::TimerHandle>
     const auto mode = battle::botModeFromName(modeName);
     auto random = std::make_shared<platform::Random>(director.getRandomStream("bot"));
     auto busyFrames = std::make_shared<int>(0);
-    auto tutorialFrames = std::make_shared<int>(0);
-    timers.push_back(scheduler.schedule([mode, random, busyFrames, tutorialFrames](float) {
+    timers.push_back(scheduler.schedule([mode, random, busyFrames](float) {
         auto* scene = runningBattle();
         if (!scene || !mode || platform::Director::getInstance().getTouchDispatcher().isTouchActive())
             return;
@@ -47,22 +45,6 @@ void scheduleBot(const std::string& modeName, std::vector<platform::TimerHandle>
             return;
         }
         *busyFrames = 0;
-        // A battle tutorial takes the board: the bot makes its forced swaps and taps its steps on.
-        if (battle::eliminateGmaeScene::tutorial().isOnGuide()) {
-            const auto* view = scene->view();
-            if (view && view->_curOlayMoveDis && scene->data()) {
-                const auto hint = scene->data()->getIdleInfo();
-                const int d = *view->_curOlayMoveDis;
-                const int dx = (d == board::elmeChange::right) - (d == board::elmeChange::left);
-                const int dy = (d == board::elmeChange::down) - (d == board::elmeChange::up);
-                battle::queueMove(*scene, battle::BotMove{hint.x, hint.y, hint.x + dx, hint.y + dy, false});
-            } else if (++*tutorialFrames % 60 == 0) {
-                auto& d = platform::Director::getInstance();
-                d.queueTouch(platform::TouchPhase::Began, {20, 20});
-                d.queueTouch(platform::TouchPhase::Ended, {20, 20});
-            }
-            return;
-        }
         if (const auto move = battle::pickMove(*scene, *mode, *random)) {
             Log::d("--bot: %d,%d -> %d,%d%s", move->x1, move->y1, move->x2, move->y2, move->tap ? " tap" : "");
             battle::queueMove(*scene, *move);

@@ -25,6 +25,18 @@ std::optional<BotMove> pickMove(eliminateGmaeScene& scene, BotMode mode, platfor
     if (!data)
         return std::nullopt;
     const eliminateView* view = scene.view();
+    // A battle tutorial holds the board: its forced swap is the only move, and a tap moves its
+    // other steps on.
+    if (eliminateGmaeScene::tutorial().isOnGuide()) {
+        if (view && view->_curOlayMoveDis) {
+            const auto hint = data->getIdleInfo();
+            const int d = *view->_curOlayMoveDis;
+            const int dx = (d == board::elmeChange::right) - (d == board::elmeChange::left);
+            const int dy = (d == board::elmeChange::down) - (d == board::elmeChange::up);
+            return BotMove{hint.x, hint.y, hint.x + dx, hint.y + dy, false};
+        }
+        return BotMove{1, 1, 1, 1, true};
+    }
     board::PlatformRandom stream(random);
     return board::pickMove(*data, mode, stream, [view](const board::grid& a, const board::grid& b) {
         return view && view->canSwapPair(&a, &b, board::gameState::nor);

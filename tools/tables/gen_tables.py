@@ -434,7 +434,6 @@ def gen_tutorial():
     write('config/GuideIndexConfig.json', 'ListGuideIndexConfigModel', [
         {'Id': 1, 'Type': 'partner_num', 'Value': 2, 'Index': 2001},
         {'Id': 2, 'Type': 'stage_use_item', 'Value': 4, 'Index': 2101},
-        {'Id': 3, 'Type': 'point_battle', 'Value': 1, 'Index': 3001},
     ])
 
 

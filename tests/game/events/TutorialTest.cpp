@@ -64,6 +64,10 @@ protected:
         host = std::make_shared<HubStandIn>(*scene);
         guideMgr::setHost(host);
         m_index = *cfg.getAllData(cfg.fileName.guideFuncConfig);
+        // Stage 1's guided swaps as a battle tutorial.
+        Value index = m_index;
+        index.push_back(Value{{"Id", 99}, {"Type", "point_battle"}, {"Value", 1}, {"Index", 3001}});
+        cfg.setTable(cfg.fileName.guideFuncConfig, index);
         // The hub's start button, which the tutorial highlights.
         startBt = platform::ui::Button::create();
         startBt->setContentSize({200, 80});
