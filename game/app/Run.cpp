@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "game/app/ScriptedTap.h"
+#include "game/battle/eliminateGmaeScene.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/progression/stageData.h"
 #include "game/progression/player.h"
@@ -204,6 +205,8 @@ void logClosingLine()
         where = "the hub";
     else if (dynamic_cast<logoScene*>(scene))
         where = "the login";
+    else if (dynamic_cast<battle::eliminateGmaeScene*>(scene))
+        where = "the battle";
     else if (scene)
         where = scene->getName().empty() ? "an unnamed scene" : scene->getName();
     const bool hasPlayer = qz.G_player && qz.G_player->getId() != Value(0);

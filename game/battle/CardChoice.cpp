@@ -42,7 +42,8 @@ std::optional<RewardCard> cardById(int id)
 
 std::string clockText(long long seconds)
 {
-    char buf[16];
+    seconds = std::max(seconds, 0LL);
+    char buf[32]; // room for any long long, as the compiler checks
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
     return buf;
 }

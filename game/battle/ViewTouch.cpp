@@ -5,6 +5,7 @@
 #include "game/battle/eliminateView.h"
 #include "game/board/eliminateData.h"
 #include "game/board/eliminateLogic.h"
+#include "game/shell/Log.h"
 #include "game/shell/ui/UiKit.h"
 #include "platform/armature/Armature.h"
 #include "platform/scene/ActionComposites.h"
@@ -203,6 +204,8 @@ std::optional<bool> eliminateView::changeElem(int x1, int y1, int x2, int y2, bo
     e1->stopIdleAction(*_data);
     e2->stopIdleAction(*_data);
     onMoveing = true;
+    if (!back)
+        Log::d("battle: swap %d,%d with %d,%d", x1, y1, x2, y2);
     e1->hideNumNode();
     e2->hideNumNode();
     const board::eliminateData::SwapPos pos{x1, y1, x2, y2};
@@ -251,6 +254,7 @@ std::optional<bool> eliminateView::changeElem(int x1, int y1, int x2, int y2, bo
         }
         const bool portal = _data->globals.isHavePortAction;
         if (!portal && _data->changeElemEvent(pos, true)) {
+            Log::d("battle: swap %d,%d with %d,%d matched", x1, y1, x2, y2);
             stopIdleAc();
             changeEndEvent(x1, y1, x2, y2, false);
             _data->deductStep();
@@ -264,6 +268,7 @@ std::optional<bool> eliminateView::changeElem(int x1, int y1, int x2, int y2, bo
             }
             return;
         }
+        Log::d("battle: swap %d,%d with %d,%d goes back", x1, y1, x2, y2);
         m_backUndoesModel = !portal;
         changeElem(x1, y1, x2, y2, true);
     });

@@ -322,12 +322,22 @@ void MainSceneUILayer::setupTown()
         scroll->setInnerContainerSize(content->getContentSize());
         scroll->setPositionX((visible.width - content->getContentSize().width) / 2);
         scroll->setDirection(platform::ui::ScrollView::Direction::None);
+        showNode(find("left"), false);
+        showNode(find("right"), false);
         return;
     }
     scroll->setContentSize(visible);
     scroll->setDirection(platform::ui::ScrollView::Direction::Horizontal);
     scroll->jumpToPercentHorizontal(kTownStartPercent);
-    scroll->addEventListener([w](platform::ui::ScrollView& sender, platform::ui::ScrollView::EventType type) {
+    // The arrows at the screen's edges say there is more town that way; each hides at its end.
+    platform::Node* left = find("left");
+    platform::Node* right = find("right");
+    auto showArrows = [left, right, w](float x) {
+        showNode(left, x < -1.0f);
+        showNode(right, x > -(w - 2.0f));
+    };
+    showArrows(scroll->getInnerContainerPosition().x);
+    scroll->addEventListener([w, showArrows](platform::ui::ScrollView& sender, platform::ui::ScrollView::EventType type) {
         if (type != platform::ui::ScrollView::EventType::ContainerMoved)
             return;
         if (qz.isGuide) {
@@ -337,6 +347,7 @@ void MainSceneUILayer::setupTown()
         auto pos = sender.getInnerContainerPosition();
         if (pos.x < -(w - 1.0f))
             sender.setInnerContainerPosition({-(w - 1.0f), pos.y});
+        showArrows(sender.getInnerContainerPosition().x);
     });
 }
 

@@ -325,6 +325,23 @@ TEST_F(HubTest, FeatureButtonsOpenTheirLayersAndTheDrawerToggles)
     EXPECT_FALSE(ui("right_up_bg")->isVisible());
 }
 
+TEST_F(HubTest, TheTownsArrowsShowWhereItScrollsAndHideAtItsEnds)
+{
+    qz.onNotNetState = true;
+    enterHub();
+    auto* scroll = dynamic_cast<platform::ui::ScrollView*>(ui("ScrollView"));
+    ASSERT_NE(scroll, nullptr);
+    struct Case {
+        float percent;
+        bool left, right;
+    };
+    for (const Case& c : {Case{0.0f, false, true}, Case{50.0f, true, true}, Case{100.0f, true, false}}) {
+        scroll->jumpToPercentHorizontal(c.percent);
+        EXPECT_EQ(ui("left")->isVisible(), c.left) << "at " << c.percent << "%";
+        EXPECT_EQ(ui("right")->isVisible(), c.right) << "at " << c.percent << "%";
+    }
+}
+
 class WideHubTest : public HubTest {
 protected:
     WideHubTest() : HubTest(platform::testing::HarnessOptions{.frameSize = {2800.0f, 640.0f}}) {}
@@ -338,6 +355,8 @@ TEST_F(WideHubTest, ATownNarrowerThanTheScreenIsCentredAndDoesNotScroll)
     EXPECT_EQ(scroll->getDirection(), platform::ui::ScrollView::Direction::None);
     const float visible = platform::Director::getInstance().getVisibleSize().width;
     EXPECT_NEAR(scroll->getPositionX(), (visible - scroll->getContentSize().width) / 2, 0.5);
+    EXPECT_FALSE(ui("left")->isVisible());
+    EXPECT_FALSE(ui("right")->isVisible());
 }
 
 } // namespace

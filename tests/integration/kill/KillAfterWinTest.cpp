@@ -64,8 +64,9 @@ protected:
         std::filesystem::create_directories(m_dir / "config");
 
         // Debug level: the server logs every message it serves, which is how reports are counted.
+        // New players start past the tutorial, whose mask would take the stage panel's taps.
         ASSERT_TRUE(m_server.start({LUMBROOK_SERVER_BIN, "--listen", "127.0.0.1:0", "--db", db().string(),
-                                    "--log-level", "debug"},
+                                    "--log-level", "debug", "--guide-start", "-1"},
                                    {}, m_dir / "server.log"));
         const std::regex listening(R"(listening on 127\.0\.0\.1:(\d+))");
         const auto end = std::chrono::steady_clock::now() + kServerStart;

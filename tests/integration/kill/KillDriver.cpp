@@ -8,8 +8,9 @@
 //           reported), lets the report reach the server and dies of SIGKILL before any answer
 //           is read;
 //   stored  the same, but dies between storing the win and reporting it;
-//   Battle  starts the current stage from the hub's stage panel, lets the bot win the real
-//           battle, and dies of SIGKILL once the reward panel has sent the report;
+//   Battle  closes what opens over the hub by itself, starts the current stage from the hub's
+//           stage panel, lets the bot win the real battle, and dies of SIGKILL once the reward
+//           panel has sent the report;
 //   login   prints where the player stands ("killtest: stage N, stored win S") and exits 0.
 // The storage is the game's own, under LUMBROOK_DATA_DIR. Exit 1 when the hub's start step
 // never ran within the game time.
@@ -129,7 +130,8 @@ void playTheHub()
     }
     g_script.stage = records->getCurStage();
     if (g_script.mode == Mode::Battle) {
-        if (!press("start_bt"))
+        // A player past the tutorial finds the day's sign-in open over the hub: closed first.
+        if (!press("start_bt") && !press("exit_bt"))
             press("start_game_bt");
         return;
     }

@@ -3,11 +3,14 @@
 # twice (a new guest registers, then logs in), the hub is reached (its log line) and a shot of
 # the window is not blank; Escape opens the quit question (the window changes); closing the
 # window ends the game with its closing line.
-# usage: window_run.sh GAME SERVER WORKDIR
+# With "battle": stage 1 opens (--stage 1) and the mouse drags one cell half a cell onto its
+# neighbour; the swap's log line and a changed board prove the window's input reaches the board.
+# usage: window_run.sh GAME SERVER WORKDIR [hub|battle]
 set -eu
 game=$1
 server=$2
 work=$3
+mode=${4:-hub}
 here=$(dirname "$0")
 for tool in Xvfb xdotool import convert compare; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing (scripts/install-deps installs it)"; exit 77; }
@@ -30,9 +33,6 @@ done
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 
-HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy \
-  "$game" --server "127.0.0.1:$port" --seed 7 --log-level debug >"$work/game.log" 2>&1 &
-game_pid=$!
 
 fail() {
   echo "$1"
@@ -54,6 +54,62 @@ shot() {
   import -window root "$work/$1.png"
   convert "$work/$1.png" -format %k info:
 }
+# Runs the game in the background with the given arguments, its log in $work/game.log.
+launch() {
+  HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy \
+    "$game" "$@" --log-level debug >"$work/game.log" 2>&1 &
+  game_pid=$!
+}
+# Closes the window (SDL makes a TERM its quit) and checks the game's status and closing line.
+close() {
+  kill -TERM "$game_pid"
+  i=0
+  while kill -0 "$game_pid" 2>/dev/null; do
+    i=$((i + 1))
+    [ "$i" -le 50 ] || fail "the game did not close on a TERM"
+    sleep 0.1
+  done
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || fail "the game quit with status $status"
+  tail -n 1 "$work/game.log" | grep -q "$1" || fail "no closing line '$1'"
+}
+
+if [ "$mode" = battle ]; then
+  # Stage 1 of seed 1 deals the board that the headless runs deal; its first match is the orange
+  # at 6,7 dragged right onto the red at 7,7. Cells are 64 points from (280, 32), rows down.
+  launch --stage 1 --seed 1 --server 127.0.0.1:9
+  await "非死地图" 15
+  window=$(xdotool search --sync --name '^Lumbrook$' | head -n 1)
+  sleep 2.5 # the start banner
+  # The board takes no drag before the banner is gone, which a loaded machine may delay: the
+  # drag is tried again, the board shot again before it, until the swap starts.
+  tries=0
+  until grep -q "battle: swap 6,7 with 7,7" "$work/game.log"; do
+    tries=$((tries + 1))
+    [ "$tries" -le 10 ] || fail "ten drags and no swap"
+    shot before >/dev/null
+    xdotool mousemove --window "$window" 632 448 mousedown 1
+    sleep 0.1
+    for dx in 10 20 30 40; do
+      xdotool mousemove --window "$window" $((632 + dx)) 448
+      sleep 0.05
+    done
+    xdotool mouseup 1
+    sleep 1
+  done
+  await "battle: swap 6,7 with 7,7 matched" 5
+  sleep 1
+  shot after >/dev/null
+  changed=$(compare -metric AE -crop 576x576+280+32 "$work/before.png" "$work/after.png" null: 2>&1 || true)
+  [ "${changed%%.*}" -gt 2000 ] || fail "the swap changed $changed pixels of the board"
+  close "run ended in the battle"
+  echo "the mouse's swap matched and changed $changed pixels of the board; the window closed with the closing line"
+  exit 0
+fi
+
+launch --server "127.0.0.1:$port" --seed 7
 
 await "连接成功" 10
 window=$(xdotool search --sync --name '^Lumbrook$' | head -n 1)
@@ -77,17 +133,6 @@ shot question >/dev/null
 changed=$(compare -metric AE "$work/hub.png" "$work/question.png" null: 2>&1 || true)
 [ "${changed%%.*}" -gt 10000 ] || fail "Escape changed $changed pixels: no quit question?"
 # The question lies under the tutorial's mask in a new player's hub, so the window is closed
-# instead (SDL makes a TERM its quit).
-kill -TERM "$game_pid"
-i=0
-while kill -0 "$game_pid" 2>/dev/null; do
-  i=$((i + 1))
-  [ "$i" -le 50 ] || fail "the game did not close on a TERM"
-  sleep 0.1
-done
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the game quit with status $status"
-tail -n 1 "$work/game.log" | grep -q "run ended in the hub, player 1, stage 1" || fail "no closing line"
+# instead.
+close "run ended in the hub, player 1, stage 1"
 echo "hub shot of $colours colours; Escape changed $changed pixels; the window closed with the closing line"
