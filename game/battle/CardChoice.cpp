@@ -2,7 +2,6 @@
 // 10 s, the other two shown once the server named them, and all three for sale at the turned
 // card's price. The reward panel follows, whichever way the panel is left.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "game/battle/CardRules.h"
@@ -40,13 +39,6 @@ std::optional<RewardCard> cardById(int id)
     return rewardCard(game::cfg.getInfoById(game::cfg.fileName.rewardPool, game::Value(id)));
 }
 
-std::string clockText(long long seconds)
-{
-    seconds = std::max(seconds, 0LL);
-    char buf[32]; // room for any long long, as the compiler checks
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return buf;
-}
 } // namespace
 
 void eliminateGmaeScene::chooseAwardPanel_win()
@@ -84,7 +76,7 @@ void eliminateGmaeScene::chooseAwardPanel_win()
     auto text = game::ui::ttfLabel(24, game::getUITx("chooseOneAward").value_or("Choose one"), platform::Vec2{1.0f, 0.5f});
     text->setPosition(20, below);
     panel->addChild(text, 1, "chooseOneAward");
-    auto clock = game::ui::ttfLabel(24, clockText(kChooseSeconds), platform::Vec2{0.0f, 0.5f});
+    auto clock = game::ui::ttfLabel(24, game::get_counttime(kChooseSeconds), platform::Vec2{0.0f, 0.5f});
     clock->setPosition(30, below);
     panel->addChild(clock, 1, "chooseAwardTime");
     playEffById("10028");
