@@ -1,7 +1,8 @@
 #pragma once
 // The guest account kept on this device. The server issues one text that is both the account and
-// the password, so it is a secret: it lives only in the secure store, under "youkeAcc" and
-// "youkePass", and either copy logs in when the other cannot be read. An older build kept
+// the password, so it is a secret: it lives only in the secure store (which keeps each value in
+// two files), under "youkeAcc" and "youkePass", and either copy logs in when the other cannot be
+// read. An older build kept
 // "youkeAcc" in the plain store; load() moves that copy into the secure store and deletes the
 // plain one once the secure store keeps it on disk. Nothing here logs an account or a password.
 #include <optional>

@@ -14,12 +14,36 @@ std::unique_ptr<SecureStorage>& instance()
 
 } // namespace
 
+std::filesystem::path SecureStorage::copyFile(const std::filesystem::path& file)
+{
+    return file.parent_path() / (file.stem().string() + "-copy" + file.extension().string());
+}
+
 SecureStorage::SecureStorage(const std::filesystem::path& file)
     : m_kv(std::make_unique<detail::SqliteKv>(file, true, "secure storage"))
+    , m_copy(std::make_unique<detail::SqliteKv>(copyFile(file), true, "secure storage copy"))
 {
+    mendEachOther();
 }
 
 SecureStorage::~SecureStorage() = default;
+
+void SecureStorage::mendEachOther()
+{
+    // A file made anew after damage (or missing beside an older build's file) gets the values
+    // back from the other, so the next damage again finds a second copy.
+    for (const auto& key : m_copy->keys()) {
+        if (!m_kv->find(key)) {
+            if (const auto value = m_copy->find(key))
+                m_kv->set(key, *value);
+        }
+    }
+    for (const auto& key : m_kv->keys()) {
+        const auto value = m_kv->find(key);
+        if (value && m_copy->find(key) != value)
+            m_copy->set(key, *value);
+    }
+}
 
 SecureStorage& SecureStorage::getInstance()
 {
@@ -38,27 +62,35 @@ void SecureStorage::resetInstance()
 
 std::optional<std::string> SecureStorage::find(std::string_view key) const
 {
-    return m_kv->find(key);
+    if (auto value = m_kv->find(key))
+        return value;
+    return m_copy->find(key);
 }
 
 std::string SecureStorage::getString(std::string_view key) const
 {
-    return m_kv->find(key).value_or(std::string());
+    return find(key).value_or(std::string());
 }
 
 bool SecureStorage::setString(std::string_view key, std::string_view value)
 {
-    return m_kv->set(key, value);
+    const bool first = m_kv->set(key, value);
+    const bool second = m_copy->set(key, value);
+    if (!isPersistent())
+        return first || second;
+    return (first && m_kv->isPersistent()) || (second && m_copy->isPersistent());
 }
 
 bool SecureStorage::remove(std::string_view key)
 {
-    return m_kv->remove(key);
+    const bool first = m_kv->remove(key);
+    const bool second = m_copy->remove(key);
+    return first && second;
 }
 
 bool SecureStorage::isPersistent() const
 {
-    return m_kv->isPersistent();
+    return m_kv->isPersistent() || m_copy->isPersistent();
 }
 
 } // namespace platform

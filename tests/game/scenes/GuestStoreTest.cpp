@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 
 #include "ScenesTest.h"
 #include "game/link/Proto.h"
@@ -13,6 +12,7 @@
 #include "game/shell/ui/Popups.h"
 #include "game/shell/ServerConfig.h"
 #include "platform/net/FakeSocketFactory.h"
+#include "platform/testing/DamagedFile.h"
 #include "platform/ui/Text.h"
 #include "tests/support/SentFrames.h"
 
@@ -21,11 +21,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Damage { RandomBytes, Truncated, Empty, Directory, Symlink };
+using platform::testing::Damage;
+using platform::testing::damageFile;
+
+// Older: a build that kept the account in the plain store and only the password, in one file, in
+// the secure store. Current: both in the secure store, which keeps each in two files.
+enum class Layout { Older, Current };
 enum class Which { Plain, Secure };
 
 struct DamageCase {
     const char* name;
+    Layout layout;
     Which store;
     Damage damage;
 };
@@ -33,35 +39,6 @@ struct DamageCase {
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr const char* kGuest = "guest-4711";
-
-void damageFile(const fs::path& file, Damage damage)
-{
-    switch (damage) {
-    case Damage::RandomBytes: {
-        fs::remove(file);
-        std::mt19937 bytes(7);
-        std::ofstream out(file, std::ios::binary);
-        for (int i = 0; i < 8192; ++i)
-            out.put(static_cast<char>(bytes()));
-        break;
-    }
-    case Damage::Truncated:
-        // The header page stays, the pages of the table are cut away.
-        fs::resize_file(file, fs::file_size(file) / 2);
-        break;
-    case Damage::Empty:
-        fs::resize_file(file, 0);
-        break;
-    case Damage::Directory:
-        fs::remove(file);
-        fs::create_directory(file);
-        break;
-    case Damage::Symlink:
-        fs::remove(file);
-        fs::create_symlink(file.parent_path() / "gone" / "store.sqlite", file);
-        break;
-    }
-}
 
 class GuestStore : public testing::ScenesTest, public ::testing::WithParamInterface<DamageCase> {
 protected:
@@ -116,18 +93,17 @@ TEST_P(GuestStore, TheCopyInTheOtherStoreLogsIn)
     const auto dir = platform::Files::getDataDir();
     const fs::path plainFile = dir / platform::Storage::kFileName;
     const fs::path secureFile = dir / platform::SecureStorage::kFileName;
-    // Both files exist with content, as after some play; then one of them is damaged.
-    if (GetParam().store == Which::Plain) {
-        platform::Storage::getInstance().setString("isPlayBgMusic", "1");
+    // Both stores exist with content, as after some play; then one file is damaged.
+    platform::Storage::getInstance().setString("isPlayBgMusic", "1");
+    platform::SecureStorage::getInstance().setString("youkePass", kGuest);
+    if (GetParam().layout == Layout::Current)
         platform::SecureStorage::getInstance().setString("youkeAcc", kGuest);
-        platform::SecureStorage::getInstance().setString("youkePass", kGuest);
-    } else {
-        // An older build's layout: the account in the plain store, the password in the secure one.
+    else
         platform::Storage::getInstance().setString("youkeAcc", kGuest);
-        platform::SecureStorage::getInstance().setString("youkePass", kGuest);
-    }
     platform::Storage::resetInstance();
     platform::SecureStorage::resetInstance();
+    if (GetParam().layout == Layout::Older)
+        fs::remove(platform::SecureStorage::copyFile(secureFile));
     damageFile(GetParam().store == Which::Plain ? plainFile : secureFile, GetParam().damage);
 
     const auto frames = pressLogin();
@@ -137,33 +113,33 @@ TEST_P(GuestStore, TheCopyInTheOtherStoreLogsIn)
     EXPECT_EQ((*frames[0].body)["piAccount"], kGuest);
     EXPECT_EQ((*frames[0].body)["piPassword"], kGuest);
 
-    // The account is still on disk: the healthy copy untouched, or moved into a secure store
-    // that works again (an empty file is a new, empty store).
+    // The account is still on disk, in the secure store (in the file left healthy, or its copy
+    // made anew), and no longer in the plain one.
     platform::Storage::resetInstance();
     platform::SecureStorage::resetInstance();
-    if (GetParam().store == Which::Plain) {
-        EXPECT_EQ(platform::SecureStorage(secureFile).getString("youkeAcc"), kGuest);
-    } else {
-        const bool movedIntoSecure = GetParam().damage == Damage::Empty;
-        EXPECT_EQ(platform::Storage(plainFile).getString("youkeAcc"), movedIntoSecure ? "" : kGuest);
-        if (movedIntoSecure) {
-            EXPECT_EQ(platform::SecureStorage(secureFile).getString("youkeAcc"), kGuest);
-        }
+    EXPECT_EQ(platform::SecureStorage(secureFile).getString("youkeAcc"), kGuest);
+    if (GetParam().store != Which::Plain) {
+        EXPECT_EQ(platform::Storage(plainFile).getString("youkeAcc"), "");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, GuestStore,
-    ::testing::Values(DamageCase{"PlainRandomBytes", Which::Plain, Damage::RandomBytes},
-                      DamageCase{"PlainTruncated", Which::Plain, Damage::Truncated},
-                      DamageCase{"PlainEmpty", Which::Plain, Damage::Empty},
-                      DamageCase{"PlainDirectory", Which::Plain, Damage::Directory},
-                      DamageCase{"PlainSymlink", Which::Plain, Damage::Symlink},
-                      DamageCase{"SecureRandomBytes", Which::Secure, Damage::RandomBytes},
-                      DamageCase{"SecureTruncated", Which::Secure, Damage::Truncated},
-                      DamageCase{"SecureEmpty", Which::Secure, Damage::Empty},
-                      DamageCase{"SecureDirectory", Which::Secure, Damage::Directory},
-                      DamageCase{"SecureSymlink", Which::Secure, Damage::Symlink}),
+    ::testing::Values(DamageCase{"PlainRandomBytes", Layout::Current, Which::Plain, Damage::RandomBytes},
+                      DamageCase{"PlainTruncated", Layout::Current, Which::Plain, Damage::Truncated},
+                      DamageCase{"PlainEmpty", Layout::Current, Which::Plain, Damage::Empty},
+                      DamageCase{"PlainDirectory", Layout::Current, Which::Plain, Damage::Directory},
+                      DamageCase{"PlainSymlink", Layout::Current, Which::Plain, Damage::Symlink},
+                      DamageCase{"SecureRandomBytes", Layout::Current, Which::Secure, Damage::RandomBytes},
+                      DamageCase{"SecureTruncated", Layout::Current, Which::Secure, Damage::Truncated},
+                      DamageCase{"SecureEmpty", Layout::Current, Which::Secure, Damage::Empty},
+                      DamageCase{"SecureDirectory", Layout::Current, Which::Secure, Damage::Directory},
+                      DamageCase{"SecureSymlink", Layout::Current, Which::Secure, Damage::Symlink},
+                      DamageCase{"OlderSecureRandomBytes", Layout::Older, Which::Secure, Damage::RandomBytes},
+                      DamageCase{"OlderSecureTruncated", Layout::Older, Which::Secure, Damage::Truncated},
+                      DamageCase{"OlderSecureEmpty", Layout::Older, Which::Secure, Damage::Empty},
+                      DamageCase{"OlderSecureDirectory", Layout::Older, Which::Secure, Damage::Directory},
+                      DamageCase{"OlderSecureSymlink", Layout::Older, Which::Secure, Damage::Symlink}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class GuestSecret : public GuestStore {};
@@ -190,6 +166,7 @@ TEST_F(GuestSecret, ANewGuestWithNoStoreOnDiskIsToldProgressWillNotBeKept)
     platform::Storage::resetInstance();
     platform::SecureStorage::resetInstance();
     damageFile(dir / platform::SecureStorage::kFileName, Damage::Directory);
+    fs::create_directory(platform::SecureStorage::copyFile(dir / platform::SecureStorage::kFileName));
     const auto frames = pressLogin();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].idNumber(), Proto::login::touristRegister);

@@ -3,6 +3,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
+#include "platform/testing/DamagedFile.h"
 #include "platform/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -106,13 +107,15 @@ TEST_F(StorageTest, SecretsLiveApartInAnOwnerOnlyFile)
     ASSERT_TRUE(plain.setString("youkeAcc", "guest-1"));
     ::umask(oldMask);
 
-    struct stat st {};
-    ASSERT_EQ(::stat(secureFile().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    for (const auto& file : {secureFile(), SecureStorage::copyFile(secureFile())}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+        EXPECT_NE(fileBytes(file).find("s3cret-Guest-Pass"), std::string::npos) << file << ": the secret is not on disk";
+    }
 
     EXPECT_EQ(fileBytes(secureFile()).find("guest-1"), std::string::npos);
     EXPECT_EQ(fileBytes(plainFile()).find("s3cret-Guest-Pass"), std::string::npos);
-    EXPECT_NE(fileBytes(secureFile()).find("s3cret-Guest-Pass"), std::string::npos) << "the secret is not on disk";
     EXPECT_FALSE(plain.contains("youkePass"));
     EXPECT_FALSE(log.contains("s3cret"));
 
@@ -121,6 +124,37 @@ TEST_F(StorageTest, SecretsLiveApartInAnOwnerOnlyFile)
     EXPECT_TRUE(SecureStorage::getInstance().remove("youkePass"));
     // Deleted secrets are overwritten, not left in free pages.
     EXPECT_EQ(fileBytes(secureFile()).find("s3cret-Guest-Pass"), std::string::npos);
+    EXPECT_EQ(fileBytes(SecureStorage::copyFile(secureFile())).find("s3cret-Guest-Pass"), std::string::npos);
+}
+
+// Either of the secure store's two files can be damaged: the other keeps every secret, and a file
+// that can be made anew gets the secrets back.
+TEST_F(StorageTest, ASecretOutlivesDamageToEitherOfItsTwoFiles)
+{
+    using testing::Damage;
+    const fs::path files[] = {secureFile(), SecureStorage::copyFile(secureFile())};
+    for (const fs::path& damaged : files) {
+        for (Damage damage : {Damage::RandomBytes, Damage::Truncated, Damage::Empty, Damage::Directory, Damage::Symlink}) {
+            const std::string name = damaged.filename().string() + " damage " + std::to_string(static_cast<int>(damage));
+            fs::remove_all(m_dir);
+            ASSERT_TRUE(SecureStorage::getInstance().setString("youkePass", "s3cret-Guest-Pass")) << name;
+            ASSERT_TRUE(SecureStorage::getInstance().setString("youkeAcc", "s3cret-Guest-Pass")) << name;
+            SecureStorage::resetInstance();
+            testing::damageFile(damaged, damage);
+
+            LogCapture log;
+            log.expectError("secure storage");
+            SecureStorage& secure = SecureStorage::getInstance();
+            EXPECT_TRUE(secure.isPersistent()) << name;
+            EXPECT_EQ(secure.getString("youkePass"), "s3cret-Guest-Pass") << name;
+            EXPECT_EQ(secure.getString("youkeAcc"), "s3cret-Guest-Pass") << name;
+            EXPECT_FALSE(log.contains("s3cret")) << name;
+            if (damage == Damage::Empty) {
+                EXPECT_NE(fileBytes(damaged).find("s3cret-Guest-Pass"), std::string::npos) << name << ": not mended";
+            }
+            SecureStorage::resetInstance();
+        }
+    }
 }
 
 TEST_F(StorageTest, SecureFileLeftOpenToOthersIsClosedAgain)
@@ -139,9 +173,12 @@ TEST_F(StorageTest, UnusableFilesLogOnceAndKeepValuesForTheRun)
 {
     fs::create_directories(m_dir);
     const std::string garbage(4096, 'G');
-    std::ofstream(m_dir / "broken.sqlite", std::ios::binary) << garbage;
     fs::create_directories(m_dir / "target");
-    fs::create_symlink(m_dir / "target" / "elsewhere", m_dir / "link.sqlite");
+    // The secure store's copy is damaged alike, or it would keep the values on disk.
+    for (const auto& broken : {m_dir / "broken.sqlite", SecureStorage::copyFile(m_dir / "broken.sqlite")})
+        std::ofstream(broken, std::ios::binary) << garbage;
+    for (const auto& link : {m_dir / "link.sqlite", SecureStorage::copyFile(m_dir / "link.sqlite")})
+        fs::create_symlink(m_dir / "target" / "elsewhere", link);
     std::ofstream(m_dir / "not-a-dir") << "x";
 
     struct Case {
@@ -170,8 +207,9 @@ TEST_F(StorageTest, UnusableFilesLogOnceAndKeepValuesForTheRun)
             Storage store(c.file);
             check(store);
         }
+        // At most two lines per file: why it cannot be used, and that values stay in memory.
         EXPECT_GE(log.count(LogLevel::Error), 1u) << c.name;
-        EXPECT_LE(log.count(LogLevel::Error), 2u) << c.name;
+        EXPECT_LE(log.count(LogLevel::Error), c.secure ? 4u : 2u) << c.name;
     }
     EXPECT_EQ(fileBytes(m_dir / "broken.sqlite"), garbage) << "a damaged file is left as it was";
     EXPECT_FALSE(fs::exists(m_dir / "target" / "elsewhere"));
