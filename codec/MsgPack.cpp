@@ -386,7 +386,8 @@ bool Decoder::array(std::uint32_t n, Value& out, std::size_t depth)
     // Every element takes at least one byte.
     if (n > left())
         return fail("truncated value");
-    out = Value::array();
+    // Made from its type: Value::array() goes through the initializer-list constructor.
+    out = Value(Value::value_t::array);
     auto& items = out.get_ref<Value::array_t&>();
     items.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -437,7 +438,7 @@ bool Decoder::map(std::uint32_t n, Value& out, std::size_t depth)
     // Every entry takes at least two bytes.
     if (n > left() / 2)
         return fail("truncated value");
-    out = Value::object();
+    out = Value(Value::value_t::object);
     auto& entries = out.get_ref<Value::object_t&>();
     std::string other;
     for (std::uint32_t i = 0; i < n; ++i) {
