@@ -18,6 +18,7 @@
 #include "game/events/signInData.h"
 #include "game/events/taskData.h"
 #include "game/events/videoData.h"
+#include "game/events/worldBossData.h"
 #include "game/link/NetModule.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/link/VexsocketMgr.h"
@@ -25,6 +26,7 @@
 #include "game/progression/heroData.h"
 #include "game/progression/knapsackData.h"
 #include "game/progression/player.h"
+#include "game/progression/shopData.h"
 #include "game/progression/stageData.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/Registry.h"
@@ -56,7 +58,9 @@ public:
         start::installStartSteps();
         qz.initGameObj();
         reconnect();
-        // Every request a manager sends at start, with the id the server answers under.
+        // Every request a manager sends at start, then the later ones whose replies a manager
+        // handles, with the id the server answers under. New ones go at the end, so the picks
+        // of the corpus keep their handlers.
         const std::vector<std::function<void()>> starts = {
             [] { TurntableData::getInstance()->initServerData(); },
             [] { signInData::getInstance()->initServerData(); },
@@ -69,23 +73,37 @@ public:
             [] { heroData::getInstance()->initServerData(); },
             [] { player::getInstance()->initServerData(); },
             [] { stageData::getInstance()->initServerData(); },
+            [] { worldBossData::getInstance()->initServerData(); },
+            [] { worldBossData::getInstance()->getRankInfo_server({}); },
+            [] { shopData::getInstance()->initServerData(); },
+            [] { mailData::getInstance()->receiveMail(Value(1), {}); },
+            [] { mailData::getInstance()->receiveAllMails({}); },
+            [] { knapsackData::getInstance()->buyItemAndUse(itemIdMap::power_s); },
+            [] { stageData::getInstance()->buyItemAndUse(itemIdMap::power_s); },
+            [] { stageData::getInstance()->passFail(Value::array()); },
         };
         for (const auto& start : starts) {
             auto peer = m_sockets->getLastPeer();
             peer->clearReceived();
             start();
-            for (int id : sentIds(*peer))
+            const auto ids = sentIds(*peer);
+            m_silent += ids.empty() ? 1 : 0;
+            for (int id : ids)
                 m_handlers.push_back({id, start});
             // Answer them all, so no callback waits into the first input.
             for (int id : sentIds(*peer, false))
                 deliver(id, codec::encode(Value{{"retStatus", 0}}));
             m_harness.runFrames(1);
         }
-        // A set-up that found no requests would fuzz nothing: say so loudly.
-        if (m_handlers.size() < starts.size()) {
-            std::fprintf(stderr, "reply fuzz: only %zu handlers found\n", m_handlers.size());
+        // A request that sent nothing would fuzz nothing: say so loudly.
+        if (m_handlers.size() < starts.size() || m_silent > 0) {
+            std::fprintf(stderr, "reply fuzz: %zu handlers found, %d requests sent nothing\n", m_handlers.size(), m_silent);
             std::abort();
         }
+        // For writing seeds: which pick feeds which message.
+        if (std::getenv("LUMBROOK_FUZZ_LIST"))
+            for (std::size_t i = 0; i < m_handlers.size(); ++i)
+                std::fprintf(stderr, "pick %zu: message %d\n", i, m_handlers[i].id);
         m_harness.log().clear();
     }
 
@@ -168,6 +186,7 @@ private:
     std::vector<Handler> m_handlers;
     const codec::Bytes m_failed = codec::encode(Value{{"retStatus", 0}});
     int m_sequence = 1;
+    int m_silent = 0;
 };
 
 } // namespace
