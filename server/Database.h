@@ -13,16 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "server/StoreError.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace server {
 
 class Checkpointer;
-
-struct DbError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 /// One use of a cached statement. Resets it when it goes out of scope: a statement left on a
 /// row keeps its read transaction open after the request, which pins the connection to an

@@ -58,9 +58,9 @@ std::map<std::int64_t, std::int64_t> collected(const std::optional<Value>& body)
 
 } // namespace
 
-EventsService::EventsService(Database& db, ProgressionService& grants, const std::filesystem::path& resDir,
+EventsService::EventsService(PlayerStore& store, ProgressionService& grants, const std::filesystem::path& resDir,
     const StartTables& start, std::function<std::int64_t()> now)
-    : m_store(db)
+    : m_store(store)
     , m_grants(grants)
     , m_now(std::move(now))
     , m_dailyIds(start.dailyTasks)

@@ -18,7 +18,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/Database.h"
 #include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
 #include "server/StartTables.h"
@@ -36,7 +35,7 @@ public:
     /// Reads SignConfig, MailConfig, TaskConfig, CarnivalAward, VideoAward and Checkpoint under
     /// resDir/config; a missing table is logged and leaves what it feeds empty.
     /// The task lists are the start tables'; their rows come from TaskConfig.
-    EventsService(Database& db, ProgressionService& grants, const std::filesystem::path& resDir,
+    EventsService(PlayerStore& store, ProgressionService& grants, const std::filesystem::path& resDir,
         const StartTables& start, std::function<std::int64_t()> now);
 
     static bool serves(int id);
@@ -95,7 +94,7 @@ private:
     /// then opens the all-tasks tasks whose list is otherwise done.
     void count(std::int64_t p, std::int64_t type, const std::function<std::int64_t(const TaskRow&)>& amount);
 
-    PlayerStore m_store;
+    PlayerStore& m_store;
     ProgressionService& m_grants;
     std::function<std::int64_t()> m_now;
     std::map<int, Award> m_signDays;

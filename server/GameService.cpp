@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kCarnivalDays = 7;
-constexpr std::int64_t kCoinItem = 101002; // what the rich list counts
 constexpr std::size_t kMaxNameChars = 16;
 
 // Valid UTF-8 of 1..kMaxNameChars characters, none of them a control character.
@@ -70,33 +69,29 @@ Value listOr(const Value& obj, const char* key)
 
 namespace {
 
-GuestKey guestKeyFor(const Database& db, const std::optional<GuestKey>& given)
+GuestKey guestKeyFor(const std::optional<GuestKey>& given)
 {
     if (given)
         return *given;
-    std::string error;
-    const auto key = loadOrCreateGuestKey(db.path() + ".key", &error);
-    if (!key)
-        throw std::runtime_error(error); // Server::create reads the key first and reports this
-    return *key;
+    GuestKey key;
+    randombytes_buf(key.data(), key.size());
+    return key;
 }
 
 } // namespace
 
-GameService::GameService(Database& db, ServiceConfig config)
-    : m_db(db)
-    , m_store(db)
+GameService::GameService(PlayerStore& store, ServiceConfig config)
+    : m_store(store)
     , m_config(std::move(config))
-    , m_guestKey(guestKeyFor(db, m_config.guestKey))
-    , m_rankings(db, kCoinItem)
-    , m_progression(db, m_config.resDir, [this] { return now(); })
-    , m_events(db, m_progression, m_config.resDir, m_config.start, [this] { return now(); })
-    , m_stageLoop(db, m_progression, m_config.resDir, m_config.cardPick)
-    , m_ranks(db, m_rankings, m_progression, m_config.resDir, [this] { return now(); })
-    , m_turntable(db, m_progression, m_config.resDir, m_config.start.turntablePrizes, [this] { return now(); },
+    , m_guestKey(guestKeyFor(m_config.guestKey))
+    , m_progression(store, m_config.resDir, [this] { return now(); })
+    , m_events(store, m_progression, m_config.resDir, m_config.start, [this] { return now(); })
+    , m_stageLoop(store, m_progression, m_config.resDir, m_config.cardPick)
+    , m_ranks(store, m_progression, m_config.resDir, [this] { return now(); })
+    , m_turntable(store, m_progression, m_config.resDir, m_config.start.turntablePrizes, [this] { return now(); },
           [this](std::int64_t p, std::int64_t type, std::int64_t n) { m_events.countTask(p, type, n); })
-    , m_worldBoss(db, m_config.resDir, [this] { return now(); })
-    , m_shop(db, m_config.resDir, m_progression, [this] { return now(); })
+    , m_worldBoss(store, m_config.resDir, [this] { return now(); })
+    , m_shop(store, m_config.resDir, m_progression, [this] { return now(); })
 {
 }
 
@@ -150,7 +145,7 @@ Value GameService::handleOnce(Session& session, int id, int sequence, const std:
 Value GameService::inTransaction(int id, const std::function<Value()>& work)
 {
     try {
-        Transaction t(m_db);
+        PlayerStore::Transaction t(m_store);
         Value reply = work();
         t.commit();
         return reply;
@@ -293,7 +288,7 @@ Value GameService::finishLegacyLogin(Session& session, const LegacyLogin& login,
         return failReply("wrong account or password");
     }
     try {
-        Transaction t(m_db);
+        PlayerStore::Transaction t(m_store);
         m_store.rehashGuest(login.playerId, accountKey(login.text, m_guestKey), secretHash(login.text, m_guestKey));
         t.commit();
         logInfo("player " + std::to_string(login.playerId) + ": guest check moved to the keyed hash");

@@ -11,12 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "server/Accounts.h"
-#include "server/Database.h"
 #include "server/EventsService.h"
 #include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
 #include "server/RankService.h"
-#include "server/Rankings.h"
 #include "server/ShopService.h"
 #include "server/SocialVerifier.h"
 #include "server/StageLoopService.h"
@@ -39,7 +37,7 @@ struct Session {
 struct ServiceConfig {
     std::filesystem::path resDir; ///< design tables root (holds config/), for handlers that read them
     StartTables start = builtInStartTables();
-    std::optional<GuestKey> guestKey; ///< empty: read (or made) beside the database
+    std::optional<GuestKey> guestKey; ///< empty: a fresh key, good for this process only
     std::shared_ptr<SocialVerifier> verifier; ///< null: social login refused
     std::function<std::int64_t()> now;        ///< unix seconds; null: the system clock
     StageLoopService::Pick cardPick;          ///< the card choice's draws; null: random
@@ -47,7 +45,8 @@ struct ServiceConfig {
 
 class GameService {
 public:
-    GameService(Database& db, ServiceConfig config);
+    /// Every service reads and writes through store, which outlives this.
+    GameService(PlayerStore& store, ServiceConfig config);
     GameService(const GameService&) = delete;
     GameService& operator=(const GameService&) = delete;
 
@@ -112,11 +111,9 @@ private:
     Value inTransaction(int id, const std::function<Value()>& work);
     Value loggedIn(Session& session, std::int64_t player, const std::optional<Value>& body);
 
-    Database& m_db;
-    PlayerStore m_store;
+    PlayerStore& m_store;
     ServiceConfig m_config;
     GuestKey m_guestKey;
-    Rankings m_rankings;
     ProgressionService m_progression; // stage reports, items and heroes
     EventsService m_events;           // sign-in, mail, tasks, videos
     StageLoopService m_stageLoop;     // losses, continues, the share reward, the card choice

@@ -21,7 +21,6 @@ using rows::readTable;
 using rows::split;
 
 constexpr std::int64_t kEntryPower = 3;
-constexpr std::int64_t kCoinItem = 101002;
 constexpr std::int64_t kWinCoinRate = 100; // end score points per coin
 constexpr std::int64_t kMaxStageScore = 1000000;
 
@@ -48,8 +47,8 @@ Value* findCard(Value& heroes, std::int64_t id)
 
 } // namespace
 
-ProgressionService::ProgressionService(Database& db, const std::filesystem::path& resDir, std::function<std::int64_t()> now)
-    : m_store(db), m_now(std::move(now))
+ProgressionService::ProgressionService(PlayerStore& store, const std::filesystem::path& resDir, std::function<std::int64_t()> now)
+    : m_store(store), m_now(std::move(now))
 {
     if (auto rows = readTable(resDir, "ItemConfig.json", "ListItemConfigModel")) {
         for (const Value& r : *rows) {

@@ -15,7 +15,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/Database.h"
 #include "server/PlayerStore.h"
 
 namespace server {
@@ -24,7 +23,7 @@ class ProgressionService {
 public:
     /// Reads ItemConfig, Checkpoint, CardConfig and CardUnlock under resDir/config; a missing
     /// table is logged and leaves its messages refusing. now: unix seconds (null: the system clock).
-    ProgressionService(Database& db, const std::filesystem::path& resDir, std::function<std::int64_t()> now = {});
+    ProgressionService(PlayerStore& store, const std::filesystem::path& resDir, std::function<std::int64_t()> now = {});
 
     static bool serves(int id);
     /// The reply for a served id; nothing for any other id. A store failure throws DbError.
@@ -85,7 +84,7 @@ private:
     Value heroState(std::int64_t p);
     std::int64_t now() const;
 
-    PlayerStore m_store;
+    PlayerStore& m_store;
     std::function<std::int64_t()> m_now;
     std::map<std::int64_t, ItemRow> m_items;
     std::map<std::int64_t, std::vector<std::pair<std::int64_t, std::int64_t>>> m_stageGifts;

@@ -16,10 +16,9 @@ constexpr std::int64_t kDay = 86400;
 
 } // namespace
 
-RankService::RankService(Database& db, Rankings& rankings, ProgressionService& grants,
+RankService::RankService(PlayerStore& store, ProgressionService& grants,
     const std::filesystem::path& resDir, std::function<std::int64_t()> now)
-    : m_store(db)
-    , m_rankings(rankings)
+    : m_store(store)
     , m_grants(grants)
     , m_now(std::move(now))
 {
@@ -32,33 +31,24 @@ RankService::RankService(Database& db, Rankings& rankings, ProgressionService& g
 std::optional<Value> RankService::handle(std::int64_t player, int id, const std::optional<Value>& body)
 {
     switch (id) {
-    case 180: return stageRank(player);
+    case 180:
+        return okReply({{"rank", topList(RankBoard::Stage, "psrStageId")}, {"selfrank", m_store.place(RankBoard::Stage, player)}});
     case 181: return worship(player, body);
-    case 182: return richRank(player);
+    case 182:
+        return okReply({{"rank", topList(RankBoard::Coins, "rcrChangeNum")},
+            {"selfrank",
+                {{"ord", m_store.place(RankBoard::Coins, player)}, {"rcrChangeNum", m_store.resource(player, kCoinItem)}}}});
     case 183: return worshipInfo(player);
     default: return std::nullopt;
     }
 }
 
-Value RankService::stageRank(std::int64_t p)
+Value RankService::topList(RankBoard board, const char* valueKey)
 {
     Value rank = Value::array();
-    for (const Rankings::Entry& e : m_rankings.top(Rankings::Board::Stage, kRows)) {
-        const auto profile = m_store.profile(e.playerId).value_or(Profile{});
-        rank.push_back({{"ofName", profile.name}, {"psrStageId", e.value}, {"ofHeadpic", profile.head}});
-    }
-    return okReply({{"rank", std::move(rank)}, {"selfrank", m_rankings.place(Rankings::Board::Stage, p)}});
-}
-
-Value RankService::richRank(std::int64_t p)
-{
-    Value rank = Value::array();
-    for (const Rankings::Entry& e : m_rankings.top(Rankings::Board::Resource, kRows)) {
-        const auto profile = m_store.profile(e.playerId).value_or(Profile{});
-        rank.push_back({{"ofName", profile.name}, {"rcrChangeNum", e.value}, {"ofHeadpic", profile.head}});
-    }
-    return okReply({{"rank", std::move(rank)},
-        {"selfrank", {{"ord", m_rankings.place(Rankings::Board::Resource, p)}, {"rcrChangeNum", m_store.resource(p, kCoinItem)}}}});
+    for (const RankRow& r : m_store.topRows(board, kRows))
+        rank.push_back({{"ofName", r.name}, {valueKey, r.value}, {"ofHeadpic", r.head}});
+    return rank;
 }
 
 std::vector<std::int64_t> RankService::worshipped(std::int64_t p)
@@ -84,7 +74,7 @@ Value RankService::worship(std::int64_t p, const std::optional<Value>& body)
     auto places = worshipped(p);
     if (std::find(places.begin(), places.end(), *place) != places.end())
         return failReply("that place was worshipped today");
-    if (m_rankings.top(Rankings::Board::Stage, static_cast<std::size_t>(*place)).size() < static_cast<std::size_t>(*place))
+    if (m_store.top(RankBoard::Stage, static_cast<std::size_t>(*place)).size() < static_cast<std::size_t>(*place))
         return failReply("nobody holds that place");
     if (auto it = m_rewards.find(*place); it != m_rewards.end())
         for (const auto& [item, n] : it->second)
@@ -98,7 +88,7 @@ Value RankService::worship(std::int64_t p, const std::optional<Value>& body)
 Value RankService::worshipInfo(std::int64_t p)
 {
     auto places = worshipped(p);
-    const auto held = m_rankings.top(Rankings::Board::Stage, kWorshipPlaces).size();
+    const auto held = m_store.top(RankBoard::Stage, kWorshipPlaces).size();
     for (std::int64_t place = static_cast<std::int64_t>(held) + 1; place <= kWorshipPlaces; ++place)
         if (std::find(places.begin(), places.end(), place) == places.end())
             places.push_back(place);

@@ -14,10 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/Database.h"
 #include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
-#include "server/Rankings.h"
 
 namespace server {
 
@@ -25,10 +23,9 @@ class RankService {
 public:
     static constexpr int kRows = 50;
     static constexpr std::int64_t kWorshipPlaces = 3;
-    static constexpr std::int64_t kCoinItem = 101002; // what the rich list counts
 
     /// Reads RankConfig under resDir/config; a place without a row grants nothing.
-    RankService(Database& db, Rankings& rankings, ProgressionService& grants, const std::filesystem::path& resDir,
+    RankService(PlayerStore& store, ProgressionService& grants, const std::filesystem::path& resDir,
         std::function<std::int64_t()> now);
 
     static bool serves(int id) { return id >= 180 && id <= 183; }
@@ -38,15 +35,14 @@ public:
 private:
     using Value = nlohmann::json;
 
-    Value stageRank(std::int64_t p);
-    Value richRank(std::int64_t p);
+    /// The board's top rows, each with the value under valueKey.
+    Value topList(RankBoard board, const char* valueKey);
     Value worship(std::int64_t p, const std::optional<Value>& body);
     Value worshipInfo(std::int64_t p);
     /// Places worshipped today by the player.
     std::vector<std::int64_t> worshipped(std::int64_t p);
 
-    PlayerStore m_store;
-    Rankings& m_rankings;
+    PlayerStore& m_store;
     ProgressionService& m_grants;
     std::function<std::int64_t()> m_now;
     std::map<std::int64_t, std::vector<std::pair<std::int64_t, std::int64_t>>> m_rewards;

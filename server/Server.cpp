@@ -119,11 +119,11 @@ std::unique_ptr<Server> Server::create(ServerConfig config, std::string* error)
     if (!initCrypto())
         return fail("libsodium failed to start");
     std::string why;
-    auto db = Database::open(config.dbPath, &why);
-    if (!db)
+    auto store = SqliteStore::open(config.dbPath, &why);
+    if (!store)
         return fail(why);
     // A checkpoint's fsyncs would stall every client; off the loop they cost nobody a reply.
-    if (!db->checkpointInBackground(&why))
+    if (!store->database().checkpointInBackground(&why))
         logWarn("checkpoints stay on the loop: " + why);
     if (!config.service.guestKey) {
         config.service.guestKey = loadOrCreateGuestKey(config.dbPath + ".key", &why);
@@ -178,7 +178,7 @@ std::unique_ptr<Server> Server::create(ServerConfig config, std::string* error)
         return fail(reason);
     }
     try {
-        return std::unique_ptr<Server>(new Server(std::move(config), std::move(db), ep, fd, wake[0], wake[1], port));
+        return std::unique_ptr<Server>(new Server(std::move(config), std::move(store), ep, fd, wake[0], wake[1], port));
     } catch (const std::exception& e) {
         for (int f : {fd, wake[0], wake[1], ep})
             close(f);
@@ -186,11 +186,11 @@ std::unique_ptr<Server> Server::create(ServerConfig config, std::string* error)
     }
 }
 
-Server::Server(ServerConfig config, std::unique_ptr<Database> db, int epollFd, int listenFd, int wakeRead, int wakeWrite,
+Server::Server(ServerConfig config, std::unique_ptr<SqliteStore> store, int epollFd, int listenFd, int wakeRead, int wakeWrite,
     std::uint16_t port)
     : m_config(std::move(config))
-    , m_db(std::move(db))
-    , m_service(*m_db, m_config.service)
+    , m_store(std::move(store))
+    , m_service(*m_store, m_config.service)
     , m_epollFd(epollFd)
     , m_listenFd(listenFd)
     , m_wakeRead(wakeRead)

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "codec/Frame.h"
-#include "server/Database.h"
 #include "server/GameService.h"
+#include "server/SqliteStore.h"
 #include "server/Options.h"
 #include "server/ResendCache.h"
 #include "server/WorkerPool.h"
@@ -87,7 +87,7 @@ private:
         bool take(const RateLimit& limit, Clock::time_point now);
     };
 
-    Server(ServerConfig config, std::unique_ptr<Database> db, int epollFd, int listenFd, int wakeRead, int wakeWrite,
+    Server(ServerConfig config, std::unique_ptr<SqliteStore> store, int epollFd, int listenFd, int wakeRead, int wakeWrite,
         std::uint16_t port);
     void acceptClients();
     bool makeRoom();
@@ -108,7 +108,7 @@ private:
     std::int64_t now() const;
 
     ServerConfig m_config;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<SqliteStore> m_store;
     GameService m_service;
     ResendCache m_resends;
     int m_epollFd;

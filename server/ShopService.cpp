@@ -38,9 +38,9 @@ std::optional<std::string> boundedText(const Value& body, const char* key, std::
 
 } // namespace
 
-ShopService::ShopService(Database& db, const std::filesystem::path& resDir, ProgressionService& progression,
+ShopService::ShopService(PlayerStore& store, const std::filesystem::path& resDir, ProgressionService& progression,
                          std::function<std::int64_t()> now)
-    : m_store(db), m_progression(progression), m_now(std::move(now))
+    : m_store(store), m_progression(progression), m_now(std::move(now))
 {
     if (auto offers = rows::readTable(resDir, "ShopConfig.json", "ListShopConfigModel")) {
         for (const Value& r : *offers)

@@ -19,7 +19,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/Database.h"
 #include "server/PlayerStore.h"
 
 namespace server {
@@ -32,7 +31,7 @@ public:
     static constexpr std::size_t kContentChars = 2000;
     static constexpr std::int64_t kDiamondsPerPower = 5;
 
-    ShopService(Database& db, const std::filesystem::path& resDir, ProgressionService& progression,
+    ShopService(PlayerStore& store, const std::filesystem::path& resDir, ProgressionService& progression,
                 std::function<std::int64_t()> now);
 
     static bool serves(int id) { return id == 213 || id == 241 || id == 700 || id == 703; }
@@ -49,7 +48,7 @@ private:
     /// Grants an offer's Content: a package's pieces, or one piece.
     bool grantContent(std::int64_t p, const Value& offer);
 
-    PlayerStore m_store;
+    PlayerStore& m_store;
     ProgressionService& m_progression;
     std::function<std::int64_t()> m_now;
     std::map<std::int64_t, Value> m_offers;

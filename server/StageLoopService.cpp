@@ -11,7 +11,6 @@ namespace {
 
 using rows::field;
 
-constexpr std::int64_t kCoinItem = 101002;
 constexpr std::int64_t kDiamond = 101001;
 constexpr std::size_t kCardsShown = 3;
 
@@ -25,8 +24,8 @@ bool isRealMoney(std::int64_t currency) { return currency == 102001 || currency 
 } // namespace
 
 StageLoopService::StageLoopService(
-    Database& db, ProgressionService& grants, const std::filesystem::path& resDir, Pick pick)
-    : m_store(db), m_grants(grants), m_pick(std::move(pick))
+    PlayerStore& store, ProgressionService& grants, const std::filesystem::path& resDir, Pick pick)
+    : m_store(store), m_grants(grants), m_pick(std::move(pick))
 {
     if (auto table = rows::readTable(resDir, "ReviveConfig.json", "ListReviveConfigModel"))
         for (const Value& r : *table) {

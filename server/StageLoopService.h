@@ -14,7 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/Database.h"
 #include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
 
@@ -31,7 +30,7 @@ public:
     static constexpr int kShareKind = 5;
 
     /// Reads ReviveConfig and RewardPool under resDir/config (missing: logged, those refused).
-    StageLoopService(Database& db, ProgressionService& grants, const std::filesystem::path& resDir, Pick pick = {});
+    StageLoopService(PlayerStore& store, ProgressionService& grants, const std::filesystem::path& resDir, Pick pick = {});
 
     /// 153 to 156, and 244 of the two kinds above.
     static bool serves(int id, const std::optional<Value>& body);
@@ -65,7 +64,7 @@ private:
     void save(std::int64_t p, const Value& s);
     std::int64_t draw(const std::vector<std::int64_t>& from);
 
-    PlayerStore m_store;
+    PlayerStore& m_store;
     ProgressionService& m_grants;
     Pick m_pick;
     std::map<std::int64_t, ReviveRow> m_revive;

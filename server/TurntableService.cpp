@@ -36,10 +36,10 @@ const Value* bodyValue(const std::optional<Value>& body, const char* key)
 
 } // namespace
 
-TurntableService::TurntableService(Database& db, ProgressionService& grants, const std::filesystem::path& resDir,
+TurntableService::TurntableService(PlayerStore& store, ProgressionService& grants, const std::filesystem::path& resDir,
     std::vector<std::int64_t> prizes, std::function<std::int64_t()> now,
     std::function<void(std::int64_t, std::int64_t, std::int64_t)> countTask, std::function<std::uint32_t(std::uint32_t)> random)
-    : m_store(db)
+    : m_store(store)
     , m_grants(grants)
     , m_prizes(std::move(prizes))
     , m_now(std::move(now))

@@ -14,7 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/Database.h"
 #include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
 
@@ -37,7 +36,7 @@ public:
     /// Reads Probability and GameResources (the double-spin item's Price1) under resDir/config.
     /// prizes: the Probability ids the wheel draws from. countTask(player, task type, n) hears
     /// spins (type 8) and duels (type 9). random(n): a uniform draw in 0..n-1.
-    TurntableService(Database& db, ProgressionService& grants, const std::filesystem::path& resDir,
+    TurntableService(PlayerStore& store, ProgressionService& grants, const std::filesystem::path& resDir,
         std::vector<std::int64_t> prizes, std::function<std::int64_t()> now,
         std::function<void(std::int64_t, std::int64_t, std::int64_t)> countTask,
         std::function<std::uint32_t(std::uint32_t)> random = {});
@@ -59,7 +58,7 @@ private:
     /// The slots with a newly drawn prize moved last.
     Value drawSlots();
 
-    PlayerStore m_store;
+    PlayerStore& m_store;
     ProgressionService& m_grants;
     std::vector<std::int64_t> m_prizes;
     std::function<std::int64_t()> m_now;

@@ -17,8 +17,8 @@ constexpr const char* kFeature = "worldBoss";
 
 } // namespace
 
-WorldBossService::WorldBossService(Database& db, const std::filesystem::path& resDir, std::function<std::int64_t()> now)
-    : m_store(db)
+WorldBossService::WorldBossService(PlayerStore& store, const std::filesystem::path& resDir, std::function<std::int64_t()> now)
+    : m_store(store)
     , m_now(std::move(now))
 {
     const auto rows = rows::readTable(resDir, "ActivityConfig.json", "ListActivityConfigModel");
@@ -88,7 +88,7 @@ Value WorldBossService::settlement(std::int64_t p, const std::optional<Value>& b
     s["open"] = false;
     m_store.setFeature(p, kFeature, s);
     // A settled attempt ranks the player in the window even at 0; only a better one replaces it.
-    const bool ranked = m_store.bossPlace(window(), p) > 0;
+    const bool ranked = m_store.place(RankBoard::Boss, p, window()) > 0;
     if (!ranked || *damage > m_store.bossDamage(window(), p))
         m_store.setBossDamage(window(), p, *damage);
     return okReply();
@@ -97,10 +97,10 @@ Value WorldBossService::settlement(std::int64_t p, const std::optional<Value>& b
 Value WorldBossService::rank(std::int64_t p)
 {
     Value list = Value::array();
-    for (const RankRow& r : m_store.bossRanking(window(), kRankRows))
+    for (const RankRow& r : m_store.topRows(RankBoard::Boss, kRankRows, window()))
         list.push_back({{"dmg", r.value}, {"hnick", r.name}, {"hpic", r.head}});
     Value self = Value::object();
-    if (const auto place = m_store.bossPlace(window(), p); place > 0)
+    if (const auto place = m_store.place(RankBoard::Boss, p, window()); place > 0)
         self = {{"dmg", m_store.bossDamage(window(), p)}, {"oir", place}};
     return okReply({{"rank", std::move(list)}, {"self", std::move(self)}});
 }

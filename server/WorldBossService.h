@@ -13,7 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/Database.h"
 #include "server/PlayerStore.h"
 
 namespace server {
@@ -25,7 +24,7 @@ public:
     static constexpr int kRankRows = 50;
 
     /// Reads ActivityConfig under resDir/config; without a world-boss row the boss is 0.
-    WorldBossService(Database& db, const std::filesystem::path& resDir, std::function<std::int64_t()> now);
+    WorldBossService(PlayerStore& store, const std::filesystem::path& resDir, std::function<std::int64_t()> now);
 
     static bool serves(int id) { return id >= 270 && id <= 273; }
     std::optional<nlohmann::json> handle(std::int64_t player, int id, const std::optional<nlohmann::json>& body);
@@ -47,7 +46,7 @@ private:
     /// {window, enterTimes, open}: the stored state, or a fresh one for a new window.
     Value state(std::int64_t p);
 
-    PlayerStore m_store;
+    PlayerStore& m_store;
     std::function<std::int64_t()> m_now;
     std::int64_t m_boss = 0;
 };

@@ -18,10 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "server/Database.h"
 #include "server/GameService.h"
-#include "server/PlayerStore.h"
 #include "server/ServerLog.h"
+#include "server/SqliteStore.h"
 #include "tests/server/ServerHarness.h"
 
 namespace {
@@ -305,23 +304,22 @@ void BM_Ranking(benchmark::State& state)
 {
     server::setLogLevel(server::LogLevel::Error);
     server::test::TempDir dir;
-    auto db = server::Database::open((dir.path() / "rank.db").string(), nullptr);
+    auto store = server::SqliteStore::open((dir.path() / "rank.db").string(), nullptr);
     server::ServiceConfig config = server::test::ServerHarness::testService();
     constexpr std::int64_t kNow = 1'800'000'000;
     config.now = [] { return kNow; };
-    server::GameService service(*db, config);
+    server::GameService service(*store, config);
     const auto players = static_cast<std::int64_t>(state.range(1));
     {
-        server::PlayerStore store(*db);
-        server::Transaction t(*db);
+        server::PlayerStore::Transaction t(*store);
         std::mt19937_64 random(7);
         for (std::int64_t i = 0; i < players; ++i) {
-            const std::int64_t id = store.createGuest({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
+            const std::int64_t id = store->createGuest({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
                                                           static_cast<std::uint8_t>(i >> 16)},
                 "k1$", config.start, 1'800'000'000);
-            store.setStage(id, {static_cast<std::int64_t>(1 + random() % 400), true});
-            store.setResource(id, 101002, static_cast<std::int64_t>(random() % 1'000'000));
-            store.setBossDamage(kNow / server::WorldBossService::kWindow, id, static_cast<std::int64_t>(random() % 100'000));
+            store->setStage(id, {static_cast<std::int64_t>(1 + random() % 400), true});
+            store->setResource(id, 101002, static_cast<std::int64_t>(random() % 1'000'000));
+            store->setBossDamage(kNow / server::WorldBossService::kWindow, id, static_cast<std::int64_t>(random() % 100'000));
         }
         t.commit();
     }
@@ -347,9 +345,9 @@ void BM_ServiceRequest(benchmark::State& state)
 {
     server::setLogLevel(server::LogLevel::Error);
     server::test::TempDir dir;
-    auto db = server::Database::open((dir.path() / "one.db").string(), nullptr);
-    db->checkpointInBackground(nullptr); // as the server runs it
-    server::GameService service(*db, server::test::ServerHarness::testService());
+    auto store = server::SqliteStore::open((dir.path() / "one.db").string(), nullptr);
+    store->database().checkpointInBackground(nullptr); // as the server runs it
+    server::GameService service(*store, server::test::ServerHarness::testService());
     server::Session session;
     const int id = static_cast<int>(state.range(0));
     if (id != 121) {

@@ -21,13 +21,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(initCrypto());
-        m_db = Database::open((m_dir.path() / "c.db").string(), nullptr);
-        ASSERT_TRUE(m_db);
+        m_store = SqliteStore::open((m_dir.path() / "c.db").string(), nullptr);
+        ASSERT_TRUE(m_store);
         ServiceConfig config = test::ServerHarness::testService();
         config.start = loadStartTables(LUMBROOK_RES_DIR);
         config.start.resources = {{kDiamond, 50}, {kCoin, 1000}};
         config.now = [this] { return m_now; };
-        m_service = std::make_unique<GameService>(*m_db, config);
+        m_service = std::make_unique<GameService>(*m_store, config);
         me = join();
     }
 
@@ -74,7 +74,7 @@ protected:
     Value worshipped() { return call(183)["retResult"]; }
 
     test::TempDir m_dir;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<SqliteStore> m_store;
     std::unique_ptr<GameService> m_service;
     Session me;
     std::int64_t m_now = kLastSecond;

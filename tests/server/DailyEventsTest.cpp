@@ -24,13 +24,14 @@ protected:
     void start(std::int64_t diamonds = 50)
     {
         m_service.reset();
-        m_db = Database::open((m_dir.path() / ("d" + std::to_string(m_dbs++) + ".db")).string(), nullptr);
-        ASSERT_TRUE(m_db);
+        m_store.reset();
+        m_store = SqliteStore::open((m_dir.path() / ("d" + std::to_string(m_dbs++) + ".db")).string(), nullptr);
+        ASSERT_TRUE(m_store);
         ServiceConfig config = test::ServerHarness::testService();
         config.start = loadStartTables(LUMBROOK_RES_DIR);
         config.start.resources = {{kDiamond, diamonds}, {kCoin, 1000}};
         config.now = [this] { return m_now; };
-        m_service = std::make_unique<GameService>(*m_db, config);
+        m_service = std::make_unique<GameService>(*m_store, config);
         const Value reg = m_service->handle(m_session, 121, std::nullopt);
         const std::string text = reg["retResult"];
         ASSERT_EQ(call(120, Value{{"piAccount", text}, {"piPassword", text}})["retStatus"], 1);
@@ -68,7 +69,7 @@ protected:
 
     test::TempDir m_dir;
     int m_dbs = 0;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<SqliteStore> m_store;
     std::unique_ptr<GameService> m_service;
     Session m_session;
     std::int64_t m_now = kLastSecond;

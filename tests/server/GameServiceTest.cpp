@@ -27,12 +27,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(initCrypto());
-        m_db = Database::open((m_dir.path() / "g.db").string(), nullptr);
-        ASSERT_TRUE(m_db);
+        m_store = SqliteStore::open((m_dir.path() / "g.db").string(), nullptr);
+        ASSERT_TRUE(m_store);
         ServiceConfig config = test::ServerHarness::testService();
         config.verifier = m_verifier;
         config.now = [this] { return m_now; };
-        m_service = std::make_unique<GameService>(*m_db, config);
+        m_service = std::make_unique<GameService>(*m_store, config);
     }
 
     Value social(Session& s, const std::string& id)
@@ -41,7 +41,7 @@ protected:
     }
 
     test::TempDir m_dir;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<SqliteStore> m_store;
     std::shared_ptr<FakeVerifier> m_verifier = std::make_shared<FakeVerifier>();
     std::unique_ptr<GameService> m_service;
     std::int64_t m_now = 1'800'000'000;
@@ -85,7 +85,7 @@ TEST_F(GameServiceTest, PowerRegeneratesOnePointPerPeriodUpToTheCap)
 {
     Session s;
     ASSERT_EQ(social(s, "9")["retStatus"], 1);
-    PlayerStore store(*m_db);
+    PlayerStore& store = *m_store;
     const std::int64_t start = m_now;
     store.setPower(*s.playerId, 24, start);
     auto power = [&] {
@@ -118,7 +118,7 @@ TEST_F(GameServiceTest, AWinGrantsTheRewardPanelsCoinsAndItemsOnce)
 {
     Session s;
     ASSERT_EQ(social(s, "10")["retStatus"], 1);
-    PlayerStore store(*m_db);
+    PlayerStore& store = *m_store;
     const std::int64_t coins = store.resource(*s.playerId, 101002);
     // Stage 1: Award 120 coins and one 202001; score 7450 adds 74 coins.
     const Value win{{"type", 3}, {"stageOrderId", 1}, {"score", 7450}, {"collectElem", ""}, {"istrigger", 1}};
@@ -142,7 +142,7 @@ TEST_F(GameServiceTest, WorldBossDamageKeepsTheBestWholeScore)
     Session s;
     ASSERT_EQ(social(s, "11")["retStatus"], 1);
     const std::int64_t p = *s.playerId;
-    PlayerStore store(*m_db);
+    PlayerStore& store = *m_store;
     const std::int64_t coins = store.resource(p, 101002);
     struct Case {
         Value score;

@@ -363,9 +363,8 @@ TEST(ServerLogin, ARowFromBeforeKeyedHashesLogsInOffTheLoopAndIsRehashed)
     const std::string text = issueGuestText();
     {
         ASSERT_TRUE(initCrypto());
-        auto db = Database::open(path.string(), nullptr);
-        PlayerStore store(*db);
-        store.createGuest(legacyAccountKey(text), *hashPassword(text, PasswordCost::minimum()), builtInStartTables(), 1);
+        auto store = SqliteStore::open(path.string(), nullptr);
+        store->createGuest(legacyAccountKey(text), *hashPassword(text, PasswordCost::minimum()), builtInStartTables(), 1);
     }
     ServerHarness harness(path);
     TestClient c(harness.port());

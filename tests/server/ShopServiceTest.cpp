@@ -18,12 +18,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(initCrypto());
-        m_db = Database::open((m_dir.path() / "s.db").string(), nullptr);
-        ASSERT_TRUE(m_db);
+        m_store = SqliteStore::open((m_dir.path() / "s.db").string(), nullptr);
+        ASSERT_TRUE(m_store);
         ServiceConfig config = test::ServerHarness::testService();
         config.verifier = std::make_shared<AnyVerifier>();
         config.now = [this] { return m_now; };
-        m_service = std::make_unique<GameService>(*m_db, config);
+        m_service = std::make_unique<GameService>(*m_store, config);
         session.run = "run-1";
         ASSERT_EQ(m_service->handle(session, 122, Value{{"piThreeId", "7"}, {"piToken", "t"}, {"piRun", "run-1"}})["retStatus"], 1);
         session.run = "run-1";
@@ -42,10 +42,9 @@ protected:
     }
     void setRes(std::int64_t item, std::int64_t value)
     {
-        m_db->prepare("INSERT OR REPLACE INTO resources (player_id, item_id, value) VALUES (?1, ?2, ?3)")
-            .bind(1, *session.playerId).bind(2, item).bind(3, value).run();
+        m_store->setResource(*session.playerId, item, value);
     }
-    void setPower(std::int64_t value) { PlayerStore(*m_db).setPower(*session.playerId, value, m_now); }
+    void setPower(std::int64_t value) { m_store->setPower(*session.playerId, value, m_now); }
     /// Stacks of an item in the bag reply: their counts, with validTime when timed.
     std::vector<Value> stacks(std::int64_t item)
     {
@@ -58,7 +57,7 @@ protected:
     }
 
     test::TempDir m_dir;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<SqliteStore> m_store;
     std::unique_ptr<GameService> m_service;
     std::int64_t m_now = 1'800'000'000;
     Session session;

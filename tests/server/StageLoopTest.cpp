@@ -17,13 +17,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(initCrypto());
-        m_db = Database::open((m_dir.path() / "s.db").string(), nullptr);
-        ASSERT_TRUE(m_db);
+        m_store = SqliteStore::open((m_dir.path() / "s.db").string(), nullptr);
+        ASSERT_TRUE(m_store);
         ServiceConfig config = test::ServerHarness::testService();
         config.start.resources = {{kDiamond, 50}, {kCoin, 1000}};
         config.now = [] { return std::int64_t{1'800'000'000}; };
         config.cardPick = [this](std::size_t n) { return m_pick % n; };
-        m_service = std::make_unique<GameService>(*m_db, config);
+        m_service = std::make_unique<GameService>(*m_store, config);
         const Value reg = m_service->handle(m_session, 121, std::nullopt);
         const std::string text = reg["retResult"];
         ASSERT_EQ(call(120, Value{{"piAccount", text}, {"piPassword", text}})["retStatus"], 1);
@@ -31,8 +31,8 @@ protected:
 
     Value call(int id, const std::optional<Value>& body = std::nullopt) { return m_service->handle(m_session, id, body); }
     int status(int id, const std::optional<Value>& body = std::nullopt) { return call(id, body).value("retStatus", -1); }
-    std::int64_t held(std::int64_t item) { return PlayerStore(*m_db).resource(*m_session.playerId, item); }
-    std::int64_t inBag(std::int64_t item) { return PlayerStore(*m_db).bagCount(*m_session.playerId, item); }
+    std::int64_t held(std::int64_t item) { return m_store->resource(*m_session.playerId, item); }
+    std::int64_t inBag(std::int64_t item) { return m_store->bagCount(*m_session.playerId, item); }
     int enter(int stage) { return status(152, Value{{"stageOrderId", stage}}); }
     int lose(int stage) { return status(150, Value{{"istrigger", 1}, {"type", 2}, {"stageOrderId", stage}, {"collectElem", ""}}); }
     int win(int stage)
@@ -43,7 +43,7 @@ protected:
     std::int64_t losses() { return call(156)["retResult"]["times"]; }
 
     test::TempDir m_dir;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<SqliteStore> m_store;
     std::unique_ptr<GameService> m_service;
     Session m_session;
     std::size_t m_pick = 0;

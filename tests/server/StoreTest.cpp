@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -11,10 +12,9 @@
 #include "server/Accounts.h"
 #include "server/Checkpointer.h"
 #include "server/Database.h"
-#include "server/PlayerStore.h"
-#include "server/Rankings.h"
 #include "server/ResendCache.h"
 #include "server/ServerLog.h"
+#include "server/SqliteStore.h"
 #include "server/StartTables.h"
 #include "tests/server/ServerHarness.h"
 
@@ -248,55 +248,76 @@ TEST(ResendCache, KeepsAnswersForALimitedTimeAndCount)
     EXPECT_EQ(cache.size(), 0u);
 }
 
+// The whole board by a scan and sort of the table, as the ranked lists must agree with.
+std::vector<RankEntry> sortedBoard(Database& db, RankBoard board, std::int64_t window)
+{
+    const char* sql = board == RankBoard::Stage
+        ? "SELECT player_id, max_stage - 1 AS v FROM stage ORDER BY v DESC, player_id"
+        : board == RankBoard::Coins
+        ? "SELECT p.id, COALESCE(r.value, 0) AS v FROM players p LEFT JOIN resources r ON r.player_id = p.id "
+          "AND r.item_id = 101002 ORDER BY v DESC, p.id"
+        : "SELECT player_id, best FROM boss_damage WHERE window = ?1 ORDER BY best DESC, player_id";
+    Statement s = db.prepare(sql);
+    if (board == RankBoard::Boss)
+        s.bind(1, window);
+    std::vector<RankEntry> out;
+    while (s.step())
+        out.push_back({s.int64(0), s.int64(1)});
+    return out;
+}
+
 TEST(Rankings, AgreeWithAFullSortAfterChangesCommittedAndRolledBack)
 {
     TempDir dir;
-    auto db = Database::open((dir.path() / "rank.db").string(), nullptr);
-    ASSERT_TRUE(db);
-    PlayerStore store(*db);
-    constexpr std::int64_t kCoins = 101002;
-    Rankings rankings(*db, kCoins);
+    auto store = SqliteStore::open((dir.path() / "rank.db").string(), nullptr);
+    ASSERT_TRUE(store);
     std::vector<std::int64_t> players;
     std::uint64_t seed = 12345;
     auto next = [&] { return (seed = seed * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
-    auto check = [&](const char* when) {
-        const auto stageRows = store.stageRanking(50);
-        const auto stageTop = rankings.top(Rankings::Board::Stage, 50);
-        ASSERT_EQ(stageTop.size(), stageRows.size()) << when;
-        for (std::size_t i = 0; i < stageRows.size(); ++i) {
-            EXPECT_EQ(stageTop[i].playerId, stageRows[i].playerId) << when << " row " << i;
-            EXPECT_EQ(stageTop[i].value, stageRows[i].value) << when << " row " << i;
-        }
-        const auto coinRows = store.resourceRanking(kCoins, 50);
-        const auto coinTop = rankings.top(Rankings::Board::Resource, 50);
-        ASSERT_EQ(coinTop.size(), coinRows.size()) << when;
-        for (std::size_t i = 0; i < coinRows.size(); ++i)
-            EXPECT_EQ(coinTop[i].playerId, coinRows[i].playerId) << when << " row " << i;
-        for (std::int64_t p : players) {
-            EXPECT_EQ(rankings.place(Rankings::Board::Stage, p), store.stagePlace(p)) << when << " player " << p;
-            EXPECT_EQ(rankings.place(Rankings::Board::Resource, p), store.resourcePlace(p, kCoins)) << when << " player " << p;
+    std::int64_t window = 7;
+    auto check = [&](const std::string& when) {
+        for (const RankBoard board : {RankBoard::Stage, RankBoard::Coins, RankBoard::Boss}) {
+            const auto all = sortedBoard(store->database(), board, window);
+            const auto top = store->top(board, 50, window);
+            ASSERT_EQ(top.size(), std::min<std::size_t>(50, all.size())) << when;
+            for (std::size_t i = 0; i < top.size(); ++i) {
+                EXPECT_EQ(top[i].playerId, all[i].playerId) << when << " row " << i;
+                EXPECT_EQ(top[i].value, all[i].value) << when << " row " << i;
+            }
+            std::map<std::int64_t, std::int64_t> places;
+            for (std::size_t i = 0; i < all.size(); ++i)
+                places[all[i].playerId] = static_cast<std::int64_t>(i) + 1;
+            for (std::int64_t p : players)
+                EXPECT_EQ(store->place(board, p, window), places.contains(p) ? places[p] : 0)
+                    << when << " board " << static_cast<int>(board) << " player " << p;
         }
     };
     for (int i = 0; i < 120; ++i) {
         const std::vector<std::uint8_t> key = {static_cast<std::uint8_t>(i), 7};
-        players.push_back(store.createGuest(key, "k1$", builtInStartTables(), 1));
+        players.push_back(store->createGuest(key, "k1$", builtInStartTables(), 1));
     }
     check("start");
-    for (int round = 0; round < 6; ++round) {
-        Transaction t(*db);
+    for (int round = 0; round < 8; ++round) {
+        if (round == 4)
+            window = 8; // a new window starts empty; damage dealt in the old one stays there
+        PlayerStore::Transaction t(*store);
         for (int k = 0; k < 40; ++k) {
             const std::int64_t p = players[next() % players.size()];
-            if (next() % 2)
-                store.setStage(p, {static_cast<std::int64_t>(1 + next() % 8), true}); // many ties
-            else
-                store.setResource(p, kCoins, static_cast<std::int64_t>(next() % 2000));
+            switch (next() % 4) {
+            case 0: store->setStage(p, {static_cast<std::int64_t>(1 + next() % 8), true}); break; // many ties
+            case 1: store->setResource(p, kCoinItem, static_cast<std::int64_t>(next() % 2000)); break;
+            case 2: store->setBossDamage(window, p, static_cast<std::int64_t>(next() % 50)); break;
+            default: store->setBossDamage(window - 1, p, static_cast<std::int64_t>(next() % 50)); break;
+            }
         }
         if (round % 2)
             t.commit(); // the other rounds roll back, and must leave no trace in the lists
         else
-            check("inside the transaction");
+            check("inside round " + std::to_string(round));
+        check("after round " + std::to_string(round));
     }
-    check("end");
+    window = 7;
+    check("back in the older window");
 }
 
 } // namespace

@@ -11,12 +11,13 @@
 #include "codec/MsgPack.h"
 #include "server/GameService.h"
 #include "server/ServerLog.h"
+#include "server/SqliteStore.h"
 
 namespace {
 
 struct World {
     std::filesystem::path dir;
-    std::unique_ptr<server::Database> db;
+    std::unique_ptr<server::SqliteStore> db;
     std::unique_ptr<server::GameService> service;
     server::Session session;
 
@@ -28,7 +29,7 @@ struct World {
         dir = std::filesystem::temp_directory_path() / ("lumbrook-handler-fuzz-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        db = server::Database::open((dir / "fuzz.db").string(), nullptr);
+        db = server::SqliteStore::open((dir / "fuzz.db").string(), nullptr);
         server::ServiceConfig config;
         config.resDir = LUMBROOK_RES_DIR;
         config.now = [] { return std::int64_t{1'800'000'000}; };

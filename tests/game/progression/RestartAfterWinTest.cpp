@@ -6,11 +6,10 @@
 #include <fstream>
 
 #include "game/link/Proto.h"
-#include "server/Database.h"
 #include "server/GameService.h"
-#include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
 #include "server/ServerLog.h"
+#include "server/SqliteStore.h"
 
 namespace game::progtest {
 namespace {
@@ -27,9 +26,9 @@ protected:
                 << Value{{"List" + std::string(table) + "Model", Value::array()}}.dump();
         std::ofstream(dataDir / "res" / "config" / "Checkpoint.json")
             << Value{{"ListCheckpointModel", cfg.getAllData(cfg.fileName.level_all) ? *cfg.getAllData(cfg.fileName.level_all) : Value::array()}}.dump();
-        db = server::Database::open((dataDir / "server.db").string(), nullptr);
+        db = server::SqliteStore::open((dataDir / "server.db").string(), nullptr);
         ASSERT_TRUE(db);
-        server::PlayerStore store(*db);
+        server::PlayerStore& store = *db;
         session.playerId = store.findOrCreateSocial("restart", server::StartTables{}, 1'800'000'000);
         server::ServiceConfig config;
         config.resDir = dataDir / "res";
@@ -83,7 +82,7 @@ protected:
 
     server::LogSink oldSink;
     std::vector<std::string> serverLog;
-    std::unique_ptr<server::Database> db;
+    std::unique_ptr<server::SqliteStore> db;
     server::Session session;
     std::unique_ptr<server::GameService> service;
     std::unique_ptr<server::ProgressionService> progression;
@@ -100,7 +99,7 @@ TEST_F(RestartAfterWin, TheWinIsReportedAgainAndRecordedOnce)
     stageData::storeWin(1, 2400);
     s->gotoNextStage(2400, Value::object(), false);
     ASSERT_EQ(reports[Proto::stage::pass], 1);
-    server::PlayerStore store(*db);
+    server::PlayerStore& store = *db;
     EXPECT_EQ(store.stage(*session.playerId).maxStage, 2) << "the first report got through";
 
     restart(); // before the acknowledgement arrived

@@ -6,10 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "server/Database.h"
 #include "server/GameService.h"
-#include "server/PlayerStore.h"
 #include "server/ServerLog.h"
+#include "server/SqliteStore.h"
 #include "server/StartTables.h"
 
 namespace server {
@@ -39,20 +38,18 @@ protected:
             {"Id": 3001002, "Level": 1, "Show": 1, "Group": 3001002, "Next": -1, "Limit_Num": ""}])");
         write("CardUnlock.json", "ListCardUnlockModel", R"([
             {"CardId": 3001001, "Unlock": "101007_0"}, {"CardId": 3001002, "Unlock": "101007_30"}])");
-        m_db = Database::open((m_dir / "p.db").string(), nullptr);
-        ASSERT_TRUE(m_db);
-        m_store = std::make_unique<PlayerStore>(*m_db);
+        m_store = SqliteStore::open((m_dir / "p.db").string(), nullptr);
+        ASSERT_TRUE(m_store);
         StartTables start;
         start.resources = {{101001, 50}, {101002, 1000}, {101007, 40}};
         m_player = m_store->findOrCreateSocial("someone", start, m_now);
-        m_service = std::make_unique<ProgressionService>(*m_db, m_dir, [this] { return m_now; });
+        m_service = std::make_unique<ProgressionService>(*m_store, m_dir, [this] { return m_now; });
     }
 
     void TearDown() override
     {
         m_service.reset();
         m_store.reset();
-        m_db.reset();
         std::filesystem::remove_all(m_dir);
         setLogSink(std::move(m_oldSink));
     }
@@ -83,8 +80,7 @@ protected:
     LogSink m_oldSink;
     std::vector<std::string> m_serverLog;
     std::filesystem::path m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<PlayerStore> m_store;
+    std::unique_ptr<SqliteStore> m_store;
     std::unique_ptr<ProgressionService> m_service;
     std::int64_t m_player = 0;
     std::int64_t m_now = 1'800'000'000;
@@ -195,7 +191,7 @@ TEST_F(ServerProgression, HeroesAreChosenRecruitedAndLevelled)
     session.playerId = m_player;
     ServiceConfig config;
     config.resDir = m_dir;
-    GameService game(*m_db, config);
+    GameService game(*m_store, config);
 
     EXPECT_EQ(status(call(365, Value{{"pcCardId", 3002001}})), 0) << "only a first-level card";
     EXPECT_EQ(status(call(365, Value{{"pcCardId", 3001001}})), 1);
@@ -219,7 +215,7 @@ TEST_F(ServerProgression, TriggerCounterRisesAndResets)
     session.playerId = m_player;
     ServiceConfig config;
     config.resDir = m_dir;
-    GameService game(*m_db, config);
+    GameService game(*m_store, config);
     for (int i = 0; i < 3; ++i)
         call(366);
     EXPECT_EQ(game.handle(session, 367, std::nullopt)["retResult"]["times"], 3);

@@ -9,8 +9,7 @@
 #include "game/progression/stageData.h"
 #include "game/scenes/MainScene.h"
 #include "game/shell/Constants.h"
-#include "server/Database.h"
-#include "server/PlayerStore.h"
+#include "server/SqliteStore.h"
 
 namespace game {
 namespace {
@@ -103,11 +102,10 @@ protected:
     /// What the server stored, read through a connection of the test's own.
     std::int64_t stored(const std::function<std::int64_t(server::PlayerStore&, std::int64_t)>& read)
     {
-        auto db = server::Database::open(serverDbPath().string(), nullptr);
-        if (!db)
+        auto store = server::SqliteStore::open(serverDbPath().string(), nullptr);
+        if (!store)
             return -1;
-        server::PlayerStore store(*db);
-        return read(store, player());
+        return read(*store, player());
     }
     std::int64_t storedResource(std::int64_t item)
     {
