@@ -45,6 +45,15 @@ void Checkpointer::logLength(int pages)
     m_wake.notify_one();
 }
 
+void Checkpointer::catchUp(sqlite3* writer, const char* name)
+{
+    // Holding the lock keeps the thread from starting another checkpoint meanwhile.
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return !m_running; });
+    if (sqlite3_wal_checkpoint_v2(writer, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK)
+        logError(std::string("checkpoint failed: ") + sqlite3_errmsg(writer));
+}
+
 void Checkpointer::loop()
 {
     std::unique_lock lock(m_mutex);
@@ -53,6 +62,7 @@ void Checkpointer::loop()
         if (m_stop)
             return;
         m_due = false;
+        m_running = true;
         lock.unlock();
         int logged = 0;
         int copied = 0;
@@ -60,6 +70,8 @@ void Checkpointer::loop()
         if (rc != SQLITE_OK && rc != SQLITE_BUSY)
             logError(std::string("checkpoint failed: ") + sqlite3_errmsg(m_db));
         lock.lock();
+        m_running = false;
+        m_done.notify_all();
     }
 }
 

@@ -205,8 +205,11 @@ bool Database::checkpointInBackground(std::string* error)
     // Replaces SQLite's own checkpoint after a commit, which is a wal hook as well.
     sqlite3_wal_hook(
         m_db,
-        [](void* self, sqlite3*, const char*, int pages) {
-            static_cast<Checkpointer*>(self)->logLength(pages);
+        [](void* self, sqlite3* db, const char* name, int pages) {
+            auto* checkpointer = static_cast<Checkpointer*>(self);
+            checkpointer->logLength(pages);
+            if (pages >= Checkpointer::kWriterPages)
+                checkpointer->catchUp(db, name);
             return SQLITE_OK;
         },
         m_checkpointer.get());

@@ -106,6 +106,27 @@ TEST(Database, TheLogIsCheckpointedOffTheWritersThread)
     EXPECT_EQ(s.int64(0), Checkpointer::kPages);
 }
 
+TEST(Database, TheLogHasABoundUnderWritesThatNeverPause)
+{
+    TempDir dir;
+    const auto path = dir.path() / "r.db";
+    auto db = Database::open(path.string(), nullptr);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->checkpointInBackground(nullptr));
+    const std::string name(3000, 'n');
+    const auto wal = path.string() + "-wal";
+    std::uintmax_t longest = 0;
+    for (int i = 0; i < 3 * Checkpointer::kWriterPages; ++i) {
+        Transaction t(*db);
+        db->prepare("INSERT INTO players (kind, name, head, created_at) VALUES (1, ?1, 1, 0)").bind(1, name).run();
+        t.commit();
+        if (i % 100 == 0)
+            longest = std::max(longest, std::filesystem::file_size(wal));
+    }
+    // With the thread left behind, the log would hold nearly every commit, three times that.
+    EXPECT_LT(longest, std::uintmax_t{2} * Checkpointer::kWriterPages * 4096);
+}
+
 TEST(Accounts, GuestTextIsRandomAndKeptOnlyAsKeyedHashes)
 {
     ASSERT_TRUE(initCrypto());
