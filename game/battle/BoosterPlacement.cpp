@@ -1,5 +1,6 @@
 // Booster placement: the boosters picked before the battle and a continue's awards add moves or
 // fly from the moves label onto random plain elements and turn them into specials.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -28,6 +29,43 @@ constexpr float kFlightSeconds = 0.5f;
 } // namespace
 
 void eliminateGmaeScene::tryHeroCard() { triggerHero_start(); }
+
+void eliminateGmaeScene::changeElemGidOnOpen()
+{
+    if (!_eliminateData)
+        return;
+    board::eliminateData& data = *_eliminateData;
+    // Each refill colour takes the next one (the last the first): a one-to-one change of colours,
+    // so the board's matches, and its lack of them, stay as they were.
+    std::vector<int> colours;
+    for (const auto& [id, on] : data.getAllDownBaseElem())
+        colours.push_back(id);
+    if (colours.size() < 2)
+        return;
+    const int first = data.getFirstIdByName(board::tileLayerName::object).value_or(1);
+    board::CellGrid& list = data.getElemList();
+    int changed = 0;
+    for (int x = 1; x <= list.width(); ++x)
+        for (int y = list.height(); y >= 1; --y) {
+            board::grid* e = list.get(x, y);
+            if (!e || e->empty() || e->isClear() || !e->judgeIsBaseElem())
+                continue;
+            const auto at = std::find(colours.begin(), colours.end(), e->getCfgId());
+            if (at == colours.end())
+                continue;
+            const int next = std::next(at) == colours.end() ? colours.front() : *std::next(at);
+            const board::ElemCfgRow* row = data.getCfgById(next);
+            if (!row || !row->tileOffset) {
+                Log::e("battle: colour %d has no tile; the replay keeps colour %d", next, e->getCfgId());
+                continue;
+            }
+            e->setGid(first + *row->tileOffset, data.objLayer());
+            e->setCfg(&data, row);
+            e->initType();
+            ++changed;
+        }
+    Log::i("battle: the replay recoloured %d elements", changed);
+}
 
 void eliminateGmaeScene::onChangeELemOnItem(bool byHero)
 {

@@ -8,6 +8,7 @@
 #include "game/shell/Log.h"
 #include "game/shell/Texts.h"
 #include "game/shell/ui/UiKit.h"
+#include "platform/armature/Armature.h"
 #include "platform/scene/ActionComposites.h"
 #include "platform/scene/ActionManager.h"
 #include "platform/scene/Actions.h"
@@ -62,13 +63,20 @@ void eliminateGmaeScene::triggerHero_card_eff(long long cardId, bool fired, cons
 {
     (void)cardId;
     _isAlrTriggerCardEff = true;
-    // Cards without an animation of their own show their picture; the bubble says the outcome.
+    // Displays 6001 and 6002 have a figure of their own; other cards show their picture. The
+    // bubble says the outcome.
     auto card = platform::Node::create();
     card->setPosition(150, 150);
     card->setScale(0.7f);
     addChild(card, 40, "heroCard");
-    if (auto picture = game::ui::sprite(game::heroData::getCardImg(display)))
+    const long long shown = display.is_number_integer() ? display.get<long long>() : 0;
+    if (shown == 6001 || shown == 6002) {
+        auto figure = shown == 6001 ? game::ui::loadDB("6001_card/tuzi", "tuzi") : game::ui::loadDB("6002_crad/huanxiong", "huanxiong");
+        card->addChild(figure, 0);
+        figure->play(fired ? "kaixin" : "beishang");
+    } else if (auto picture = game::ui::sprite(game::heroData::getCardImg(display))) {
         card->addChild(picture, 0);
+    }
     auto bubble = game::ui::sprite("tex/common/guide/speak_bg_1.png");
     auto text = game::ui::ttfLabel(20, game::getUITx(fired ? "triggCardESu" : "triggCardEFa").value_or(""));
     text->setWrapWidth(195);

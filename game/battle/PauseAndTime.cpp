@@ -271,7 +271,8 @@ void eliminateGmaeScene::startBossCountTime()
     std::weak_ptr<platform::Node> weak = shared_from_this();
     // The clock runs on the wall time; nothing pauses it. The label belongs to this battle, so a
     // battle that has gone ends nothing, and the next battle's clock replaces this one.
-    countdowns->add(label, game::get_curtimes() / 1000 + *seconds, std::string(kTimeKey), false, [this, weak] {
+    m_timeEnd = game::get_curtimes() / 1000 + *seconds;
+    countdowns->add(label, *m_timeEnd, std::string(kTimeKey), false, [this, weak] {
         if (!weak.expired())
             bossTimeEnd();
     });

@@ -1,5 +1,6 @@
 // The battle scene's turn end and settlement, and its glue to the board rules: the fall request,
 // the reshuffle, stage-object triggers, the clear over all layers, moves, score and badges.
+#include <algorithm>
 #include <string>
 
 #include "game/battle/eliminateGmaeScene.h"
@@ -8,6 +9,7 @@
 #include "game/shell/Log.h"
 #include "game/shell/Registry.h"
 #include "game/shell/Texts.h"
+#include "game/shell/Utils.h"
 #include "game/shell/ui/MusicMgr.h"
 #include "game/shell/ui/Popups.h"
 #include "platform/scene/Director.h"
@@ -108,6 +110,7 @@ void eliminateGmaeScene::onWin()
     _endScore = endScore();
     setState(gs::gameover);
     Log::i("battle: stage %d won, end score %d", stageId, *_endScore);
+    logTally();
     createWinPanel_one();
 }
 
@@ -117,7 +120,22 @@ void eliminateGmaeScene::onLose()
         return;
     _isWin = false;
     Log::i("battle: stage %d lost", stageId);
+    logTally();
     fristFail();
+}
+
+void eliminateGmaeScene::logTally() const
+{
+    if (!_eliminateData)
+        return;
+    // One line a measuring run can read: what the player spent and what was left.
+    if (_eliminateData->getStageTime()) {
+        const long long left = m_timeEnd ? std::max(0LL, *m_timeEnd - game::get_curtimes() / 1000) : 0;
+        Log::i("battle: stage %d tally: %d moves made, %d s left", stageId, _eliminateData->movesMade, left);
+    } else {
+        Log::i("battle: stage %d tally: %d moves made, %d moves left", stageId, _eliminateData->movesMade,
+            std::max(0, _eliminateData->getStep()));
+    }
 }
 
 void eliminateGmaeScene::stepEndColl()
@@ -273,14 +291,29 @@ void eliminateGmaeScene::claerElem(int x, int y)
 }
 
 void eliminateGmaeScene::shovelAction(
-    std::shared_ptr<board::grid>, std::shared_ptr<board::grid>, std::function<void()> callFunc)
+    std::shared_ptr<board::grid> obj, std::shared_ptr<board::grid> toObj, std::function<void()> callFunc)
 {
-    // The plane's flight comes with the board animations; its clear lands after the same wait.
+    if (_eliminateView) {
+        _eliminateView->shovelAction(std::move(obj), std::move(toObj), std::move(callFunc));
+        return;
+    }
     gameActionEvent(board::actionEvent::hide, 1);
-    delay(0.3, std::move(callFunc));
+    delay(0, std::move(callFunc));
 }
 
-void eliminateGmaeScene::beHitAction_boss() { Log::d("boss hit"); }
+void eliminateGmaeScene::beHitAction_boss()
+{
+    if (_eliminateView)
+        _eliminateView->beHitAction_boss();
+}
+
+void eliminateGmaeScene::bossAtkAction(std::function<void()> done)
+{
+    if (_eliminateView)
+        _eliminateView->bossAtkAction(std::move(done));
+    else
+        delay(0, std::move(done));
+}
 
 void eliminateGmaeScene::playEffById(const std::string& id)
 {

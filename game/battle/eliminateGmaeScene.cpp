@@ -150,7 +150,8 @@ bool eliminateGmaeScene::init()
     create_init_uilayer();
     createItemView();
     updateStep(_eliminateData->getStep());
-    // The replay recolour comes with the booster placement; the first attempt's board stands.
+    if (_isNeedUpdateOnOp)
+        changeElemGidOnOpen();
     platform::Director::getInstance().getScheduler().scheduleUpdate(*this, [this](float dt) { update(dt); });
     return true;
 }
@@ -186,14 +187,22 @@ void eliminateGmaeScene::startLoading()
     loadingTxName = loading->startLoading([this, weak] {
         if (weak.expired() || m_left)
             return;
-        // No boss entrance yet: the board opens at once.
+        _isNeedGuide = tutorial().judgeIsStageGuide(stageId);
+        // A boss's entrance holds the board and gives it back when it ends (bossEntranceEnd).
+        if (_eliminateView && _eliminateView->initBossHp())
+            return;
         setState(gs::nor);
         if (_eliminateData && _eliminateData->getStageTime())
             startBossCountTime();
-        _isNeedGuide = tutorial().judgeIsStageGuide(stageId);
     });
     if (game::qz.isGuide && stopBt)
         stopBt->setVisible(false);
+}
+
+void eliminateGmaeScene::bossEntranceEnd()
+{
+    if (!m_left && _eliminateData && _eliminateData->getStageTime())
+        startBossCountTime();
 }
 
 // --- state machine ----------------------------------------------------------------------------

@@ -202,6 +202,9 @@ public:
     void shovelAction(
         std::shared_ptr<board::grid> obj, std::shared_ptr<board::grid> toObj, std::function<void()> callFunc) override;
     void beHitAction_boss() override;
+    void bossAtkAction(std::function<void()> done) override;
+    /// The boss's entrance has given the board back: a timed stage's clock starts now.
+    void bossEntranceEnd();
     void onElimSpElem(int n) override;
     void collectFlight(int cfgId, double fromX, double fromY, std::function<void()> done) override;
     void playEffById(const std::string& id) override;
@@ -215,6 +218,8 @@ public:
     void updateLoadingImgPos();
     void continuationAction(int count);
     void showTriggerImg_statr();
+    /// The replay's recolour: every plain element of a refill colour takes the next refill colour.
+    void changeElemGidOnOpen();
     /// The booster placement of _curPickOnList: moves added, specials flown onto plain elements.
     void onChangeELemOnItem(bool byHero = false);
     /// Boosters flying now.
@@ -297,6 +302,8 @@ private:
     platform::Node* topLeftGroup() const { return m_topLeft; }
     /// The hero card's try after a placement; the card itself comes with the hero skills.
     void tryHeroCard();
+    /// Logs the moves made and the moves or seconds left as the stage is decided.
+    void logTally() const;
     void placeOne(int id, bool byHero);
     void cardTurned(const RewardCard& card);
     platform::ui::Widget* makeFaceUp(int cardId, int name, int place);
@@ -314,6 +321,8 @@ private:
     std::optional<int> m_movesOverride;
     std::optional<HeroSkill> m_heroSkill;
     bool m_paused = false;
+    /// When a timed stage's clock ends (epoch seconds); unset before it starts.
+    std::optional<long long> m_timeEnd;
     /// The state the pause found, given back when it closes (a request under the pause lands here).
     int m_pausedState = 0;
     /// Owns the board's delayed calls, so the pause can hold them with the board view.

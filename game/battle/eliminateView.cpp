@@ -248,6 +248,7 @@ void eliminateView::syncFrame()
     syncPictures();
     syncArmatures();
     syncBadges();
+    syncBoss();
 }
 
 void eliminateView::syncPictures()
@@ -320,7 +321,8 @@ void eliminateView::syncArmatures()
         for (int x = 1; x <= list->width(); ++x)
             for (int y = 1; y <= list->height(); ++y) {
                 const board::grid* c = list->get(x, y);
-                if (!c || c->empty() || !c->_actionNode || !seen.insert(c).second)
+                // The boss's armature is the view's own (BossDisplay.cpp), made by its entrance.
+                if (!c || c->empty() || !c->_actionNode || c->_isBoss || !seen.insert(c).second)
                     continue;
                 auto& arm = m_armatures[c];
                 const auto& rec = *c->_actionNode;

@@ -5,6 +5,7 @@
 // the player's touches and plays swaps, selections and taps on a selected special. It mirrors
 // the scene's game state and never sets it. Made once per battle by the scene; its tile layers
 // are written only through the board's level map, so model and node never differ.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,8 +27,9 @@ class TileLayer;
 class Armature;
 class Sprite;
 namespace ui {
+class LoadingBar;
 class Text;
-}
+} // namespace ui
 } // namespace platform
 
 namespace board {
@@ -69,6 +71,27 @@ public:
     /// Draws the model's motion: called by the scene after every fall-driver step.
     void syncFrame();
 
+    // --- the boss and the shovel (BossDisplay.cpp) ---
+    /// Sets up the boss of a boss level when the loading screen ends: its HP bar and, when its
+    /// element has an armature, the entrance, which holds the battle (onAction, then stop) until
+    /// it ends with "changeGameState" nor. True only when the entrance runs; without a boss, or
+    /// for a boss without an armature (its tiles then stay), the scene starts play itself.
+    bool initBossHp();
+    /// The boss was hit and lives: the hit effect, and "byatk" unless an attack is playing
+    /// (the attack's end is what lands it on the board).
+    void beHitAction_boss();
+    /// The boss attacks: done runs when "atk" ends; without a boss armature, on the next frame.
+    void bossAtkAction(std::function<void()> done);
+    /// The paper plane's shovel flies from obj's cell to toObj's along a curve at the action
+    /// table's speed, under the aim mark; callFunc runs when the impact ends. Counts as one
+    /// running hide animation from its start (callFunc ends it).
+    void shovelAction(std::shared_ptr<board::grid> obj, std::shared_ptr<board::grid> toObj,
+                      std::function<void()> callFunc);
+    /// The boss's point: the centre of its 3 x 3 block, in the tile map's space.
+    platform::Vec2 bossPoint() const;
+    /// True from the loading's end until the entrance has given the board back.
+    bool isBossEntering() const { return m_bossEntering; }
+
     // --- touch ---
     /// Positions in world space; the view converts them to the tile map's.
     bool beginTouch(platform::Vec2 world);
@@ -109,6 +132,10 @@ public:
     /// The scene that laid the tutorial's masks; the swap's end hands the tutorial back to it.
     eliminateGmaeScene* callFuncObj = nullptr;
     std::vector<std::weak_ptr<platform::Node>> maskList;
+    /// The boss's armature, made when the entrance's "start" ends; gone with the boss.
+    std::shared_ptr<platform::Armature> bossArmature;
+    /// The latest attack's landing, run when its "atk" ends.
+    std::function<void()> bossAtkCall;
 
     static constexpr float kBadgeZ = 19.5f;
 
@@ -119,6 +146,8 @@ private:
     void syncPictures();
     void syncArmatures();
     void syncBadges();
+    void syncBoss();
+    void onBossMovement(const std::string& movement);
 
     std::shared_ptr<platform::TileMap> m_keepMap;
     std::unique_ptr<board::BoardTiles> m_levelMap;
@@ -137,6 +166,10 @@ private:
     std::map<const board::grid*, std::shared_ptr<platform::Armature>> m_armatures;
     std::map<const board::NumBadge*, std::shared_ptr<platform::ui::Text>> m_badges;
     std::shared_ptr<platform::Node> m_hint;
+    std::shared_ptr<board::HpBar> m_bossHp;
+    std::shared_ptr<platform::Node> m_bossHpBg;
+    platform::ui::LoadingBar* m_bossHpBar = nullptr;
+    bool m_bossEntering = false;
 };
 
 } // namespace battle

@@ -355,7 +355,9 @@ void eliminateData::setChance()
 
 bool eliminateData::deductStep()
 {
+    // A world-boss level counts its moves too, although no label shows them.
     step -= 1;
+    ++movesMade;
     m_env.scene.updateStep(step);
     return step > 0;
 }

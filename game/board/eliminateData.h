@@ -219,6 +219,8 @@ public:
     std::string mapFile;
     int step = 0;
     int curStep = 0;
+    /// Moves spent so far (deductStep calls), on every kind of level.
+    int movesMade = 0;
     std::optional<int> stageTime;
     int catCoinNum = 0, cockieNum = 0;
 

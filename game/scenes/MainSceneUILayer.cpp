@@ -282,7 +282,7 @@ void MainSceneUILayer::initRes()
     node->addChild(m_activityColumn, 5.0f, "activity_column");
 
     if (auto* hero = find("mode11")) {
-        heroAction = ui::loadDB("6001_card", "tuzi");
+        heroAction = ui::loadDB("6001_card/tuzi", "tuzi");
         if (heroAction) {
             hero->addChild(heroAction);
             heroAction->play("daiji");

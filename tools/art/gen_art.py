@@ -792,7 +792,10 @@ def ui_picture(path, size=None):
         return banner(300, 90, COMBO_WORDS[int(name[-1]) - 1], [UI["orange"], UI["purple"], UI["blue"]][int(name[-1]) % 3])
     if name.startswith("boss_hp"):
         colour = UI["red"] if name == "boss_hp" else "#4a3a3a"
-        return svg(400, 28, f'<rect x="1" y="1" width="398" height="26" rx="13" fill="{colour}" stroke="{ink}" stroke-width="2"/>')
+        # As wide as the boss's 3 x 3 block, less a margin; the fill sits inside its frame.
+        if name == "boss_hp":
+            return svg(170, 12, f'<rect width="170" height="12" rx="6" fill="{colour}"/>')
+        return svg(176, 18, f'<rect x="1" y="1" width="174" height="16" rx="8" fill="{colour}" stroke="{ink}" stroke-width="2"/>')
     for key, label in TITLES.items():
         if name.startswith(key):
             return banner(420, 130, label, UI["green"] if key in ("Victory", "Welldone") else UI["red"])

@@ -5,6 +5,8 @@
 - anim/jiesuan_Export/jiesuan.arm.json: the landing burst, movement "animation"
 - anim/animation/add_step/jiabushu.arm.json: the moves label's "+" glow, movement "start"
 - tex/common/star_action/1.png .. 7.png: the stage panel's star burst frames
+- anim/animation/30100N_db/jichutx_*.plist: the six colour elements' basic effect sheets, which
+  the battle's loading screen loads (a sparkle in each element's colour, four frames)
 
 Durations are data here, as the game reads them. Run from anywhere; writes into res/.
 """
@@ -106,12 +108,31 @@ def star_action():
         png(f"tex/common/star_action/{i}.png", 100, 100, star(50, 50, r * 0.8, r * 0.35, "#ffd23c", o) + sparks)
 
 
+# Colour element id -> (sheet stem, colour)
+COLOUR_SHEETS = {301001: ("hong", "#e53935"), 301002: ("huang", "#fdd835"), 301003: ("lan", "#1e88e5"),
+                 301004: ("lv", "#43a047"), 301005: ("cheng", "#fb8c00"), 301006: ("zi", "#8e24aa")}
+
+
+def colour_sheets():
+    from gen_art import pack_sheet
+    for eid, (stem, colour) in COLOUR_SHEETS.items():
+        folder = f"anim/animation/{eid}_db"
+        for i in range(4):
+            r = 10 + 9 * i
+            o = 1.0 - 0.22 * i
+            body = (f'<circle cx="40" cy="40" r="{r}" fill="none" stroke="{colour}" stroke-width="5" stroke-opacity="{o:.2f}"/>'
+                    + star(40, 40, 12 - 2 * i, 5, "#ffffff", o))
+            png(f"{folder}/jichutx_{stem}_{i}.png", 80, 80, body)
+        pack_sheet(f"{folder}/jichutx_{stem}.plist", folder)
+
+
 def main():
     flyer()
     landing()
     add_step()
     star_action()
-    print("gen_battle_figures: wrote three armatures and the star burst under res/")
+    colour_sheets()
+    print("gen_battle_figures: wrote three armatures, the star burst and the colour effect sheets under res/")
 
 
 if __name__ == "__main__":

@@ -33,8 +33,8 @@ FIGURES = {
     "goal": ("elem_48", [("wait", 1.0, True)]),
     "dog": ("elem_49", [("wait", 1.0, True), ("run", 0.3, True), ("byatk", 0.4, False)]),
     "mole": ("elem_25", [("wait", 1.0, True), ("byatk", 0.4, False)]),
-    "boss": ("elem_50", [("wait", 1.2, True), ("atk", 0.8, False), ("byatk", 0.5, False)]),
 }
+# The two bosses ("boss", "boss2") are drawn the size of their block by tools/art/gen_boss_figures.py.
 
 # Effects the board plays by their own names (folder/stem as the board asks for them). The moves
 # label's "add_step/jiabushu" is drawn by tools/art/gen_battle_figures.py.
@@ -46,7 +46,7 @@ EFFECTS = {
 
 # ElementConfig id -> (armature, colour tile for cat balls)
 ROWS = {301044: "oiltank", 301029: "beam", 301071: "beam", 301072: "beam", 301047: "walker",
-        301048: "goal", 301021: "dog", 303001: "mole", 303007: "boss", 303008: "boss"}
+        301048: "goal", 301021: "dog", 303001: "mole", 303007: "boss", 303008: "boss2"}
 for i, eid in enumerate(range(301015, 301021)):
     ROWS[eid] = "catball_%d" % i
 

@@ -353,6 +353,15 @@ TEST(WorldBoss, ReadsItsStageFromTheActivityTable)
     EXPECT_EQ(data.getStageTime(), 60);
     EXPECT_TRUE(data.targets._notTargetLimit);
     EXPECT_EQ(data.getMapFile(), "tileMap_m2/worldboss_1.tmx");
+
+    // Its moves count as on any level, although no label shows them.
+    const int before = data.getStep();
+    data.deductStep();
+    data.deductStep();
+    EXPECT_EQ(data.getStep(), before - 2);
+    EXPECT_EQ(data.movesMade, 2);
+    ASSERT_FALSE(scene.steps.empty());
+    EXPECT_EQ(scene.steps.back(), before - 2) << "updateStep is sent with the moves left";
 }
 
 } // namespace

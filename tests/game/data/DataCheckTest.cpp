@@ -362,7 +362,7 @@ TEST_F(ShippedData, SoundsTheShellPlaysHaveRecords)
     for (const char* id : {"1001", "1002", "1003", "1004", "1006", "1007", "1008", "1009", "10010", "10011", "10020",
                            "10021", "10022", "10024", "10025", "10027", "10028", "10029", "10030", "10031", "10032",
                            "203002", "203003", "301023", "302001-hide", "302005-hide", "301015-move", "bossdragondie",
-                           "303003-show"}) {
+                           "303003-show", "303007-show", "303007-do", "303008-show", "303008-do"}) {
         EXPECT_TRUE(ids.count(id)) << "sound " << id;
     }
     for (int combo = 1; combo <= 8; ++combo) {
