@@ -19,6 +19,7 @@
 #include "platform/sprite/Sprite.h"
 #include "platform/tilemap/TileMap.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Widget.h"
 
 namespace battle {
 
@@ -151,6 +152,19 @@ void eliminateView::createFrame()
         sprite->setPosition(cx, cy);
         sprite->setRotation(piece.rotation);
         tileMap->addChild(sprite, piece.z, "frame");
+    }
+    // Elements falling in from above are drawn only inside the board's rectangle, so they come
+    // out from under its top rim rather than over it.
+    if (objLayer && objLayer->getParent() == tileMap.get()) {
+        auto clip = platform::ui::Widget::create();
+        clip->setAnchorPoint({0.0f, 0.0f});
+        clip->setContentSize(tileMap->getContentSize());
+        clip->setClippingEnabled(true);
+        const float z = objLayer->getLocalZOrder();
+        auto layer = objLayer->shared_from_this();
+        objLayer->removeFromParent(false);
+        clip->addChild(layer, z);
+        tileMap->addChild(clip, z, "boardClip");
     }
 }
 

@@ -107,6 +107,33 @@ TEST_F(HeroInBattle, AMoveSkillAddsItsMovesAndTheCardGoesAfterItsFade)
     EXPECT_EQ(game::heroData::getInstance()->getTriggerNum(), 0);
 }
 
+TEST_F(HeroInBattle, TheTwoAnimatedCardsShowTheirFigureAndOthersTheirPicture)
+{
+    const struct {
+        int display;
+        const char* figure;
+    } cases[] = {{6001, "tuzi"}, {6002, "huanxiong"}, {6003, nullptr}};
+    for (const auto& c : cases) {
+        takeHero(6, "0_5_0");
+        game::heroData::getInstance()->getHaveHeroList()[1].display = game::Value(c.display);
+        openAndShowTheCard(2);
+        auto* card = battle().getChildByName("heroCard");
+        ASSERT_NE(card, nullptr);
+        const platform::Armature* figure = nullptr;
+        for (const auto& child : card->getChildren())
+            if (auto* a = dynamic_cast<const platform::Armature*>(child.get()))
+                figure = a;
+        if (!c.figure) {
+            EXPECT_EQ(figure, nullptr) << c.display << ": the card's picture";
+            continue;
+        }
+        ASSERT_NE(figure, nullptr) << c.display;
+        EXPECT_NE(figure->getData(), nullptr) << c.display << ": its armature file is shipped";
+        EXPECT_EQ(figure->getArmatureName(), c.figure);
+        EXPECT_EQ(figure->getCurrentMovement(), "kaixin") << "stage 2: the skill always fires";
+    }
+}
+
 TEST_F(HeroInBattle, APropSkillLendsOutsideTheBag)
 {
     takeHero(5, "0_203001_2");

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/board/eliminateLogic.h"
+#include "platform/ui/Widget.h"
 
 namespace battle::testing {
 namespace {
@@ -224,6 +225,19 @@ TEST_F(Scene, TheGaugeStopsCountingOnceTheGameIsOver)
     const int n = battle().curElimSpElemNum;
     battle().onElimSpElem(5);
     EXPECT_EQ(battle().curElimSpElemNum, n);
+}
+
+TEST_F(Scene, FallingElementsAreDrawnOnlyInsideTheBoard)
+{
+    open(8);
+    auto* clip = dynamic_cast<platform::ui::Widget*>(view().getObjLayer()->getParent());
+    ASSERT_NE(clip, nullptr) << "the element layer sits in a clipping widget";
+    EXPECT_TRUE(clip->isClippingEnabled());
+    EXPECT_EQ(clip->getParent(), view().getTileMap());
+    EXPECT_EQ(clip->getPosition(), (platform::Vec2{0, 0}));
+    EXPECT_EQ(clip->getContentSize().width, view().getTileMap()->getContentSize().width);
+    EXPECT_EQ(clip->getContentSize().height, view().getTileMap()->getContentSize().height);
+    EXPECT_EQ(clip->getLocalZOrder(), view().getObjLayer()->getLocalZOrder()) << "among the layers where it was";
 }
 
 // Every animated cell shows its armature at its centre, on whichever layer the cell lives:
