@@ -55,7 +55,9 @@ void raiseFileLimit()
 }
 
 /// Replies from many peers through one epoll set; calls onFrame(peer index, frame, round trip
-/// in microseconds, or a negative number when the frame answers nothing timed).
+/// in microseconds, or a negative number when the frame answers nothing timed). The clients
+/// sleep between their sends rather than spin: a spinning client holds a core the server
+/// under test then waits for on a busy machine, and its own late wake-ups count as latency.
 class Replies {
 public:
     explicit Replies(std::vector<Peer*> peers) : m_peers(std::move(peers)), m_ep(epoll_create1(EPOLL_CLOEXEC))
@@ -68,10 +70,12 @@ public:
     ~Replies() { close(m_ep); }
 
     template <typename OnFrame>
-    int poll(int timeoutMs, OnFrame onFrame)
+    int poll(std::chrono::nanoseconds timeout, OnFrame onFrame)
     {
         epoll_event events[256];
-        const int n = epoll_wait(m_ep, events, 256, timeoutMs);
+        const auto wait = std::max(timeout, std::chrono::nanoseconds(0));
+        const timespec ts{static_cast<time_t>(wait.count() / 1'000'000'000), static_cast<long>(wait.count() % 1'000'000'000)};
+        const int n = epoll_pwait2(m_ep, events, 256, &ts, nullptr);
         for (int i = 0; i < n; ++i) {
             const std::size_t index = events[i].data.u64;
             Peer& p = *m_peers[index];
@@ -155,7 +159,7 @@ public:
         }
         Replies replies(all);
         std::size_t loggedIn = 0;
-        while (loggedIn < peers.size() && replies.poll(10000, [&](std::size_t i, const game::codec::Frame& f, double) {
+        while (loggedIn < peers.size() && replies.poll(std::chrono::seconds(10), [&](std::size_t i, const game::codec::Frame& f, double) {
             if (f.idNumber() == 121) {
                 all[i]->text = (*f.body)["retResult"];
                 send(*all[i], 120, Value{{"piAccount", all[i]->text}, {"piPassword", all[i]->text}});
@@ -219,15 +223,17 @@ void BM_PlayersWhile200GuestsArrive(benchmark::State& state)
         };
         while ((loggedIn < guests.size() || !playersIdle()) && Clock::now() - lastFrame < std::chrono::seconds(10)) {
             const auto t = Clock::now();
+            auto nextSend = t + std::chrono::milliseconds(100);
             if (loggedIn < guests.size()) {
                 for (std::size_t i = 0; i < players.size(); ++i) {
                     if (t >= due[i]) {
                         Load::send(players[i], (turn++ % 2) ? 211 : 101);
                         due[i] += kPeriod;
                     }
+                    nextSend = std::min(nextSend, due[i]);
                 }
             }
-            replies.poll(0, [&](std::size_t index, const game::codec::Frame& f, double us) {
+            replies.poll(nextSend - Clock::now(), [&](std::size_t index, const game::codec::Frame& f, double us) {
                 lastFrame = Clock::now();
                 if (index < players.size()) {
                     if (us >= 0)
@@ -279,7 +285,9 @@ void BM_Players1000Send211(benchmark::State& state)
             const auto t = Clock::now();
             while (sent < players.size() && t >= t0 + interval * static_cast<std::int64_t>(sent))
                 Load::send(players[sent++], 211);
-            replies.poll(sent < players.size() ? 0 : 100, [&](std::size_t, const game::codec::Frame& f, double us) {
+            const auto wait = sent < players.size() ? t0 + interval * static_cast<std::int64_t>(sent) - Clock::now()
+                                                    : std::chrono::nanoseconds(std::chrono::milliseconds(100));
+            replies.poll(wait, [&](std::size_t, const game::codec::Frame& f, double us) {
                 if (us >= 0 && f.idNumber() == 211 && f.body && (*f.body)["retStatus"] == 1) {
                     latencies.push_back(us);
                     ++got;
