@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "server/GameService.h"
 #include "server/ServerLog.h"
 #include "server/SqliteStore.h"
@@ -22,7 +24,8 @@ protected:
     {
         m_oldSink = setLogSink([this](LogLevel, std::string_view line) { m_serverLog.emplace_back(line); });
         m_dir = std::filesystem::temp_directory_path()
-            / ("lumbrook-server-prog-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            / ("lumbrook-server-prog-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir / "config");
         write("ItemConfig.json", "ListItemConfigModel", R"([
@@ -38,8 +41,9 @@ protected:
             {"Id": 3001002, "Level": 1, "Show": 1, "Group": 3001002, "Next": -1, "Limit_Num": ""}])");
         write("CardUnlock.json", "ListCardUnlockModel", R"([
             {"CardId": 3001001, "Unlock": "101007_0"}, {"CardId": 3001002, "Unlock": "101007_30"}])");
-        m_store = SqliteStore::open((m_dir / "p.db").string(), nullptr);
-        ASSERT_TRUE(m_store);
+        std::string error;
+        m_store = SqliteStore::open((m_dir / "p.db").string(), &error);
+        ASSERT_TRUE(m_store) << error;
         StartTables start;
         start.resources = {{101001, 50}, {101002, 1000}, {101007, 40}};
         m_player = m_store->findOrCreateSocial("someone", start, m_now);
