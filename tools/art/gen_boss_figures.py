@@ -5,6 +5,7 @@ files (our own format, durations as data):
 - anim/animation/board/boss.arm.json, boss2.arm.json: the two bosses ("wait", "byatk", "atk"),
   drawn the size of their 3 x 3 block
 - anim/animation/boss_show/bosschuxiantx.arm.json: the boss's entrance ("start", "start02")
+- anim/animation/boss_be_atk/bossshoujitx.arm.json: the boss's hit ("start")
 - anim/animation/shovel_1/miaozhun.arm.json: the shovel's aim mark ("start", looping)
 - anim/animation/shovel_trigger_hide/chanzidangexiaochu.arm.json: the shovel's impact ("start")
 - anim/animation/6001_card/tuzi.arm.json, 6002_crad/huanxiong.arm.json: the hero cards
@@ -85,6 +86,21 @@ def entrance():
     ])
 
 
+def boss_hit():
+    # A white flash with sparks over the boss's block, fading out.
+    folder = "anim/animation/boss_be_atk"
+    frames = []
+    for i in range(4):
+        o = 1.0 - 0.22 * i
+        r = 40 + 14 * i
+        sparks = "".join(star(100 + r * math.cos(math.radians(a + 20 * i)), 100 + r * math.sin(math.radians(a + 20 * i)),
+                              12, 5, "#fff59d", o) for a in range(0, 360, 60))
+        png(f"{folder}/bossshoujitx_{i}.png", 200, 200,
+            f'<circle cx="100" cy="100" r="{70 - 8 * i}" fill="#ffffff" fill-opacity="{0.55 * o:.2f}"/>' + sparks)
+        frames.append({"picture": f"{folder}/bossshoujitx_{i}.png"})
+    armature(f"{folder}/bossshoujitx.arm.json", "bossshoujitx", [{"name": "start", "duration": 0.4, "loop": False, "frames": frames}])
+
+
 def aim_mark():
     folder = "anim/animation/shovel_1"
     frames = []
@@ -159,6 +175,7 @@ def main():
     boss("boss", "#e53935", "#8e1b18")
     boss("boss2", "#8e24aa", "#4a148c")
     entrance()
+    boss_hit()
     aim_mark()
     impact()
     card("6001_card", "tuzi")

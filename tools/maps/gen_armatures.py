@@ -37,10 +37,10 @@ FIGURES = {
 # The two bosses ("boss", "boss2") are drawn the size of their block by tools/art/gen_boss_figures.py.
 
 # Effects the board plays by their own names (folder/stem as the board asks for them). The moves
-# label's "add_step/jiabushu" is drawn by tools/art/gen_battle_figures.py.
+# label's "add_step/jiabushu" is drawn by tools/art/gen_battle_figures.py, the boss's hit
+# "boss_be_atk/bossshoujitx" by tools/art/gen_boss_figures.py.
 EFFECTS = {
     "sm_most_be_atk/xiaoguaishoujitx": [("start", 0.3)],
-    "boss_be_atk/bossshoujitx": [("start", 0.4)],
     "boss_death/bossxiaoshitx": [("start", 0.5), ("start02", 0.3)],
 }
 
