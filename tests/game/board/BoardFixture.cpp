@@ -241,7 +241,7 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed)
         for (const SpawnMark& s : plan.spawns) {
             MapObject o;
             o.x = (s.fromX - 1) * kCell + 1;
-            o.y = (H - 1) * kCell + 1;
+            o.y = (H - s.row) * kCell + 1;
             o.width = (s.toX - s.fromX + 1) * kCell - 2;
             o.height = kCell / 2;
             o.properties = s.properties;

@@ -34,8 +34,9 @@ struct PortalMark {
 };
 
 struct SpawnMark {
-    int fromX, toX; ///< columns fed at row 1
+    int fromX, toX; ///< columns fed
     std::map<std::string, std::string> properties;
+    int row = 1; ///< the row fed; the spawn point sits in the row above it, a board cell or not
 };
 
 struct HideMark {

@@ -67,6 +67,20 @@ TEST(Fall, LookAheadRefusesASlideWhileASpawnPointFeedsTheTarget)
     EXPECT_EQ(d, (std::vector<std::string>{"xG", "RG", "xG"})) << "R stays; column 2 fills from its spawn point";
 }
 
+TEST(Fall, ACellRightUnderASpawnPointIsFedEvenWhereThePointIsNoBoardCell)
+{
+    BoardPlan s;
+    s.elems = {"R#", "x.", ".."};
+    s.spawns = {{2, 2, {}, 2}};
+    s.fallCube = {301004};
+    s.fallProb = {1};
+    Board b(s);
+    fallAndSettle(b);
+    EXPECT_EQ(b.mapIdAt(1, 1), 0) << "R does not slide into (2,2) ahead of the new element";
+    EXPECT_EQ(b.mapIdAt(2, 2), 3);
+    EXPECT_EQ(b.mapIdAt(2, 3), 3);
+}
+
 TEST(Fall, PassesOverAGapAndNeverRestsInIt)
 {
     BoardPlan s;

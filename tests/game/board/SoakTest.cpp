@@ -50,6 +50,8 @@ TEST(Soak, EveryStagePlaysToItsEndOrBudgetWithItsInvariants)
                 // A tile whose way is taken on screen may need the recovery; never frame after frame.
                 EXPECT_EQ(game.scene().driver()->repeatedRecoveries, 0)
                     << at << ": the stuck-board recovery keeps firing";
+                if (game.scene().driver()->recoveries != recoveriesBefore)
+                    std::printf("stuck-board recovery: %s\n", at.c_str()); // where to look, for the next mend
                 totalRecoveries += game.scene().driver()->recoveries - recoveriesBefore;
                 ++totalMoves;
                 if (HasFailure())
