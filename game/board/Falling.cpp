@@ -1,6 +1,7 @@
 // The fall-and-refill pass: one synchronous pass gives every element its final cell (straight
 // down, over gaps, through drop portals, diagonally with look-ahead), spawn points fill what stays
 // empty, and the tiles are left where they were shown for the per-frame driver to move.
+#include <algorithm>
 #include <vector>
 
 #include "game/board/BoardConstants.h"
@@ -35,7 +36,7 @@ class FallPass {
 public:
     explicit FallPass(eliminateData& d)
         : m_d(d), m_list(d.getElemList()), m_obj(d.objLayer()), m_siteW(m_list.width() + 2),
-          m_siteH(m_list.height() + 2), m_site(size_t(m_siteW) * size_t(m_siteH), 0)
+          m_siteH(m_list.height() + 2), m_site(size_t(m_siteW) * size_t(m_siteH), 0), m_transit(m_site.size(), 0)
     {
     }
 
@@ -119,7 +120,9 @@ public:
         }
     }
 
-    bool onOne(int x, int y, bool portalFlag, const GridPtr& viaGap = nullptr)
+    // sideEntry: E came into this column from the side or through a portal during this pass,
+    // so a new element or a straight faller of the column may reach a cell below before it does.
+    bool onOne(int x, int y, bool portalFlag, const GridPtr& viaGap = nullptr, bool sideEntry = false)
     {
         if (!viaGap) {
             // Most cells stay put: test the raw cell before taking a shared reference to it.
@@ -134,7 +137,7 @@ public:
         if (gapAt(x, y + 1)) {
             if (!E->_onNilSpace)
                 E->_onNilSpace = std::make_pair(x, y);
-            if (onOne(x, y + 1, portalFlag, E))
+            if (onOne(x, y + 1, portalFlag, E, sideEntry))
                 return true;
         }
         bool held = false;
@@ -144,14 +147,14 @@ public:
                 relocate(E, p->x, p->y);
                 E->_isNotPPort.insert(cellKey(x, y));
                 E->_needAfterPortal.emplace_back(x, y);
-                onOne(p->x, p->y, false);
+                moveOn(E, p->x, p->y, false, true);
                 return true;
             }
             held = true;
         }
-        if (!held && canAfter(x, y + 1)) {
+        if (!held && canAfter(x, y + 1) && (sideEntry || transitAt(x, y + 1) != kSideTransit)) {
             relocate(E, x, y + 1);
-            onOne(x, y + 1, portalFlag);
+            moveOn(E, x, y + 1, portalFlag, sideEntry);
             return true;
         }
         for (int dx : {-1, 1}) {
@@ -161,16 +164,27 @@ public:
             if (gapAt(tx, ty) && !fedFromAbove(tx, ty, x, y, Mode::Slide)) {
                 if (!E->_onNilSpace)
                     E->_onNilSpace = std::make_pair(E->getX(), E->getY());
-                if (onOne(tx, ty, portalFlag, E))
+                if (onOne(tx, ty, portalFlag, E, true))
                     return true;
             }
-            if (!fedFromAbove(tx, ty, x, y, Mode::Slide) && canAfter(tx, ty)) {
+            if (!fedFromAbove(tx, ty, x, y, Mode::Slide) && canAfter(tx, ty) && !transitAt(tx, ty)) {
                 relocate(E, tx, ty);
-                onOne(tx, ty, portalFlag);
+                moveOn(E, tx, ty, portalFlag, true);
                 return true;
             }
         }
         return false;
+    }
+
+    // E, just placed at (x, y), falls on from there; a cell it only passes is marked, so that
+    // nothing quicker takes it for good before E's tile has gone through.
+    void moveOn(const GridPtr& E, int x, int y, bool portalFlag, bool sideEntry)
+    {
+        onOne(x, y, portalFlag, nullptr, sideEntry);
+        if (m_list.get(x, y) != E.get() && inSites(x, y)) {
+            unsigned char& t = m_transit[siteIndex(x, y)];
+            t = std::max<unsigned char>(t, sideEntry ? kSideTransit : kTransit);
+        }
     }
 
     bool holeBelow(int cx, int cy)
@@ -280,7 +294,9 @@ public:
             return;
         auto& spawns = m_d.getUpdatePos();
         auto it = spawns.find(cellKey(x, y - 1));
-        if (it == spawns.end() || !canAfter(x, y))
+        // An element that came in from the side or through a portal still has to pass this cell:
+        // a new element, one cell away, would get there first and stop it.
+        if (it == spawns.end() || !canAfter(x, y) || transitAt(x, y) == kSideTransit)
             return;
         std::optional<int> prev;
         // Each new element fills (x, y) or falls on; a column can take no more than its height,
@@ -366,15 +382,24 @@ private:
         return kKnown | (m_d.judgeIsCanDropOutByXY(x, y) ? kDropOk : 0) | (isGap(m_d, x, y) ? kGap : 0);
     }
 
+    bool inSites(int x, int y) const { return x >= 0 && y >= 0 && x < m_siteW && y < m_siteH; }
+    size_t siteIndex(int x, int y) const { return size_t(x) * size_t(m_siteH) + size_t(y); }
+
     unsigned char site(int x, int y)
     {
-        if (x < 0 || y < 0 || x >= m_siteW || y >= m_siteH)
+        if (!inSites(x, y))
             return siteOf(x, y);
-        unsigned char& s = m_site[size_t(x) * size_t(m_siteH) + size_t(y)];
+        unsigned char& s = m_site[siteIndex(x, y)];
         if (!s)
             s = siteOf(x, y);
         return s;
     }
+
+    // Cells an element of this pass falls through without resting there: kSideTransit when it
+    // came into the column from the side or through a portal. A slide never takes such a cell,
+    // nor does a new element or a straight faller take a side one; they wait for the next pass.
+    enum : unsigned char { kTransit = 1, kSideTransit = 2 };
+    unsigned char transitAt(int x, int y) const { return inSites(x, y) ? m_transit[siteIndex(x, y)] : 0; }
 
     bool canDropAt(int x, int y) { return site(x, y) & kDropOk; }
     bool gapAt(int x, int y) { return site(x, y) & kGap; }
@@ -406,6 +431,7 @@ private:
     std::vector<bool> m_spawnAt;
     int m_siteW, m_siteH;
     std::vector<unsigned char> m_site;
+    std::vector<unsigned char> m_transit;
 };
 
 } // namespace

@@ -299,6 +299,33 @@ TEST(Driver, APendingPortalToTheRightTriesTheLowerRightFirst)
     EXPECT_EQ(e->getMoveDis(), elmeChange::left) << "level with its cell: left first";
 }
 
+// A tile still on its way through a cell must not find it taken for good by one that got there
+// sooner: B's slide is one step, R's fall three; the spawn's new element is one step from the
+// portal's exit, Y's passage longer.
+TEST(Driver, NoTileRestsInACellAnotherTileHasStillToPass)
+{
+    BoardPlan slide;
+    slide.elems = {"R.x.", ".Bx.", ".xx.", ".x..", "RRYR"};
+    BoardPlan portal;
+    portal.elems = {"....", "R...", "Y...", "RRYR"};
+    portal.portals = {{"in", 1, 1, 3, 2, 1}};
+    portal.spawns = {{2, 2, {}}};
+    portal.fallCube = {301003, 301006};
+    portal.fallProb = {0.5, 0.5};
+    for (auto [what, plan] :
+        {std::pair{"a slide past a falling tile", &slide}, {"a refill before a portal", &portal}}) {
+        Board b(*plan);
+        b.scene().enableFallDriver();
+        ASSERT_TRUE(b.scene().runUntilIdle(600)) << what << ": " << b.scene().busyReason();
+        EXPECT_EQ(b.scene().driver()->recoveries, 0) << what;
+        if (plan == &slide)
+            EXPECT_EQ(b.draw(), (std::vector<std::string>{"..x.", "..x.", "Bxx.", "Rx..", "RRYR"}))
+                << "B slid on once R had passed";
+        else
+            EXPECT_EQ(b.mapIdAt(2, 3), 1) << "Y came out of the portal first and rests lowest";
+    }
+}
+
 TEST(Driver, WhenEveryFallerWaitsTheRecoveryRunsInThatFrameAndPlayGoesOn)
 {
     BoardPlan s;
