@@ -79,6 +79,12 @@ void eliminateGmaeScene::gameSettlement()
         onLose();
     _eliminateData->checkSpDownNum();
     _onMoveConvery = false;
+    if (isOver() && tutorial().isOnGuide()) {
+        // A decided battle takes no tutorial step over its end panels: the run ends here.
+        _needChangeGuide = false;
+        tutorial().guideEnd();
+        return;
+    }
     tutorial().triggerChgEvent("eliminate");
     if (_needChangeGuide) {
         tutorial().next();

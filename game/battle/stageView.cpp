@@ -11,6 +11,9 @@
 #include "game/shell/Registry.h"
 #include "game/shell/Texts.h"
 #include "game/shell/ui/UiKit.h"
+#include "game/shell/EventMgr.h"
+#include "platform/scene/ActionComposites.h"
+#include "platform/scene/Actions.h"
 #include "platform/scene/Director.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Text.h"
@@ -78,6 +81,24 @@ void stageView::showEvent(const game::Value&)
     cardUpNode();
     updateView();
     startFeatureGuides();
+    openingAction();
+}
+
+void stageView::openingAction()
+{
+    if (!node)
+        return;
+    // The panel settles from 1.2; then the tutorial may look for its controls.
+    node->setScale(1.2f);
+    std::weak_ptr<stageView> weak = std::dynamic_pointer_cast<stageView>(shared_from_this());
+    platform::runAction(*node, platform::Sequence::create({
+        platform::ScaleTo::create(0.1f, 1.0f),
+        platform::CallFunc::create([weak] {
+            if (auto self = weak.lock())
+                if (game::G_event)
+                    game::G_event->send("openViewEnd" + self->ID_);
+        }),
+    }));
 }
 
 void stageView::startFeatureGuides()

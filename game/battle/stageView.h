@@ -46,6 +46,7 @@ private:
     void updateView();
     /// The hero-change and item tutorials, each when due and not finished yet.
     void startFeatureGuides();
+    void openingAction();
 
     std::map<int, bool> _curPackOnItem;
     std::function<void()> m_leave;

@@ -27,7 +27,7 @@ guideFunMgr::guideFunMgr() : m_rows(guideRows::getInstance()) {}
 
 guideFunMgr::~guideFunMgr()
 {
-    endView();
+    guideView::finish(curView);
     removeMask();
 }
 
@@ -48,7 +48,6 @@ bool guideFunMgr::judgeTrigger(long long value, const std::string& type)
         return false;
     if (_isOnGuide) {
         // Only one run at a time: the one on ends cleanly, its view and mask with it.
-        endView();
         guideEnd();
     }
     _isOnGuide = true;
@@ -123,23 +122,14 @@ void guideFunMgr::startGide()
     }
     const long long id = *curGuideId;
     Log::i("feature guide row %d", id);
-    endView();
+    guideView::finish(curView);
     curView = guideView::create(std::weak_ptr<GuideOwner>(shared_from_this()), m_rows);
     curView->show(id);
 }
 
-void guideFunMgr::endView()
-{
-    if (curView) {
-        auto view = std::move(curView);
-        curView.reset();
-        view->guideEnd();
-    }
-}
-
 void guideFunMgr::next()
 {
-    endView();
+    guideView::finish(curView);
     Value* r = currentRow();
     if (!r || guideEndsAfter(*r)) {
         guideEnd();
@@ -206,6 +196,8 @@ void guideFunMgr::triggerChgEvent(const std::string& name)
 void guideFunMgr::guideEnd()
 {
     _isOnGuide = false;
+    // A run ended by its caller (the battle decided or left) takes its step with it.
+    guideView::finish(curView);
     removeMask();
     if (G_event)
         G_event->send("guideFuncEnd");

@@ -59,7 +59,6 @@ public:
     std::shared_ptr<platform::Node> mask() const { return m_mask.lock(); }
 
 private:
-    void endView();
     void layMask();
     void removeMask();
 

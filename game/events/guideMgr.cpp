@@ -33,7 +33,7 @@ platform::Node* onRunningScene(std::string_view name)
 
 guideMgr::guideMgr() : m_rows(guideRows::getInstance()) {}
 
-guideMgr::~guideMgr() { endView(); }
+guideMgr::~guideMgr() { guideView::finish(curView); }
 
 void guideMgr::setHost(std::weak_ptr<GuideHost> host) { hostSlot() = std::move(host); }
 
@@ -107,7 +107,7 @@ void guideMgr::startGide()
         hideSkipBt();
     const long long id = *curGuideId;
     Log::i("guide row %d", id);
-    endView();
+    guideView::finish(curView);
     curView = guideView::create(std::weak_ptr<GuideOwner>(shared_from_this()), m_rows);
     curView->show(id);
     // A step that could not be drawn has ended the tutorial; it is neither reported nor saved.
@@ -144,20 +144,11 @@ void guideMgr::disRecord(long long value)
 
 void guideMgr::changeGuideId(long long id) { curGuideId = id; }
 
-void guideMgr::endView()
-{
-    if (curView) {
-        auto view = std::move(curView);
-        curView.reset();
-        view->guideEnd();
-    }
-}
-
 void guideMgr::next()
 {
     if (m_ended)
         return;
-    endView();
+    guideView::finish(curView);
     Value* r = currentRow();
     if (!r || guideEndsAfter(*r)) {
         guideEnd(false);
@@ -259,7 +250,7 @@ void guideMgr::skipGuide()
         Log::i("不可跳过");
         return;
     }
-    endView();
+    guideView::finish(curView);
     // Skipped rows are neither reported nor saved; the row landed on reports itself.
     for (Value* at = r;;) {
         const auto nextId = guideEndsAfter(*at) ? std::nullopt : readInteger(Value(guideField(*at, "Next")));
@@ -302,7 +293,7 @@ void guideMgr::guideEnd(bool silent)
     qz.isGuide = false;
     m_ended = true;
     curWaitEvent.clear();
-    endView();
+    guideView::finish(curView);
     if (auto host = hostSlot().lock())
         host->guideEnd();
     if (!silent) {

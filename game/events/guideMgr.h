@@ -82,7 +82,6 @@ public:
     bool isEnded() const { return m_ended; }
 
 private:
-    void endView();
     void runTrigger(const std::string& trigger);
     void setMaskZ(float z);
     void setMaskVisible();

@@ -661,4 +661,10 @@ void guideView::guideEnd()
     }
 }
 
+void guideView::finish(std::shared_ptr<guideView>& slot)
+{
+    if (auto view = std::exchange(slot, nullptr))
+        view->guideEnd();
+}
+
 } // namespace game

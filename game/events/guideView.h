@@ -53,6 +53,9 @@ public:
     void autoClose();
     /// Removes what the step drew, puts a lifted control back, cancels the timer and the wait.
     void guideEnd();
+    /// Ends the view a manager holds and forgets it; the slot is empty before the clean-up
+    /// runs, so nothing the clean-up sets off finds the view again.
+    static void finish(std::shared_ptr<guideView>& slot);
 
     /// The control lifted above the mask, or null.
     std::shared_ptr<platform::Node> liftedControl() const { return m_lifted.lock(); }

@@ -415,25 +415,27 @@ def gen_tutorial():
                  Towho='0', IsRecord='change_card', Content1='Pick a hero'))
     g.append(row(2101, 101, 101, '-1', HIGHLIGHT, '1:item_lock_1',
                  text(37013, 'Boosters help before a stage starts. Pick one here.', '开局道具能在关卡开始前帮忙，在这里选择。'),
-                 Towho='0', IsRecord='stage_use_item'))
+                 Towho='0', IsRecord='stage_use_item', Content1='Pick a booster'))
     # Stage 1's guided swaps: cells of its map that match on any seed (columns from the left,
-    # rows from the top); each swap moves on once its turn has settled.
+    # rows from the top); each swap moves on once its turn has settled. The HUD is shown between
+    # them, as the swaps' clears may well win the stage: the run ends with the second one.
     g.append(row(3001, 102, 102, '3002', DIALOGUE, guide, text(37026, 'Swap two neighbours to line up three.', '交换相邻的两个元素，连成三个。'),
                  IsRecord=''))
     g.append(row(3002, 102, 102, '3003', SWAP, '1_7_2_7', text(37027, 'Drag this one to the right.', '把它向右拖。'),
                  Towho='0', IsRecord=''))
-    g.append(row(3003, 102, 102, '3004', SWAP, '6_9_7_9', text(37028, 'Once more, here.', '再来一次，在这里。'),
-                 Towho='0', IsRecord=''))
-    g.append(row(3004, 102, 102, '3005', HIGHLIGHT, '1:battle_sp_elem',
+    g.append(row(3003, 102, 102, '3004', HIGHLIGHT, '1:battle_sp_elem',
                  text(37029, 'Clears fill the hero gauge; a full gauge drops a bomb.', '消除会填满英雄能量，满了会落下炸弹。'),
                  Towho='0', IsRecord=''))
-    g.append(row(3005, 102, 102, '-1', HIGHLIGHT, '1:item_bg203001',
-                 text(37030, 'Props help when you are stuck. Now clear the targets!', '卡关时用道具帮忙。现在去完成目标吧！'),
+    g.append(row(3004, 102, 102, '3005', HIGHLIGHT, '1:item_bg203001',
+                 text(37030, 'Props help when you are stuck.', '卡关时用道具帮忙。'),
+                 Towho='0', IsRecord=''))
+    g.append(row(3005, 102, 102, '-1', SWAP, '6_9_7_9', text(37028, 'Once more, here. Then clear the targets!', '再来一次，在这里。然后去完成目标吧！'),
                  Towho='0', IsRecord=''))
     write('config/NewcomerGuideConfig.json', 'ListNewcomerGuideConfigModel', g)
     write('config/GuideIndexConfig.json', 'ListGuideIndexConfigModel', [
         {'Id': 1, 'Type': 'partner_num', 'Value': 2, 'Index': 2001},
         {'Id': 2, 'Type': 'stage_use_item', 'Value': 4, 'Index': 2101},
+        {'Id': 3, 'Type': 'point_battle', 'Value': 1, 'Index': 3001},
     ])
 
 
@@ -449,7 +451,9 @@ SOUNDS = [
     ('203005', 'cross_blast'), ('203006', 'add_step'),
     ('301023', 'step_end_effect'), ('302001-hide', 'ice_break'), ('302005-hide', 'cage_break'),
     ('301015-move', 'walker_move'), ('bossdragondie', 'boss_die'), ('303003-show', 'boss_show'),
-] + [('%d-hide' % e, 'elem_clear') for e in range(301001, 301007)]
+] + [('%d-hide' % e, 'elem_clear') for e in range(301001, 301007)] + [
+    ('202001', 'add_step_3'), ('202002', 'choco_bomb'), ('202003', 'windmill'), ('202004', 'straw_bomb'),
+]
 
 
 def gen_misc():

@@ -1,6 +1,8 @@
 // The shipped design data checked as a whole: every table loads, and every id that the
 // constants, the tables and the texts refer to names something that exists.
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -262,6 +264,133 @@ TEST_F(ShippedData, RowsNamedByOtherRowsExist)
     // The first-hero choice offers these two.
     EXPECT_FALSE(cfg.getInfoById(cfg.fileName.cardConfig, 3001001).empty());
     EXPECT_FALSE(cfg.getInfoById(cfg.fileName.cardConfig, 3001006).empty());
+}
+
+TEST_F(ShippedData, TheTutorialScriptResolvesFromItsFirstRowToItsEnd)
+{
+    std::map<long long, Value> byId;
+    std::set<long long> progress;
+    for (const Value& row : rows(cfg.fileName.guideConfig)) {
+        const auto id = readInteger(row.value("Id", Value()));
+        ASSERT_TRUE(id) << row.dump();
+        byId[*id] = row;
+        progress.insert(readInteger(row["typeID"]).value_or(-2));
+    }
+    ASSERT_FALSE(byId.empty());
+    const auto hero = [](const std::string& id) { return !cfg.getInfoById(cfg.fileName.cardConfig, Value(id)).empty(); };
+    const std::set<std::string> targets = {"start_game_bt", "cardLayer", "card_change_bt", "item_bg203001",
+                                           "battle_sp_elem", "start_bt", "upLv_card", "change_card", "item_lock_1"};
+    const std::set<std::string> afterLayer = {"start_bt", "upLv_card", "change_card", "item_lock_1"};
+    const auto field = [](const Value& row, const char* name) {
+        const Value v = row.value(name, Value());
+        return v.is_string() ? v.get<std::string>() : v.is_null() ? std::string() : v.dump();
+    };
+    // What each row draws names something that exists.
+    for (const auto& [id, row] : byId) {
+        const std::string who = field(row, "Who"), towho = field(row, "Towho");
+        const auto parts = splitText(who, ':');
+        switch (readInteger(row["Type"]).value_or(0)) {
+        case 1:
+            EXPECT_TRUE(who == "-1" || hero(who)) << "row " << id << " speaker " << who;
+            EXPECT_TRUE(towho.empty() || towho == "0" || hero(towho)) << "row " << id << " second hero " << towho;
+            break;
+        case 2:
+            ASSERT_EQ(parts.size(), 2u) << "row " << id;
+            EXPECT_TRUE(parts[0] == "1" || parts[0] == "2" || parts[0] == "3") << "row " << id << " style " << parts[0];
+            EXPECT_TRUE(targets.contains(parts[1])) << "row " << id << " target " << parts[1];
+            if (towho == "0" && afterLayer.contains(parts[1])) {
+                EXPECT_FALSE(field(row, "Content1").empty()) << "row " << id << ": its hint comes after the layer";
+            }
+            break;
+        case 3:
+            EXPECT_TRUE(who == "14001" || who == "14002") << "row " << id;
+            break;
+        case 4:
+            ASSERT_EQ(parts.size(), 2u) << "row " << id;
+            if (parts[0] == "1") {
+                EXPECT_FALSE(cfg.getInfoById(cfg.fileName.elemCfg, Value(parts[1])).empty()) << "row " << id;
+            } else {
+                EXPECT_TRUE(parts[0] == "2" && isItemOrResource(Value(parts[1]))) << "row " << id << " card " << who;
+            }
+            break;
+        case 5: {
+            const auto cells = splitText(who, '_');
+            ASSERT_EQ(cells.size(), 4u) << "row " << id;
+            std::vector<int> n;
+            for (const auto& c : cells)
+                n.push_back(static_cast<int>(readInteger(Value(c)).value_or(0)));
+            for (int v : n) {
+                EXPECT_TRUE(v >= 1 && v <= 9) << "row " << id << " cell " << who;
+            }
+            EXPECT_EQ(std::abs(n[0] - n[2]) + std::abs(n[1] - n[3]), 1) << "row " << id << ": a swap of neighbours";
+            break;
+        }
+        default:
+            ADD_FAILURE() << "row " << id << " has Type " << row["Type"];
+        }
+        const std::string wait = field(row, "ExecCondition"), trigger = field(row, "TriggerEvent");
+        EXPECT_TRUE(wait.empty() || wait == "name_selected" || wait == "choose_role" || wait == "gxhd_hided"
+                    || wait == "eliminate")
+            << "row " << id << " waits on " << wait;
+        EXPECT_TRUE(trigger.empty() || trigger == "setName" || trigger == "chooseRole") << "row " << id << " " << trigger;
+    }
+    // The newcomer run, from the row the server gives a new player: every row of it is reached,
+    // every value it saves is the progress of a row (or -1, finished), and it ends.
+    const Value& first = rows(cfg.fileName.guideConfig)[0];
+    const long long start = readInteger(first["typeID"]).value_or(-2);
+    std::set<long long> reached;
+    // Row 24 is where a lost first stage resumes (the lose panel jumps there).
+    std::vector<long long> todo{readInteger(first["Id"]).value_or(0), 24};
+    bool ends = false;
+    while (!todo.empty()) {
+        const long long id = todo.back();
+        todo.pop_back();
+        if (!reached.insert(id).second)
+            continue;
+        ASSERT_TRUE(byId.contains(id)) << "no row " << id;
+        const Value& row = byId[id];
+        EXPECT_EQ(field(row, "IsRecord").find_first_not_of("01"), std::string::npos) << "row " << id;
+        if (readInteger(row["IsRecord"]) == 1) {
+            const long long saved = readInteger(row["NextTypeID"]).value_or(-2);
+            EXPECT_TRUE(saved == -1 || progress.contains(saved)) << "row " << id << " saves " << saved;
+        }
+        const std::string next = field(row, "Next");
+        if (next.empty() || next == "-1")
+            ends = true;
+        else
+            todo.push_back(readInteger(Value(next)).value_or(0));
+    }
+    for (long long id : {24LL, 1003LL, 1006LL, 26LL, 30LL, 31LL, 32LL}) {
+        EXPECT_TRUE(reached.contains(id)) << "row " << id << " is not part of the newcomer run";
+    }
+    EXPECT_TRUE(ends) << "the newcomer run never ends";
+    EXPECT_TRUE(progress.contains(104)) << "a won first stage saves 104: some row must have it";
+    EXPECT_GT(start, 0);
+    // The last run's first row saves "finished", so a skip from there stays finished.
+    long long lastRun = 0;
+    for (long long id : reached)
+        if (const Value& row = byId[id]; readInteger(row["NextTypeID"]) == -1 && readInteger(row["IsRecord"]) == 1)
+            lastRun = id;
+    EXPECT_NE(lastRun, 0) << "no row saves the finished tutorial";
+    // Feature runs: each entry starts a row, and the runs record only the known names.
+    const std::set<std::string> names = {std::string(C_::funcGuideType::change_card),
+                                         std::string(C_::funcGuideType::stage_use_item)};
+    for (const Value& entry : rows(cfg.fileName.guideFuncConfig)) {
+        const std::string type = field(entry, "Type");
+        EXPECT_TRUE(type == "point_battle" || type == "partner_num" || type == "stage_use_item") << entry.dump();
+        if (type == "point_battle") {
+            EXPECT_FALSE(cfg.getInfoByIn(cfg.fileName.level_all, "CheckpointId", entry["Value"]).empty()) << entry.dump();
+        }
+        const long long index = readInteger(entry["Index"]).value_or(-1);
+        for (long long id = index; id != -1;) {
+            ASSERT_TRUE(byId.contains(id)) << entry.dump() << ": no row " << id;
+            EXPECT_FALSE(reached.contains(id)) << "row " << id << " is in both the newcomer and a feature run";
+            const std::string record = field(byId[id], "IsRecord");
+            EXPECT_TRUE(record.empty() || names.contains(record)) << "row " << id << " records " << record;
+            const std::string next = field(byId[id], "Next");
+            id = next.empty() || next == "-1" ? -1 : readInteger(Value(next)).value_or(-1);
+        }
+    }
 }
 
 TEST_F(ShippedData, RowsCountedByDayPlaceOrTryAreAllThere)

@@ -77,29 +77,29 @@ close() {
 }
 
 if [ "$mode" = battle ]; then
-  # Stage 1 of seed 1 deals the board that the headless runs deal; its first match is the orange
-  # at 6,7 dragged right onto the red at 7,7. Cells are 64 points from (280, 32), rows down.
+  # Stage 1 opens with its battle tutorial: once its greeting has closed by itself, the one move
+  # the board takes is the guided swap, the cell at 1,7 dragged right onto 2,7. Cells are 64
+  # points from (280, 32), rows down.
   launch --stage 1 --seed 1 --server 127.0.0.1:9
-  await "非死地图" 15
+  await "feature guide row 3002" 20
   window=$(xdotool search --sync --name '^Lumbrook$' | head -n 1)
-  sleep 2.5 # the start banner
-  # The board takes no drag before the banner is gone, which a loaded machine may delay: the
-  # drag is tried again, the board shot again before it, until the swap starts.
+  # A loaded machine may keep the board from taking the drag at once: the drag is tried again,
+  # the board shot again before it, until the swap starts.
   tries=0
-  until grep -q "battle: swap 6,7 with 7,7" "$work/game.log"; do
+  until grep -q "battle: swap 1,7 with 2,7" "$work/game.log"; do
     tries=$((tries + 1))
     [ "$tries" -le 10 ] || fail "ten drags and no swap"
     shot before >/dev/null
-    xdotool mousemove --window "$window" 632 448 mousedown 1
+    xdotool mousemove --window "$window" 312 448 mousedown 1
     sleep 0.1
     for dx in 10 20 30 40; do
-      xdotool mousemove --window "$window" $((632 + dx)) 448
+      xdotool mousemove --window "$window" $((312 + dx)) 448
       sleep 0.05
     done
     xdotool mouseup 1
     sleep 1
   done
-  await "battle: swap 6,7 with 7,7 matched" 5
+  await "battle: swap 1,7 with 2,7 matched" 5
   sleep 1
   shot after >/dev/null
   changed=$(compare -metric AE -crop 576x576+280+32 "$work/before.png" "$work/after.png" null: 2>&1 || true)
