@@ -755,6 +755,10 @@ def ui_picture(path, size=None):
         picture = contest_picture(folder, name, size)
         if picture:
             return picture
+    if folder == "guide":
+        picture = guide_picture(name)
+        if picture:
+            return picture
     if folder in EVENT_FOLDERS:
         picture = event_picture(folder, name, size)
         if picture:
@@ -1078,6 +1082,93 @@ def hero_pictures():
     return out
 
 
+def guide_picture(name):
+    """The tutorial's own pieces: the dimmed backdrop, the dialogue panel and its name plate and
+    continue mark, the hint figure and its bubble, the pointing finger."""
+    ink, edge = UI["ink"], UI["panel_dark"]
+    if name == "bg":  # a veil over the hub, darker towards the edges
+        defs = ('<radialGradient id="v" cx="0.5" cy="0.45" r="0.75"><stop offset="0" stop-color="#1e1408" stop-opacity="0.35"/>'
+                '<stop offset="1" stop-color="#1e1408" stop-opacity="0.75"/></radialGradient>')
+        return svg(1136, 640, '<rect width="1136" height="640" fill="url(#v)"/>', defs)
+    if name == "panel_1":
+        return svg(620, 150, panel_body(620, 150, "#fffdf5", UI["panel_edge"], 26, 6))
+    if name == "guide_name_bg":
+        return svg(190, 44, f'<rect x="2" y="2" width="186" height="40" rx="20" fill="{UI["orange"]}" stroke="{shade(UI["orange"], -0.5)}" stroke-width="3"/>'
+                            + gloss(95, 22, 60).replace('opacity="0.55"', 'opacity="0.3"'))
+    if name == "tips":  # the continue mark: a small arrow pointing down
+        return svg(32, 28, polygon([(3, 4), (29, 4), (16, 25)], UI["gold"], ink, 3))
+    if name == "tips1":  # the hint figure: the guide's head, peeking up
+        colour, kind = HERO_DISPLAYS[6001]
+        return svg(110, 130, hero_face(colour, kind, 110, 130))
+    if name == "miaos_bg":
+        return svg(300, 110, f'<path d="M18 6 H284 Q296 6 296 18 V82 Q296 94 284 94 H60 L22 108 L34 94 H18 Q6 94 6 82 V18 Q6 6 18 6 Z" '
+                             f'fill="#ffffff" stroke="{edge}" stroke-width="4"/>')
+    if name == "tips2":  # the finger that shows a swap: a hand pointing up-left
+        hand = (f'<path d="M14 10 Q14 2 22 2 Q30 2 30 10 V38 L34 36 Q42 34 44 42 L48 40 Q56 38 58 46 L60 46 Q68 46 68 56 '
+                f'V72 Q68 92 48 94 H34 Q22 94 16 82 L6 60 Q2 52 10 50 Q16 48 20 56 L14 58 Z" '
+                f'fill="#ffffff" stroke="{ink}" stroke-width="4" stroke-linejoin="round"/>'
+                f'<path d="M30 40 V54 M44 42 V56 M58 48 V58" stroke="{ink}" stroke-width="3" stroke-linecap="round"/>')
+        return svg(72, 98, hand)
+    return None
+
+
+def story_pictures():
+    """The tutorial's two picture stories: crows taking the orchard's fruit, then a special
+    clearing whole rows of the board."""
+    ink = UI["ink"]
+    out = {}
+    # First story: the orchard under the sky, a crow with a stolen apple, the empty basket.
+    orchard = ""
+    for k, (x, y) in enumerate([(90, 200), (250, 180), (420, 205)]):
+        orchard += (f'<rect x="{x - 9}" y="{y}" width="18" height="70" fill="{UI["wood"]}" stroke="{UI["wood_dark"]}" stroke-width="3"/>'
+                    f'<circle cx="{x}" cy="{y - 20}" r="52" fill="{shade(UI["grass"], -0.1 * k)}" stroke="{UI["grass_dark"]}" stroke-width="4"/>')
+        orchard += "".join(f'<circle cx="{x + dx}" cy="{y - 20 + dy}" r="9" fill="{UI["red"]}" stroke="{ink}" stroke-width="2"/>'
+                           for dx, dy in ((-22, -10), (18, -24), (26, 12)) if (dx + k) % 3)
+    frame = f'<rect x="3" y="3" width="554" height="314" rx="24" fill="none" stroke="{UI["panel_edge"]}" stroke-width="6"/>'
+    out["tex/common/guide/story_sky.png"] = scenery(560, 320).replace("</svg>", orchard + frame + "</svg>")
+    crow = (f'<path d="M30 70 Q60 20 110 50 L150 30 L135 62 Q150 80 120 96 Q80 118 40 96 Z" fill="#2b2b36" stroke="#15151c" stroke-width="4"/>'
+            f'<path d="M70 64 Q96 40 118 70 Q92 84 70 64 Z" fill="#3d3d4c"/>'
+            f'<circle cx="128" cy="52" r="6" fill="#ffffff"/><circle cx="130" cy="52" r="3" fill="#15151c"/>'
+            f'{polygon([(146, 50), (166, 58), (146, 66)], UI["gold"], ink, 2)}'
+            f'<circle cx="158" cy="82" r="13" fill="{UI["red"]}" stroke="{ink}" stroke-width="3"/>'
+            f'<path d="M158 69 Q162 62 168 62" stroke="{UI["grass_dark"]}" stroke-width="3" fill="none"/>'
+            f'<path d="M70 100 L64 124 M92 102 L92 126" stroke="{UI["gold_dark"]}" stroke-width="4"/>')
+    out["tex/common/guide/story_crow.png"] = svg(180, 140, crow)
+    weave = "".join(f'<path d="M{x} 70 V150" stroke="{UI["wood_dark"]}" stroke-width="3" opacity="0.6"/>' for x in range(40, 170, 20))
+    basket = (f'<path d="M40 60 Q100 -20 160 60" stroke="{UI["wood_dark"]}" stroke-width="8" fill="none"/>'
+              f'<path d="M14 64 H186 L166 152 H34 Z" fill="{UI["wood"]}" stroke="{UI["wood_dark"]}" stroke-width="5"/>{weave}'
+              f'<path d="M24 100 H176 M30 126 H170" stroke="{UI["wood_dark"]}" stroke-width="3" opacity="0.6"/>'
+              f'<circle cx="100" cy="62" r="14" fill="{UI["red"]}" stroke="{ink}" stroke-width="3"/>')
+    out["tex/common/guide/story_basket.png"] = svg(200, 160, basket)
+    colour, kind = HERO_DISPLAYS[6001]
+    out["tex/common/guide/story_hero.png"] = svg(220, 300, hero_face(colour, kind, 220, 300))
+    bubble = (f'<path d="M20 10 H210 Q224 10 224 24 V92 Q224 106 210 106 H70 L40 126 L46 106 H20 Q6 106 6 92 V24 Q6 10 20 10 Z" '
+              f'fill="#fffdf5" stroke="{UI["panel_dark"]}" stroke-width="4"/>')
+    out["tex/common/guide/story_bubble.png"] = svg(230, 130, bubble)
+    # Second story: a board with a line blaster whose blast clears its row.
+    cells = ""
+    for row in range(6):
+        for col in range(6):
+            x, y = 30 + col * 60, 30 + row * 60
+            cells += f'<rect x="{x}" y="{y}" width="60" height="60" fill="{UI["tile_light"] if (row + col) % 2 else UI["tile_dark"]}"/>'
+            if row != 2:
+                _, c, k = ELEMENTS[(row * 5 + col * 3 + col // 2) % 6]
+                cells += shape(k, x + 30, y + 30, 20, c, shade(c, -0.45))
+    board = (f'<rect x="6" y="6" width="408" height="408" rx="26" fill="{UI["wood"]}" stroke="{UI["wood_dark"]}" stroke-width="6"/>'
+             f'{cells}<rect x="30" y="150" width="360" height="60" fill="#fff2a8" opacity="0.7"/>')
+    out["tex/common/guide/story_board.png"] = svg(420, 420, board)
+    defs = '<linearGradient id="st" x1="0" x2="1"><stop offset="0" stop-color="#fff2a8" stop-opacity="0"/><stop offset="0.5" stop-color="#ffffff"/><stop offset="1" stop-color="#fff2a8" stop-opacity="0"/></linearGradient>'
+    stripe = ('<rect x="0" y="15" width="360" height="40" rx="20" fill="url(#st)"/>'
+              + polygon([(6, 35), (40, 12), (40, 58)], UI["blue"], ink, 2) + polygon([(354, 35), (320, 12), (320, 58)], UI["blue"], ink, 2))
+    out["tex/common/guide/story_stripe.png"] = svg(360, 70, stripe, defs)
+    burst = (polygon(star_points(100, 100, 96, 52, 10), UI["gold"], UI["gold_dark"], 4)
+             + polygon(star_points(100, 100, 62, 34, 8), "#fff2a8", UI["orange"], 3)
+             + special(11).replace("<svg ", '<svg x="68" y="68" ', 1))  # the line blaster at the heart
+    out["tex/common/guide/story_burst.png"] = svg(200, 200, burst)
+    out["tex/common/guide/story_label.png"] = banner(300, 60, "", UI["orange"])
+    return out
+
+
 def render(job):
     path, source, keep = job
     target = os.path.join(RES, path)
@@ -1168,6 +1259,7 @@ def pack_sheet(plist, folder):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--keep-svg", action="store_true", help="leave the SVG sources under build/art-svg/")
+    ap.add_argument("--only", action="append", metavar="PART", help="draw only the pictures whose path holds PART (repeatable)")
     args = ap.parse_args()
     pictures = board_pictures()
     pictures.update({p: ui_picture(p) for p in UI_PICTURES})
@@ -1176,6 +1268,9 @@ def main():
             pictures[p] = ui_picture(p, size if size[0] > 0 else None)
     pictures.update(item_pictures())
     pictures.update(hero_pictures())
+    pictures.update(story_pictures())
+    if args.only:
+        pictures = {p: s for p, s in pictures.items() if any(part in p for part in args.only)}
     jobs = [(p, s, args.keep_svg) for p, s in sorted(pictures.items())]
     with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
         for _ in pool.map(render, jobs):
