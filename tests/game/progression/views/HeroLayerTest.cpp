@@ -78,6 +78,14 @@ TEST_F(HeroLayerTest, LevellingUpSwitchesTheLeftToTheNextLevel)
     EXPECT_NE(view.nodes.at("lv_img")->getChildByName("jiabushu"), nullptr);
     EXPECT_EQ(heroData::getInstance()->getBattleHero()->id, 3002001);
     EXPECT_EQ(std::count(guideEvents.begin(), guideEvents.end(), "click_button"), 2);
+    // A touch on it that is cancelled levels nothing and gives the tutorial its mask back.
+    const auto at = view.nodes.at("up_lv_bt")->getWorldCenter();
+    director().queueTouch(platform::TouchPhase::Began, at);
+    director().queueTouch(platform::TouchPhase::Cancelled, at);
+    runFrames(1);
+    EXPECT_EQ(view.leftId, 3002001);
+    EXPECT_EQ(guideEvents.back(), "click_fail_button");
+    EXPECT_EQ(std::count(guideEvents.begin(), guideEvents.end(), "click_button"), 2);
     runFor(1.0);
     EXPECT_EQ(view.nodes.at("lv_img")->getChildByName("jiabushu"), nullptr) << "removed when it ends";
 }
