@@ -30,6 +30,23 @@ protected:
     JsonTables tables;
 };
 
+/// A shipped stage's level state, built from its map as a battle starts it.
+struct BuiltStage {
+    BuiltStage(int id, const BoardTables& tables, uint64_t seed = 1)
+        : random(seed)
+        , data(id, std::nullopt, BoardEnv{tables, scene, random, 30, LUMBROOK_RES_DIR})
+        , map(loadLevelMap(data.getMapFile()))
+    {
+        scene.attach(&data);
+        if (map)
+            data.initElmeData(*map);
+    }
+    HeadlessBattle scene;
+    SeededRandom random;
+    eliminateData data;
+    std::unique_ptr<BoardTiles> map;
+};
+
 TEST_F(Shipped, EveryElementRowStatesTheFieldsACellReads)
 {
     for (const Value& r : list(tablePath::elemCfg))
@@ -209,15 +226,9 @@ TEST_F(Shipped, EveryMechanicTheMapCheckKnowsIsInSomeStage)
 {
     std::set<std::string> shown;
     for (const Value& st : list(tablePath::level_all)) {
-        const int id = st["CheckpointId"].get<int>();
-        HeadlessBattle scene;
-        SeededRandom random(1);
-        eliminateData data(id, std::nullopt, BoardEnv{tables, scene, random, 30, LUMBROOK_RES_DIR});
-        auto map = loadLevelMap(data.getMapFile());
-        ASSERT_TRUE(map) << data.getMapFile();
-        scene.attach(&data);
-        data.initElmeData(*map);
-        for (const std::string& m : mechanicsOf(data, *map, tables))
+        BuiltStage stage(st["CheckpointId"].get<int>(), tables);
+        ASSERT_TRUE(stage.map) << stage.data.getMapFile();
+        for (const std::string& m : mechanicsOf(stage.data, *stage.map, tables))
             shown.insert(m);
     }
     // Tiles the board makes during play, with what makes them: a stage with the maker shows them.
@@ -233,6 +244,98 @@ TEST_F(Shipped, EveryMechanicTheMapCheckKnowsIsInSomeStage)
         const auto maker = madeBy.find(m);
         EXPECT_TRUE(shown.count(m) || (maker != madeBy.end() && shown.count(maker->second))) << "no stage shows " << m;
     }
+}
+
+/// How many of each countable target a stage's map holds: covers (through the shapes a hit
+/// advances them to), collect cells, and the pieces its spill boxes throw out. Absent ids are not
+/// countable from the map: colours, bosses, moles, pieces a river also brings in, and covers that
+/// play makes (a boss's attacks, oil tanks, a spreading element's child covers).
+std::map<int, int> countableSupply(const eliminateData& data, const BoardTiles& map, const BoardTables& tables)
+{
+    std::map<std::string, const Value*> byName;
+    for (const Value& r : *tables.getAllData(tablePath::elemCfg))
+        byName[r["TilemapName"].get<std::string>()] = &r;
+    auto tileName = [&](const char* tileset, int gid) {
+        for (const Tileset& t : map.tilesets)
+            if (t.name == tileset && gid >= t.firstgid)
+                return std::string(tileset) + "_" + std::to_string(gid - t.firstgid);
+        return std::string();
+    };
+    auto advances = [](const Value& r) { return !(r.contains("NextShape") && r["NextShape"].get<double>() == 1); };
+    std::map<int, int> supply;
+    for (int countable : {301400, 301401, 301402, 301403, 301404, 301405, 301301})
+        supply[countable] = 0;
+    if (data.type != levelType::river) {
+        supply[301026] = 0;
+        supply[301036] = 0;
+    }
+    auto each = [&](const char* layer, const char* tileset, const std::function<void(const std::string&)>& f) {
+        if (const TileLayer* l = map.getLayer(layer))
+            for (int tx = 0; tx < l->getWidth(); ++tx)
+                for (int ty = 0; ty < l->getHeight(); ++ty)
+                    if (const int g = l->getGid(tx, ty); g != 0)
+                        f(tileName(tileset, g));
+    };
+    each("top", "top", [&](const std::string& name) {
+        // A cover counts under each shape it passes through until a hit clears it.
+        std::string n = name;
+        for (int guard = 0; guard < 10 && byName.count(n); ++guard) {
+            const Value& r = *byName[n];
+            ++supply[r["Id"].get<int>()];
+            if (!advances(r))
+                break;
+            n = "top_" + std::to_string(std::stoi(n.substr(4)) + 1);
+        }
+    });
+    each("surfacecollect", "surfacecollect", [&](const std::string&) { ++supply[301301]; });
+    bool spreads = false;
+    each("object", "elem", [&](const std::string& name) {
+        if (name == "elem_32" && supply.count(301026))
+            supply[301026] += data.cockieNum;
+        if (name == "elem_41" && supply.count(301036))
+            supply[301036] += data.catCoinNum;
+        spreads = spreads || name == "elem_33";
+    });
+    if (data.type == levelType::boss)
+        for (int cover : {301400, 301401, 301402, 301403, 301404, 301405})
+            supply.erase(cover);
+    if (!data.oil.oilTank.empty())
+        supply.erase(301400);
+    if (spreads)
+        supply.erase(301405);
+    return supply;
+}
+
+TEST_F(Shipped, EveryTargetTheMapCountsIsOneTheMapCanGive)
+{
+    for (const Value& st : list(tablePath::level_all)) {
+        const int id = st["CheckpointId"].get<int>();
+        BuiltStage stage(id, tables);
+        ASSERT_TRUE(stage.map) << stage.data.getMapFile();
+        const std::map<int, int> supply = countableSupply(stage.data, *stage.map, tables);
+        for (const auto& [target, entry] : stage.data.getTargetList()) {
+            const auto have = supply.find(target);
+            if (have != supply.end()) {
+                EXPECT_GE(have->second, entry.num) << "stage " << id << " asks for " << entry.num << " of " << target;
+            }
+        }
+    }
+}
+
+TEST_F(Shipped, TheTargetSupplyCountsCoversThroughTheirShapesAndSpilledPieces)
+{
+    auto supplyOf = [&](int id) {
+        BuiltStage stage(id, tables);
+        return countableSupply(stage.data, *stage.map, tables);
+    };
+    const auto cookies = supplyOf(14), covers = supplyOf(30), coins = supplyOf(26);
+    EXPECT_EQ(cookies.at(301026), 6) << "two boxes of three";
+    EXPECT_EQ(covers.at(301401), 4);
+    EXPECT_EQ(covers.at(301403), 2) << "a two-layer cover clears as its second shape";
+    EXPECT_EQ(coins.at(301036), 5);
+    EXPECT_FALSE(supplyOf(12).count(301026)) << "a river brings pieces of its own";
+    EXPECT_FALSE(supplyOf(23).count(301400)) << "oil tanks spill covers";
+    EXPECT_FALSE(supplyOf(11).count(301405)) << "a spreading element makes covers";
 }
 
 /// The board as gids, column by column: two runs agree when these agree after every move.
