@@ -304,7 +304,10 @@ void eliminateGmaeScene::createItemView()
                         game::ui::itemTips(text, w.getWorldCenter(), true);
                         return;
                     }
-                    Log::i("battle: props come later; prop %d is not used", id);
+                    if (propCount(id) > 0)
+                        useItem(id);
+                    else
+                        createBuyPanle(id);
                 },
                 true);
             if (unlocked) {
@@ -326,7 +329,7 @@ void eliminateGmaeScene::createItemView()
         y -= kSlotSize + kSlotGap;
         if (!unlocked)
             continue;
-        const long long count = game::qz.G_bag ? game::qz.G_bag->getItemNumById(game::Value(item.id)) : 0;
+        const long long count = propCount(item.id);
         auto* badge = slot->getChildByName("numBg");
         if (count > 0) {
             if (game::qz.G_bag)

@@ -6,6 +6,7 @@
 
 #include "game/battle/Continues.h"
 #include "game/battle/WinRewards.h"
+#include "game/battle/ScreenMask.h"
 #include "game/battle/eliminateGmaeScene.h"
 #include "game/battle/eliminateView.h"
 #include "game/battle/stageView.h"
@@ -41,26 +42,10 @@ namespace gs = board::gameState;
 
 namespace {
 
-constexpr const char* kMaskLayout = "lyt/common/mask.lyt";
 constexpr const char* kWinLayout = "lyt/battle/win_node.lyt";
 constexpr const char* kLoseLayout = "lyt/battle/load_node_new.lyt";
 
 std::string uiText(const char* key, const char* fallback) { return game::getUITx(key).value_or(fallback); }
-
-/// A full-screen dark mask at the screen's centre; its inner panel takes the taps.
-std::shared_ptr<platform::Node> addMask(platform::Node& parent, const char* name, float z)
-{
-    auto mask = platform::ui::loadLayout(kMaskLayout);
-    if (!mask)
-        return nullptr;
-    const auto size = platform::Director::getInstance().getVisibleSize();
-    mask->setName(name);
-    mask->setPosition(size.width / 2, size.height / 2);
-    if (auto* panel = mask->findByName<platform::ui::Panel>("mask"))
-        panel->setContentSize(size);
-    parent.addChild(mask, z);
-    return mask;
-}
 
 platform::ui::Widget* maskPanel(platform::Node* mask)
 {
@@ -90,7 +75,7 @@ void eliminateGmaeScene::createWinPanel_one()
     std::weak_ptr<platform::Node> weak = shared_from_this();
     const auto size = platform::Director::getInstance().getVisibleSize();
 
-    auto mask = addMask(*this, "winPanel_one_mask", 99);
+    auto mask = addScreenMask(*this, "winPanel_one_mask", 99);
     auto group = std::make_shared<platform::Node>();
     group->setName("winPanel_one");
     group->setPosition(size.width / 2, size.height / 2);
@@ -160,7 +145,7 @@ void eliminateGmaeScene::createWinPanel(std::vector<std::pair<int, long long>> e
     m_winPanelOpened = true;
     playEffById("1004");
     const auto size = platform::Director::getInstance().getVisibleSize();
-    auto mask = addMask(*this, "winNode_mask", 99);
+    auto mask = addScreenMask(*this, "winNode_mask", 99);
     auto panel = platform::ui::loadLayout(kWinLayout);
     if (panel) {
         panel->setName("winNode");
@@ -283,7 +268,7 @@ void eliminateGmaeScene::fristFail()
     }
     std::weak_ptr<platform::Node> weak = shared_from_this();
     const auto size = platform::Director::getInstance().getVisibleSize();
-    addMask(*this, "loseNode_mask", 99);
+    addScreenMask(*this, "loseNode_mask", 99);
     auto panel = platform::ui::loadLayout(kLoseLayout);
     if (!panel) {
         Log::e("battle: %s did not load", kLoseLayout);
@@ -464,7 +449,7 @@ void eliminateGmaeScene::onNotRecPanel()
         return;
     Log::i("battle: no more continues in this battle");
     std::weak_ptr<platform::Node> weak = shared_from_this();
-    auto mask = addMask(*this, "notRec_mask", 99);
+    auto mask = addScreenMask(*this, "notRec_mask", 99);
     const auto size = platform::Director::getInstance().getVisibleSize();
     auto group = platform::Node::create();
     group->setName("notRec");
@@ -560,6 +545,23 @@ void eliminateGmaeScene::openRetryPanel()
     addChild(panel, 103);
     panel->show(game::Value());
     panel->setAgainStage([this] { exitGame(); }, true);
+}
+
+std::shared_ptr<platform::Node> addScreenMask(platform::Node& parent, const char* name, float z, bool clear)
+{
+    auto mask = platform::ui::loadLayout("lyt/common/mask.lyt");
+    if (!mask)
+        return nullptr;
+    const auto size = platform::Director::getInstance().getVisibleSize();
+    mask->setName(name);
+    mask->setPosition(size.width / 2, size.height / 2);
+    if (auto* panel = mask->findByName<platform::ui::Panel>("mask")) {
+        panel->setContentSize(size);
+        if (clear)
+            panel->setBackGroundColorOpacity(0);
+    }
+    parent.addChild(mask, z);
+    return mask;
 }
 
 } // namespace battle

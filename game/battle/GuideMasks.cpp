@@ -25,7 +25,7 @@ constexpr std::uint8_t kDarkOpacity = 150;
 void eliminateView::createMask_guide(int x, int y, int tx, int ty, int dir, eliminateGmaeScene& scene)
 {
     callFuncObj = &scene;
-    cancelUseItem();
+    dropMasks();
     std::set<std::pair<int, int>> lit{{tx, ty}};
     if (_data) {
         board::CellGrid& list = _data->getElemList();
@@ -61,12 +61,27 @@ void eliminateView::createMask_guide(int x, int y, int tx, int ty, int dir, elim
         }
 }
 
-void eliminateView::cancelUseItem()
+void eliminateView::dropMasks()
 {
     for (const auto& weak : maskList)
         if (auto mask = weak.lock())
             mask->removeFromParent();
     maskList.clear();
+}
+
+void eliminateView::cancelUseItem()
+{
+    dropMasks();
+    if (_onOneFExX && _onOneFExY) {
+        if (objLayer)
+            if (auto tile = objLayer->getTileSprite(*_onOneFExX - 1, *_onOneFExY - 1))
+                tile->setScale(1.0f);
+        if (board::grid* e = elemAt(*_onOneFExX, *_onOneFExY))
+            e->setState(board::elmeState::nor);
+    }
+    _onOneFExX.reset();
+    _onOneFExY.reset();
+    useItemId.reset();
 }
 
 void eliminateGmaeScene::trigger_guide(const game::Value& request)

@@ -1,6 +1,7 @@
 // The battle's pause panel, the settings strip of timed stages and the time limit.
 #include <cmath>
 
+#include "game/battle/ScreenMask.h"
 #include "game/battle/eliminateGmaeScene.h"
 #include "game/battle/eliminateView.h"
 #include "game/layers/CountdownMgr.h"
@@ -30,7 +31,6 @@ namespace gs = board::gameState;
 
 namespace {
 
-constexpr const char* kMaskLayout = "lyt/common/mask.lyt";
 
 std::string uiText(const char* key, const char* fallback) { return game::getUITx(key).value_or(fallback); }
 
@@ -93,12 +93,7 @@ void eliminateGmaeScene::createStopPanel()
         m_boardClock->pause();
 
     const auto size = platform::Director::getInstance().getVisibleSize();
-    if (auto mask = platform::ui::loadLayout(kMaskLayout)) {
-        if (auto* dark = mask->findByName<platform::ui::Panel>("mask"))
-            dark->setContentSize(size);
-        mask->setPosition(size.width / 2, size.height / 2);
-        addChild(mask, 100, "maskBt_stop");
-    }
+    addScreenMask(*this, "maskBt_stop", 100);
     auto panel = platform::ui::loadLayout(kStopLayout);
     if (!panel) {
         Log::e("battle: %s did not load; the pause ends", kStopLayout);

@@ -333,17 +333,4 @@ void eliminateGmaeScene::delay(double seconds, std::function<void()> fn)
         m_boardClock ? *m_boardClock : static_cast<platform::Node&>(*this), {}, static_cast<float>(seconds), std::move(fn));
 }
 
-void eliminateGmaeScene::cancelUseItem(bool flag)
-{
-    for (const char* name : {"guide_mask", "guide_finger"})
-        removeChildByName(name);
-    _fingerGuide = nullptr;
-    _curUseId.reset();
-    // Only an aim given up goes back to nor: the tutorial's swap hands back in mid-clear.
-    if (flag)
-        setState(gs::nor);
-    if (_eliminateView)
-        _eliminateView->cancelUseItem();
-}
-
 } // namespace battle

@@ -95,8 +95,7 @@ bool eliminateView::beginTouch(platform::Vec2 world)
         if (!eliminateGmaeScene::tutorial().isOnGuide())
             _gameScene->view()->stopIdleAc();
         if (_gameState == gs::onUseItem) {
-            // Prop targeting comes with the props; meanwhile the prop is given up.
-            _gameScene->cancelUseItem(true);
+            judgeIsCanUseItem(col, row);
             return true;
         }
         _pX = col;

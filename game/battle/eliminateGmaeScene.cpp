@@ -402,8 +402,8 @@ void eliminateGmaeScene::exitGame()
         return;
     m_left = true;
     gameStop();
-    // Lent hero props come back with the hero skills. The level state and the view go when the
-    // scene is cleaned up: a board callback may be what asked to leave.
+    // Lent props were the battle's own count: nothing to take back. The level state and the view
+    // go when the scene is cleaned up: a board callback may be what asked to leave.
     if (_eliminateView)
         _eliminateView->setVisible(false);
     if (_eliminateData) {

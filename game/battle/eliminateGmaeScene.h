@@ -224,7 +224,24 @@ public:
     void onChangeELemOnItem(bool byHero = false);
     /// Boosters flying now.
     int flightsInAir() const { return m_flights; }
+    /// Leaves aiming; with flag the state goes back to nor. Ignored while a prop's animation plays.
     void cancelUseItem(bool flag);
+
+    // --- props in battle and the buy panel (Props.cpp) ---
+    /// A prop of the bar: the refresh acts at once, the others start aiming.
+    void useItem(int id);
+    /// The aiming card of _curUseId and the clear mask under the board.
+    void createUseItemMask();
+    /// The aimed prop was applied at cell (x, y); noFire: the hammer struck a cover, nothing
+    /// fires. Without a cell (the forced exchange) the board settles and matches.
+    void useItemEnd(std::optional<std::pair<int, int>> cell = std::nullopt, bool noFire = false);
+    /// The in-battle buy panel of a prop the player has none of.
+    void createBuyPanle(int id);
+    /// Copies of a prop the player can use now: the bag's and the lent ones.
+    long long propCount(int id) const;
+    /// Takes one copy: a lent one first (nothing reported), else the bag's.
+    void takeProp(int id);
+    static constexpr const char* kBuyLayout = "lyt/common/buy_item_battle.lyt";
     /// The tutorial's forced swap {type "elimin", x, y, tx, ty}: the board's masks, the hint and
     /// a finger moving between the two cells; the view hands back once the swap is made.
     void trigger_guide(const game::Value& request);

@@ -182,6 +182,10 @@ void eliminateView::updateGameState(int state, std::optional<int> itemId, elimin
     useItemId = itemId;
     if (scene)
         _gameScene = scene;
+    if (state == board::gameState::onUseItem && itemId && scene) {
+        callFuncObj = scene;
+        createUseItemMask();
+    }
 }
 
 void eliminateView::stopIdleAc()

@@ -66,8 +66,14 @@ public:
     /// The tutorial's forced swap from (x, y) to (tx, ty) in direction dir: masks on every other
     /// cell (clear where the swap clears), only a drag that way swaps.
     void createMask_guide(int x, int y, int tx, int ty, int dir, eliminateGmaeScene& scene);
-    /// Drops the masks of maskList.
+    /// Ends targeting: the masks go, a forced exchange's first pick is put back, the prop forgotten.
     void cancelUseItem();
+    /// Masks every board cell the prop of useItemId may not hit; a mask tap gives the prop up.
+    void createUseItemMask();
+    /// A tap on an unmasked cell while a prop is aimed.
+    void judgeIsCanUseItem(int x, int y);
+    /// Whether the prop may not hit cell (x, y) (the cell gets a mask).
+    bool isMaskedFor(int prop, int x, int y) const;
     /// Draws the model's motion: called by the scene after every fall-driver step.
     void syncFrame();
 
@@ -136,12 +142,23 @@ public:
     std::shared_ptr<platform::Armature> bossArmature;
     /// The latest attack's landing, run when its "atk" ends.
     std::function<void()> bossAtkCall;
+    /// The forced exchange's first pick.
+    std::optional<int> _onOneFExX, _onOneFExY;
 
     static constexpr float kBadgeZ = 19.5f;
 
 private:
     platform::Vec2 toMap(platform::Vec2 world) const;
     board::grid* elemAt(int x, int y) const;
+    void dropMasks();
+    /// The cell's "top" cover; null where the layer has no cell (counted as uncovered).
+    board::grid* coverAt(int x, int y) const;
+    bool isPickable(int x, int y) const;
+    void hammerAt(int x, int y);
+    void exchangeAt(int x, int y);
+    void blastAt(int prop, int x, int y);
+    /// A prop's armature at the cell's centre, playing movement.
+    std::shared_ptr<platform::Armature> propArmature(const char* folder, const char* name, int x, int y);
     void moveTile(int x, int y, platform::Vec2 to);
     void syncPictures();
     void syncArmatures();

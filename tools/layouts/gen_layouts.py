@@ -107,6 +107,23 @@ def buy_power():
     return root("buy_power_root", [bg])
 
 
+# --- in-battle buy panel of a prop: one copy or three --------------------------------------------
+def buy_item_battle():
+    bg = box("bg", (568, 320), (660, 440), [
+        image("title_bg", (330, 425), "tex/common/power/head_plate.png", (320, 64), [text("text", (160, 32), "", 30)]),
+        image("item_bg_1", (110, 300), "tex/common/power/item_bg.png", (110, 110)),
+        dark("num_1", (110, 228), "", 24),
+        dark("desc", (190, 350), "", 24, anchor=[0, 1]),
+        icon_button("buy_bt_1", (540, 300), (180, 64)),
+        image("item_bg_2", (110, 130), "tex/common/power/item_bg.png", (110, 110)),
+        image("item_bg_3", (240, 130), "tex/common/power/item_bg.png", (110, 110)),
+        dark("num_2", (175, 58), "", 24),
+        icon_button("buy_bt_2", (540, 130), (180, 64), "tex/common/button/button_33.png"),
+        close("exit_bt", (640, 420)),
+    ])
+    return root("buy_item_battle_root", [bg])
+
+
 # --- first-hero choice -----------------------------------------------------------------------
 def chose_role():
     def side(panel, display, label, btn, caption):
@@ -326,6 +343,7 @@ def shop_zuanshi():
 
 LAYOUTS = {
     "common/buy_power_node.lyt": buy_power,
+    "common/buy_item_battle.lyt": buy_item_battle,
     "choseRole/choseRole.lyt": chose_role,
     "card/choose_hero_node.lyt": choose_hero,
     "card/card_node.lyt": card_node,
