@@ -6,11 +6,10 @@
 
 #include "tests/integration/battle/StagePlayer.h"
 
-#include "game/app/ScriptedTap.h"
+#include "game/battle/eliminateView.h"
 #include "game/events/guideFunMgr.h"
 #include "game/events/guideMgr.h"
 #include "game/events/guideRows.h"
-#include "game/battle/eliminateView.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/shell/DesignTables.h"
 #include "game/start/ProgressionRecords.h"
@@ -110,17 +109,15 @@ protected:
         play(0.3);
     }
 
-    /// Walks the tutorial from where it stands to its end; the number of steps shown.
-    std::size_t walkToTheEnd()
+    /// Walks the tutorial from where it stands to its end.
+    void walkToTheEnd()
     {
-        const std::size_t before = stepsShown();
         for (int acts = 0; acts < 120 && qz.isGuide; ++acts) {
             act();
             if (::testing::Test::HasFatalFailure())
-                return 0;
+                return;
         }
         EXPECT_FALSE(qz.isGuide) << "the tutorial never ended at row " << guide().curGuideId.value_or(0) << "\n" << log().dump();
-        return stepsShown() - before;
     }
 
     /// The game started again over the same data: the stored guest logs in with one tap.
@@ -148,8 +145,9 @@ TEST_F(tutorialWalk, ANewPlayerGoesFromTheFirstRowToTheEndAndStartedAgainHasNoTu
     EXPECT_TRUE(log().contains("guide row " + guideField(first, "Id")));
     EXPECT_FALSE(layerShown(C_::layerName::signIn)) << "no sign-in during the tutorial";
 
-    const std::size_t steps = walkToTheEnd();
+    walkToTheEnd();
     ASSERT_FALSE(HasFatalFailure()) << log().dump();
+    const std::size_t steps = stepsShown(); // from the first row on
     std::printf("tutorial walk: %zu steps to the end\n", steps);
     EXPECT_GT(steps, 20u);
 
