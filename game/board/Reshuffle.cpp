@@ -1,4 +1,5 @@
 // The move search (idle hint and dead-board test) and the reshuffle of a dead board.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,8 +35,11 @@ class ProbeBoard {
 public:
     ProbeBoard(const CellGrid& list, const eliminateData& data) : m_w(list.width()), m_h(list.height())
     {
-        const size_t n = size_t(m_w) * size_t(m_h);
+        // One cell of padding round the board: a run stops there with no bounds test.
+        const size_t n = size_t(m_w + 2) * size_t(m_h + 2);
         m_key.assign(n, 0);
+        m_join.assign(n, 0);
+        m_joinPlain.assign(n, 0);
         m_flags.assign(n, 0);
         for (int x = 1; x <= m_w; ++x)
             for (int y = 1; y <= m_h; ++y) {
@@ -56,6 +60,10 @@ public:
                         m_key[i] = c->getGid();
                 }
                 m_flags[i] = f;
+                // What an element standing on this cell offers a run: nothing on a dog's path,
+                // and for a special's run nothing from another special.
+                m_join[i] = (f & kDog) ? 0 : m_key[i];
+                m_joinPlain[i] = (f & kSpecial) ? 0 : m_join[i];
             }
     }
 
@@ -66,50 +74,45 @@ public:
     /// Does the element at (ex, ey) match after swapping with its neighbour at (nx, ny)?
     bool swapMatches(int ex, int ey, int nx, int ny) const
     {
-        const int gid = m_key[idx(ex, ey)];
-        if (gid == 0 || (m_flags[idx(nx, ny)] & kDog))
+        const std::ptrdiff_t e = std::ptrdiff_t(idx(ex, ey)), at = std::ptrdiff_t(idx(nx, ny));
+        const int gid = m_key[size_t(e)];
+        if (gid == 0 || (m_flags[size_t(at)] & kDog))
             return false;
-        const bool eSpecial = special(ex, ey);
-        // The cell now at (x, y): the partner stands on e's old cell.
-        auto joins = [&](int x, int y) {
-            if (!contains(x, y))
-                return false;
-            const size_t from = (x == ex && y == ey) ? idx(nx, ny) : idx(x, y);
-            if (m_key[from] != gid || (m_flags[idx(x, y)] & kDog))
-                return false;
-            return !(eSpecial && (m_flags[from] & kSpecial));
-        };
-        auto run = [&](int dx, int dy) {
+        const bool eSpecial = m_flags[size_t(e)] & kSpecial;
+        const int* join = eSpecial ? m_joinPlain.data() : m_join.data();
+        // e's old cell now holds the partner, judged on that cell.
+        const bool partnerJoins = !(m_flags[size_t(e)] & kDog) && m_key[size_t(at)] == gid
+            && !(eSpecial && (m_flags[size_t(at)] & kSpecial));
+        const std::ptrdiff_t stride = m_h + 2;
+        auto joins = [&](std::ptrdiff_t i) { return i == e ? partnerJoins : join[i] == gid; };
+        auto run = [&](std::ptrdiff_t step) {
             int n = 0;
-            for (int x = nx + dx, y = ny + dy; joins(x, y); x += dx, y += dy)
+            for (std::ptrdiff_t i = at + step; joins(i); i += step)
                 ++n;
             return n;
         };
-        // Every line or square through the cell needs a matching neighbour; a square needs two.
-        const bool r = joins(nx + 1, ny), l = joins(nx - 1, ny), d = joins(nx, ny + 1), u = joins(nx, ny - 1);
-        if (int(r) + int(l) + int(d) + int(u) == 0)
+        const bool r = joins(at + stride), l = joins(at - stride), d = joins(at + 1), u = joins(at - 1);
+        if (!(r || l || d || u))
             return false;
-        if ((r || l) && 1 + run(1, 0) + run(-1, 0) >= 3)
+        if ((r || l) && 1 + run(stride) + run(-stride) >= 3)
             return true;
-        if ((d || u) && 1 + run(0, 1) + run(0, -1) >= 3)
+        if ((d || u) && 1 + run(1) + run(-1) >= 3)
             return true;
         if (!((r || l) && (d || u)))
             return false;
-        static const int squares[4][3][2] = {{{0, 1}, {1, 0}, {1, 1}}, {{0, 1}, {-1, 0}, {-1, 1}},
-            {{0, -1}, {-1, 0}, {-1, -1}}, {{0, -1}, {1, 0}, {1, -1}}};
-        for (const auto& sq : squares)
-            if (joins(nx + sq[0][0], ny + sq[0][1]) && joins(nx + sq[1][0], ny + sq[1][1])
-                && joins(nx + sq[2][0], ny + sq[2][1]))
-                return true;
-        return false;
+        // A square: two joining sides and the corner between them.
+        return (d && r && joins(at + 1 + stride)) || (d && l && joins(at + 1 - stride))
+            || (u && l && joins(at - 1 - stride)) || (u && r && joins(at - 1 + stride));
     }
 
 private:
     static constexpr std::uint8_t kDog = 1, kRiver = 2, kSpecial = 4, kMovable = 8;
     bool contains(int x, int y) const { return x >= 1 && y >= 1 && x <= m_w && y <= m_h; }
-    size_t idx(int x, int y) const { return size_t(x - 1) * size_t(m_h) + size_t(y - 1); }
+    size_t idx(int x, int y) const { return size_t(x) * size_t(m_h + 2) + size_t(y); }
     int m_w, m_h;
     std::vector<int> m_key;
+    std::vector<int> m_join;      ///< m_key, 0 on a dog's path
+    std::vector<int> m_joinPlain; ///< m_join, 0 on a special
     std::vector<std::uint8_t> m_flags;
 };
 
