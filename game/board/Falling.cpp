@@ -167,7 +167,8 @@ public:
                 if (onOne(tx, ty, portalFlag, E, true))
                     return true;
             }
-            if (!fedFromAbove(tx, ty, x, y, Mode::Slide) && canAfter(tx, ty) && !transitAt(tx, ty)) {
+            // The look-ahead is the dear test: ask it only of a cell the element could take.
+            if (canAfter(tx, ty) && !transitAt(tx, ty) && !fedFromAbove(tx, ty, x, y, Mode::Slide)) {
                 relocate(E, tx, ty);
                 moveOn(E, tx, ty, portalFlag, true);
                 return true;
