@@ -96,6 +96,17 @@ void fallDriver::findDropPos(const GridPtr& E, int x, int y)
             stepTo(tx, y + 1, cols < 0 ? elmeChange::left : elmeChange::right, false);
         return;
     }
+    // One row more than columns: a straight step leaves only the diagonal into (x + s, y + 2).
+    // When another element ends there, its tile may get there first and shut the way for good,
+    // so take the diagonal now, while it is open.
+    if (E->_needAfterPortal.empty() && cols != 0 && rows == std::abs(cols) + 1) {
+        const int s = cols < 0 ? -1 : 1;
+        const grid* last = m_data.elemList.get(x + s, y + 2);
+        if (holdsElem(last) && last != E.get() && canReceive(x + s, y + 1, true)) {
+            stepTo(x + s, y + 1, cols < 0 ? elmeChange::left : elmeChange::right, false);
+            return;
+        }
+    }
     if (canReceive(x, y + 1, false)) {
         stepTo(x, y + 1, elmeChange::down, false);
         return;

@@ -326,6 +326,24 @@ TEST(Driver, NoTileRestsInACellAnotherTileHasStillToPass)
     }
 }
 
+TEST(Driver, ATileOneRowShortOfStraightRoomTakesItsDiagonalWhileTheLastCellBelongsToAnother)
+{
+    // R's tile stands at (3,1), R's cell is (1,4): after a straight step only the diagonal into
+    // (2,3) would be left.
+    for (auto [board, dir] : {std::pair{std::vector<std::string>{"...", "...", ".B.", "R.."}, elmeChange::left},
+             {std::vector<std::string>{"...", "...", "...", "R.."}, elmeChange::down}}) {
+        BoardPlan s;
+        s.elems = board;
+        Board b(s);
+        b.scene().enableFallDriver();
+        GridPtr e = b.data().getElemList().ptr(1, 4);
+        b.scene().driver()->findDropPos(e, 3, 1);
+        ASSERT_TRUE(e->getEndX());
+        EXPECT_EQ(e->getMoveDis(), dir) << (dir == elmeChange::left ? "B's tile could shut (2,3) first"
+                                                                    : "(2,3) stays free");
+    }
+}
+
 TEST(Driver, WhenEveryFallerWaitsTheRecoveryRunsInThatFrameAndPlayGoesOn)
 {
     BoardPlan s;
