@@ -36,7 +36,8 @@ class FallPass {
 public:
     explicit FallPass(eliminateData& d)
         : m_d(d), m_list(d.getElemList()), m_obj(d.objLayer()), m_siteW(m_list.width() + 2),
-          m_siteH(m_list.height() + 2), m_site(size_t(m_siteW) * size_t(m_siteH), 0), m_transit(m_site.size(), 0)
+          m_siteH(m_list.height() + 2), m_site(size_t(m_siteW) * size_t(m_siteH), 0), m_transit(m_site.size(), 0),
+          m_arrived(m_site.size(), 0)
     {
     }
 
@@ -182,10 +183,33 @@ public:
     void moveOn(const GridPtr& E, int x, int y, bool portalFlag, bool sideEntry)
     {
         onOne(x, y, portalFlag, nullptr, sideEntry);
-        if (m_list.get(x, y) != E.get() && inSites(x, y)) {
-            unsigned char& t = m_transit[siteIndex(x, y)];
-            t = std::max<unsigned char>(t, sideEntry ? kSideTransit : kTransit);
+        if (!inSites(x, y))
+            return;
+        if (m_list.get(x, y) != E.get())
+            markTransit(x, y, sideEntry);
+        else
+            m_arrived[siteIndex(x, y)] = sideEntry ? kSideTransit : kTransit;
+    }
+
+    void markTransit(int x, int y, bool side)
+    {
+        unsigned char& t = m_transit[siteIndex(x, y)];
+        t = std::max<unsigned char>(t, side ? kSideTransit : kTransit);
+    }
+
+    // An element that came to rest at (x, y) earlier in this pass and falls on from there: its
+    // tile is not there yet, so the cell stays on its way, and it keeps the way it came in.
+    bool fallOnFrom(int x, int y, bool portalFlag)
+    {
+        unsigned char* arrived = inSites(x, y) ? &m_arrived[siteIndex(x, y)] : nullptr;
+        const bool side = arrived && *arrived == kSideTransit;
+        if (!onOne(x, y, portalFlag, nullptr, side))
+            return false;
+        if (arrived && *arrived) {
+            markTransit(x, y, side);
+            *arrived = 0;
         }
+        return true;
     }
 
     bool holeBelow(int cx, int cy)
@@ -245,7 +269,7 @@ public:
                     }
                     // The list keeps whatever falls alive: a raw pointer is enough.
                     grid* before = m_list.get(x, y);
-                    if (onOne(x, y, portalFlag)) {
+                    if (fallOnFrom(x, y, portalFlag)) {
                         moved = true;
                         before->errorRecAction();
                     }
@@ -433,6 +457,8 @@ private:
     int m_siteW, m_siteH;
     std::vector<unsigned char> m_site;
     std::vector<unsigned char> m_transit;
+    /// Where an element of this pass came to rest, and how it came into the column (as above).
+    std::vector<unsigned char> m_arrived;
 };
 
 } // namespace

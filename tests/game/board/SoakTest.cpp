@@ -61,9 +61,8 @@ TEST(Soak, EveryStagePlaysToItsEndOrBudgetWithItsInvariants)
     RecordProperty("moves", totalMoves);
     RecordProperty("recoveries", totalRecoveries);
     std::printf("soak: %d moves, %d stuck-board recoveries\n", totalMoves, totalRecoveries);
-    // The recovery is a guard; falls that need it were near four in a thousand moves before the
-    // fall pass and the driver agreed on where a tile may go. Zero is the aim.
-    EXPECT_LE(totalRecoveries * 1000, totalMoves) << totalRecoveries << " recoveries in " << totalMoves << " moves";
+    // The recovery is a guard: every fall the pass plans, the driver can show.
+    EXPECT_EQ(totalRecoveries, 0) << totalRecoveries << " recoveries in " << totalMoves << " moves";
 }
 
 TEST(Soak, TheSameSeedAndMovesGiveTheSameBoardAfterEveryMove)
