@@ -91,7 +91,7 @@ const Value* DesignTables::KeyIndex::find(const Value& wanted) const
 
 void DesignTables::indexTable(std::string_view path)
 {
-    m_lastById = nullptr;
+    m_recentById.fill({});
     if (const auto fields = m_byField.find(path); fields != m_byField.end())
         m_byField.erase(fields);
     if (const auto index = m_byId.find(path); index != m_byId.end())
@@ -123,7 +123,7 @@ bool DesignTables::init()
 
 void DesignTables::loadData()
 {
-    m_lastById = nullptr;
+    m_recentById.fill({});
     m_byId.clear();
     m_byField.clear();
     for (const auto& [path, list] : data)
@@ -159,20 +159,21 @@ void DesignTables::clear()
 {
     data.clear();
     tableData.clear();
-    m_lastById = nullptr;
+    m_recentById.fill({});
     m_byId.clear();
     m_byField.clear();
 }
 
 const Value& DesignTables::getInfoById(std::string_view path, const Value& id) const
 {
-    if (!m_lastById || m_lastById->first != path) {
+    auto& recent = m_recentById[(reinterpret_cast<std::uintptr_t>(path.data()) >> 3) % m_recentById.size()];
+    if (!recent.table || recent.text != path.data() || recent.table->first != path) {
         const auto index = m_byId.find(path);
         if (index == m_byId.end())
             return emptyRecord();
-        m_lastById = &*index;
+        recent = {path.data(), &*index};
     }
-    const Value* record = m_lastById->second.find(id);
+    const Value* record = recent.table->second.find(id);
     return record ? *record : emptyRecord();
 }
 

@@ -169,8 +169,14 @@ private:
     };
     /// By path; only looked up, never walked.
     std::unordered_map<std::string, KeyIndex, PathHash, std::equal_to<>> m_byId;
-    /// The table of the latest by-id look-up: runs of look-ups in one table skip the search.
-    mutable const std::pair<const std::string, KeyIndex>* m_lastById = nullptr;
+    /// Recent by-id tables by the address of the caller's path text (cfg.fileName's texts are
+    /// static): a look-up whose slot holds its text compares it once and skips the search, also
+    /// when look-ups alternate between tables. Emptied whenever m_byId changes.
+    struct RecentTable {
+        const char* text = nullptr;
+        const std::pair<const std::string, KeyIndex>* table = nullptr;
+    };
+    mutable std::array<RecentTable, 8> m_recentById{};
     /// By path, then by field.
     mutable std::map<std::string, std::map<std::string, KeyIndex, std::less<>>, std::less<>> m_byField;
 };
