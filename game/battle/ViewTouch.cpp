@@ -28,6 +28,8 @@ void later(platform::Node& owner, double seconds, std::function<void()> fn)
         owner, {}, static_cast<float>(seconds), std::move(fn));
 }
 
+} // namespace
+
 platform::Vec2 dirOffset(int d, float dist)
 {
     switch (d) {
@@ -43,8 +45,6 @@ platform::Vec2 dirOffset(int d, float dist)
         return {0, 0};
     }
 }
-
-} // namespace
 
 bool eliminateView::canSwapPair(const board::grid* a, const board::grid* b, int state) const
 {

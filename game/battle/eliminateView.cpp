@@ -190,30 +190,69 @@ void eliminateView::updateGameState(int state, std::optional<int> itemId, elimin
 
 void eliminateView::stopIdleAc()
 {
-    if (m_hint) {
-        m_hint->removeFromParent();
-        m_hint.reset();
+    if (showImgTile.empty() && hideTile.empty())
+        return;
+    for (const auto& tile : hideTile)
+        tile->setVisible(true);
+    for (const auto& weak : showImgTile)
+        if (auto sprite = weak.lock())
+            sprite->removeFromParent();
+    showImgTile.clear();
+    hideTile.clear();
+    if (_idelElemObj) {
+        _idelElemObj->showNumNode();
+        _idelElemObj->updateNumNodePos();
     }
+    _idelElemObj = nullptr;
+    if (_gameScene)
+        _gameScene->setIdleTIme();
 }
 
 void eliminateView::idleRemindAction(const board::IdleHint& hint)
 {
-    // The hint's own animation comes with the prop and tutorial work; a pulsing mark on the
-    // hinted cell shows the move meanwhile.
-    if (m_hint || !tileMap || hint.x <= 0 || hint.y <= 0)
+    if (!showImgTile.empty() || !tileMap || !_data || hint.x <= 0 || hint.y <= 0)
         return;
-    auto mark = game::ui::sprite("tex/common/battle/pick_on.png");
-    if (!mark)
+    if (_curPickOnPos && *_curPickOnPos == std::make_pair(hint.x, hint.y))
         return;
-    const auto [cx, cy]
-        = elemAt(hint.x, hint.y) ? elemAt(hint.x, hint.y)->getSetNodePos() : std::pair<double, double>{0, 0};
-    mark->setAnchorPoint({0.5f, 0.5f});
-    mark->setPosition(static_cast<float>(cx), static_cast<float>(cy));
-    platform::runAction(*mark,
-        platform::RepeatForever::create(
-            platform::Sequence::create({platform::FadeTo::create(0.5f, 80), platform::FadeTo::create(0.5f, 255)})));
-    tileMap->addChild(mark, 19, "idleHint");
-    m_hint = mark;
+    board::grid* e = elemAt(hint.x, hint.y);
+    _idelElemObj = e;
+    auto tile = objLayer ? objLayer->getTileSprite(hint.x - 1, hint.y - 1) : nullptr;
+    if (!e || !tile) {
+        Log::i("播放待机动画异常");
+        return;
+    }
+    e->hideNumNode();
+    const std::string frame = e->_nameType + ".png";
+    auto sprite = game::ui::sprite(frame, true);
+    if (!sprite)
+        sprite = game::ui::sprite("tileMap_m2/elem/" + frame);
+    if (!sprite)
+        return;
+    const auto [cx, cy] = e->getSetNodePos();
+    sprite->setAnchorPoint({0.5f, 0.5f});
+    sprite->setPosition(static_cast<float>(cx), static_cast<float>(cy));
+    sprite->setScale(tile->getScaleX(), tile->getScaleY());
+    if (!hint.dir) {
+        e->stopIdleAction(*_data);
+        const float base = tile->getScaleX();
+        platform::runAction(*sprite, platform::RepeatForever::create(platform::Sequence::create({
+            platform::ScaleTo::create(0.5f, 0.8f * base), platform::ScaleTo::create(0.5f, base)})));
+    } else {
+        const auto off = dirOffset(*hint.dir, 20);
+        platform::runAction(*sprite, platform::RepeatForever::create(platform::Sequence::create({
+            platform::MoveBy::create(0.25f, off), platform::MoveBy::create(0.25f, {-off.x, -off.y})})));
+    }
+    std::weak_ptr<eliminateView> weak = std::static_pointer_cast<eliminateView>(shared_from_this());
+    platform::runAction(*sprite, platform::RepeatForever::create(platform::Sequence::create({
+        platform::CallFunc::create([weak] {
+            if (auto view = weak.lock(); view && view->_gameScene)
+                view->_gameScene->playEffById("10022");
+        }),
+        platform::DelayTime::create(1.0f)})));
+    tileMap->addChild(sprite, 19, "idleHint");
+    tile->setVisible(false);
+    showImgTile.push_back(sprite);
+    hideTile.push_back(tile);
 }
 
 platform::Vec2 eliminateView::toMap(platform::Vec2 world) const

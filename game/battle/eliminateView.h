@@ -41,6 +41,9 @@ namespace battle {
 
 class eliminateGmaeScene;
 
+/// A nudge of dist in a swap direction (up is up on the screen).
+platform::Vec2 dirOffset(int d, float dist);
+
 class eliminateView : public platform::Node {
 public:
     /// Null when the map file is missing (after the toast "未找到地图资源") or unreadable.
@@ -142,6 +145,10 @@ public:
     std::shared_ptr<platform::Armature> bossArmature;
     /// The latest attack's landing, run when its "atk" ends.
     std::function<void()> bossAtkCall;
+    /// The idle hint: its sprites, the element tiles hidden under them, the hinted element.
+    std::vector<std::weak_ptr<platform::Node>> showImgTile;
+    std::vector<std::shared_ptr<platform::Sprite>> hideTile;
+    board::grid* _idelElemObj = nullptr;
     /// The forced exchange's first pick.
     std::optional<int> _onOneFExX, _onOneFExY;
 
@@ -182,7 +189,6 @@ private:
     std::vector<std::shared_ptr<platform::Node>> m_pictures;
     std::map<const board::grid*, std::shared_ptr<platform::Armature>> m_armatures;
     std::map<const board::NumBadge*, std::shared_ptr<platform::ui::Text>> m_badges;
-    std::shared_ptr<platform::Node> m_hint;
     std::shared_ptr<board::HpBar> m_bossHp;
     std::shared_ptr<platform::Node> m_bossHpBg;
     platform::ui::LoadingBar* m_bossHpBar = nullptr;

@@ -256,6 +256,48 @@ TEST_F(Prop, TheRefreshReshufflesAtOnce)
     EXPECT_EQ(tilesAgainstModel(), "");
 }
 
+TEST_F(Prop, TheAimEndsWhenItsLastCopyRunsOutAndTheBarWaitsAfterACancel)
+{
+    give(items::hammer, 1);
+    battle().useItem(items::hammer);
+    give(items::hammer, -1);
+    battle().createItemView();
+    EXPECT_EQ(battle().state(), gs::nor) << "none left: the aim is given up";
+    EXPECT_FALSE(battle()._curUseId);
+
+    give(items::hammer, 1);
+    battle().useItem(items::hammer);
+    battle().cancelUseItem(true);
+    auto* icon = battle().findByName("item_bg" + std::to_string(items::hammer))->getChildByName("itemIcon");
+    auto tapIcon = [&] {
+        director().queueTouch(platform::TouchPhase::Began, icon->getWorldCenter());
+        director().queueTouch(platform::TouchPhase::Ended, icon->getWorldCenter());
+        runFrames(1);
+    };
+    tapIcon();
+    EXPECT_EQ(battle().state(), gs::nor) << "a tap right after the cancel does nothing";
+    runFor(0.2);
+    tapIcon();
+    EXPECT_EQ(battle().state(), gs::onUseItem);
+}
+
+// After five idle seconds a copy of the hinted element nudges in place of its tile; a touch ends it.
+TEST_F(Prop, TheIdleHintStandsInForItsTileUntilATouch)
+{
+    runFor(6.0);
+    auto* hint = view().getTileMap()->getChildByName("idleHint");
+    ASSERT_NE(hint, nullptr);
+    const board::IdleHint at = data().getIdleInfo();
+    auto tile = view().getObjLayer()->getTileSprite(at.x - 1, at.y - 1);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(tile->isVisible()) << "the hint stands in for the tile";
+    const BotMove m = firstSwap();
+    press(m.x1, m.y1);
+    EXPECT_EQ(view().getTileMap()->getChildByName("idleHint"), nullptr);
+    EXPECT_TRUE(tile->isVisible());
+    lift();
+}
+
 // Two lent, one owned: the bar shows three; the lent ones go first and are never reported.
 TEST_F(Prop, LentCopiesAreUsedBeforeTheBagsWithoutAReport)
 {
