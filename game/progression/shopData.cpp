@@ -20,12 +20,6 @@ namespace {
 constexpr const char* kBought = "购买成功";
 constexpr const char* kPayWait = "正在支付，请稍候";
 
-std::shared_ptr<shopData>& instacne()
-{
-    static std::shared_ptr<shopData> kept;
-    return kept;
-}
-
 knapsackData& bag() { return *knapsackData::getInstance(); }
 
 long long limitOf(const Value& row) { return readInteger(row.value("limit", Value(-1))).value_or(-1); }
@@ -51,19 +45,10 @@ Value priceAmount(const Value& row)
 
 } // namespace
 
-std::shared_ptr<shopData> shopData::getInstance()
-{
-    if (!instacne())
-        instacne() = std::make_shared<shopData>();
-    return instacne();
-}
-
-void shopData::clearInstance() { instacne().reset(); }
-
 void shopData::initServerData()
 {
     progression::sendRequest(Proto::buy::shopInfo, std::nullopt, [](const Value&, const std::string&) {
-        if (auto shop = instacne())
+        if (auto shop = peekInstance())
             shop->confirmPending();
     });
 }

@@ -8,19 +8,17 @@
 #include <memory>
 #include <string>
 
+#include "game/shell/Singleton.h"
 #include "game/shell/Value.h"
 
 namespace game {
 
-class shopData {
+class shopData : public KeptInstance<shopData> {
 public:
     /// Pay types of the store payloads: the success event each is announced by.
     static constexpr int kPayDiamond = 1;
     static constexpr int kPayPackage = 3;
     static constexpr int kPayItem = 4;
-
-    static std::shared_ptr<shopData> getInstance();
-    static void clearInstance();
 
     /// 702; its reply (whatever it holds) sends the confirmations of the payments still pending
     /// for this player, after the player's own state has been asked for.

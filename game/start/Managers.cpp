@@ -24,6 +24,7 @@
 #include "game/progression/heroData.h"
 #include "game/progression/knapsackData.h"
 #include "game/progression/player.h"
+#include "game/progression/shopData.h"
 #include "game/progression/stageData.h"
 #include "game/shell/Registry.h"
 #include "game/shell/ui/MusicMgr.h"
@@ -91,6 +92,7 @@ const std::array kManagers = {
     kept<videoData>("videoData"),
     kept<worldBossData>("worldBossData"),
     kept<stageData>("stageData"),
+    kept<shopData>("shopData"),
     kept<battle::battleMgr, nullptr, wireBattleMgr>("battleMgr"),
 };
 

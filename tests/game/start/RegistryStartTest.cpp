@@ -14,6 +14,7 @@
 #include "game/layers/CountdownMgr.h"
 #include "game/shell/ui/MusicMgr.h"
 #include "game/progression/player.h"
+#include "game/progression/shopData.h"
 #include "game/progression/stageData.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/Log.h"
@@ -90,21 +91,24 @@ TEST_F(RegistryStart, ResetForTestClearsFieldsAndFlags)
 }
 
 // Start-up and shutdown walk the same table: every manager made, each clear leaves none behind,
-// and a kept instance outside the registry (the stage record) is made anew too.
+// and a kept instance outside the registry (the stage record, the shop's limits) is made anew too.
 TEST_F(RegistryStart, TheTableMakesAndClearsEveryManager)
 {
     ASSERT_FALSE(start::managers().empty());
     qz.initGameObj();
     const auto stage = stageData::peekInstance();
-    ASSERT_TRUE(stage);
+    const auto shop = shopData::peekInstance();
+    ASSERT_TRUE(stage && shop);
     EXPECT_EQ(ui::bagServices(), qz.G_bag.get()) << "the bag is wired to the UI kit";
     qz.initGameObj();
     EXPECT_NE(stageData::peekInstance(), stage);
+    EXPECT_NE(shopData::peekInstance(), shop);
 
     start::clearManagers();
     EXPECT_FALSE(qz.G_ad || qz.G_bag || qz.G_player || qz.G_net || qz.G_mvc || qz.G_countDMgr || qz.G_audio
                  || qz.G_activity || qz.G_retMgr || qz.G_hero || qz.G_guide || qz.G_guideFunc);
     EXPECT_FALSE(stageData::peekInstance());
+    EXPECT_FALSE(shopData::peekInstance());
     EXPECT_FALSE(knapsackData::peekInstance());
     EXPECT_EQ(ui::bagServices(), nullptr) << "no dangling bag behind the UI kit";
 }
