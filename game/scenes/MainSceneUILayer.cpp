@@ -36,8 +36,12 @@ namespace game {
 namespace {
 constexpr int kDailyVideos = 5;
 constexpr float kTownStartPercent = 46.0f;
-constexpr float kActivityGap = 100.0f;
+// The activity column stands under the power bar, clear of the ranking building that the town's
+// start puts under the player's picture; an entry is its button, caption and clock strip (146 px).
+constexpr float kActivityLeft = 190.0f;
+constexpr float kActivityGap = 160.0f;
 constexpr float kActivityTop = 150.0f;
+constexpr float kCaptionDrop = 12.0f; // from a button's lower edge to its caption's middle
 
 long long nowSeconds() { return get_curtimes() / 1000; }
 
@@ -283,9 +287,17 @@ void MainSceneUILayer::initRes()
 
     if (auto* hero = find("mode11")) {
         heroAction = ui::loadDB("6001_card/tuzi", "tuzi");
-        if (heroAction) {
+        if (heroAction && heroAction->hasMovement("daiji")) {
             hero->addChild(heroAction);
             heroAction->play("daiji");
+        } else if (auto card = ui::sprite("tex/common/card_img_all/6001.png")) {
+            // Without its armature (logged once by the loader) the hero stands as its card's picture.
+            const auto size = hero->getContentSize();
+            const float height = card->getContentSize().height;
+            if (height > 0.0f)
+                card->setScale(size.height * 0.8f / height);
+            card->setPosition(size.width / 2, size.height / 2);
+            hero->addChild(card, 0.0f, "hero_card");
         }
     }
 }
@@ -508,7 +520,7 @@ void MainSceneUILayer::updateActivityShow(const Value& activities)
         auto entry = templ->clone();
         entry->setName("activity_" + key);
         entry->setVisible(true);
-        entry->setPosition(60.0f, y);
+        entry->setPosition(kActivityLeft, y);
         y -= kActivityGap;
         m_activityColumn->addChild(entry);
         auto* oldButton = entry->getChildByName("activity_bt");
@@ -526,7 +538,7 @@ void MainSceneUILayer::updateActivityShow(const Value& activities)
         button->setPosition(place);
         entry->addChild(button, 0.0f, "activity_bt");
         auto caption = platform::ui::Text::create(getUITx(boss ? "worldBoss" : "carnival").value_or(""), platform::ui::Text::kDefaultFont, 18);
-        caption->setPosition(40.0f, -10.0f);
+        caption->setPosition(button->getContentSize().width / 2, -kCaptionDrop);
         button->addChild(caption, 1.0f, "text");
         std::shared_ptr<platform::Node> badge = ui::sprite("tex/common/mainUI/tips.png");
         if (!badge)
@@ -549,9 +561,13 @@ void MainSceneUILayer::updateActivityShow(const Value& activities)
             std::shared_ptr<platform::Node> timeBg = ui::sprite("tex/common/activity_icon/time_bg.png");
             if (!timeBg)
                 timeBg = platform::Node::create();
-            timeBg->setPosition(40.0f, -34.0f);
+            // Under the caption, with the countdown written across its middle.
+            const float buttonBottom = button->getPosition().y - button->getContentSize().height / 2;
+            const auto strip = timeBg->getContentSize();
+            timeBg->setPosition(place.x, buttonBottom - 2 * kCaptionDrop - strip.height / 2);
             entry->addChild(timeBg, 1.0f, "time_bg");
             auto label = platform::ui::Text::create("", platform::ui::Text::kDefaultFont, 16);
+            label->setPosition((strip.width + strip.height) / 2, strip.height / 2);
             timeBg->addChild(label);
             const auto end = wire::number<long long>(record["time"], "time");
             const std::string countKey = "activity_bt_time" + activityKey;
@@ -561,9 +577,9 @@ void MainSceneUILayer::updateActivityShow(const Value& activities)
                 if (boss && G_event)
                     G_event->send("worldBossAcTimeEnd");
             });
-            const float width = timeBg->getContentSize().width;
-            if (width > 0.0f)
-                qz.G_countDMgr->addLen(width, countKey);
+            const float room = strip.width - strip.height - 4.0f; // the strip beside its clock
+            if (room > 0.0f)
+                qz.G_countDMgr->addLen(room, countKey);
         }
     }
 }

@@ -246,6 +246,42 @@ def block(colour, inner=""):
                inner + gloss(32, 32, 26))
 
 
+def dog(pose):
+    """The board's dog seen from the side, facing right: "stand", "run0"/"run1" (its stride) or
+    "hit" (knocked back, eyes shut)."""
+    ink, coat, dark = UI["ink"], "#c8925a", UI["wood_dark"]
+    bob = {"run0": -2, "run1": 1}.get(pose, 0)
+    tilt = -8 if pose == "hit" else 0
+    legs = {"stand": ((17, 0), (23, 0), (37, 0), (43, 0)), "run0": ((12, -5), (20, 4), (34, -5), (44, 5)),
+            "run1": ((16, 4), (24, -4), (38, 4), (42, -4)), "hit": ((15, 0), (22, 0), (38, 0), (44, 0))}[pose]
+    body = '<ellipse cx="32" cy="58" rx="22" ry="4" fill="#000000" opacity="0.18"/>'
+    body += f'<g transform="translate(0 {bob}) rotate({tilt} 32 40)">'
+    for x, swing in legs:
+        body += (f'<rect x="{x}" y="42" width="6" height="14" rx="3" fill="{coat}" stroke="{ink}" stroke-width="2" '
+                 f'transform="rotate({swing} {x + 3} 42)"/>')
+    tail = "M14 36 Q4 30 8 18" if pose != "hit" else "M14 38 Q4 42 2 34"
+    body += f'<path d="{tail}" stroke="{ink}" stroke-width="7" fill="none" stroke-linecap="round"/>'
+    body += f'<path d="{tail}" stroke="{coat}" stroke-width="4" fill="none" stroke-linecap="round"/>'
+    body += f'<ellipse cx="30" cy="38" rx="18" ry="11" fill="{coat}" stroke="{ink}" stroke-width="3"/>'
+    body += f'<ellipse cx="26" cy="34" rx="6" ry="4" fill="{dark}" opacity="0.55"/>'
+    body += f'<circle cx="45" cy="24" r="11" fill="{coat}" stroke="{ink}" stroke-width="3"/>'
+    body += f'<ellipse cx="54" cy="28" rx="7" ry="5" fill="#f3e0c4" stroke="{ink}" stroke-width="2"/>'
+    body += f'<circle cx="60" cy="26" r="2.8" fill="{ink}"/>'
+    body += f'<ellipse cx="40" cy="24" rx="4.5" ry="9" transform="rotate(20 40 24)" fill="{dark}" stroke="{ink}" stroke-width="2"/>'
+    if pose == "hit":
+        body += f'<path d="M45 18 L51 22 M51 18 L45 22" stroke="{ink}" stroke-width="2.5" stroke-linecap="round"/>'
+    else:
+        body += f'<circle cx="49" cy="20" r="2.6" fill="{ink}"/><circle cx="49.8" cy="19.2" r="0.9" fill="#ffffff"/>'
+    body += f'<path d="M36 31 Q40 36 46 34" stroke="{UI["red"]}" stroke-width="4" fill="none" stroke-linecap="round"/>'
+    body += f'<circle cx="43" cy="35" r="2.5" fill="{UI["gold"]}" stroke="{ink}" stroke-width="1"/>'
+    body += '</g>'
+    if pose == "hit":
+        star = lambda x, y: [(x + (5 if k % 2 == 0 else 2.2) * math.cos(math.radians(k * 36 - 90)),
+                              y + (5 if k % 2 == 0 else 2.2) * math.sin(math.radians(k * 36 - 90))) for k in range(10)]
+        body += "".join(polygon(star(x, y), UI["gold"], ink, 1) for x, y in ((50, 7), (59, 13)))
+    return svg(CELL, CELL, body)
+
+
 def named_piece(tile):
     """Board pieces with a meaning of their own; None for the rest."""
     ink = UI["ink"]
@@ -281,8 +317,8 @@ def named_piece(tile):
     if tile == 48:  # the walker's goal
         return svg(CELL, CELL, f'<line x1="20" y1="8" x2="20" y2="58" stroke="{UI["wood_dark"]}" stroke-width="5"/>' +
                    polygon([(22, 10), (52, 20), (22, 32)], UI["red"], ink, 2.5))
-    if tile == 49:  # dirt block
-        return block("#8d6e63", '<circle cx="22" cy="24" r="4" fill="#5d4037"/><circle cx="40" cy="38" r="5" fill="#5d4037"/>')
+    if tile == 49:  # the dog, standing
+        return dog("stand")
     if tile in (50, 53):  # the boss's anchor cell
         colour = UI["red"] if tile == 50 else UI["purple"]
         return block(colour, f'<circle cx="24" cy="28" r="6" fill="#ffffff"/><circle cx="40" cy="28" r="6" fill="#ffffff"/>'
@@ -426,6 +462,9 @@ def board_pictures():
     belt = f'<rect x="0" y="10" width="64" height="44" fill="#5d6670"/>' + "".join(
         f'<path d="M{x} 20 L{x + 12} 32 L{x} 44" stroke="{UI["gold"]}" stroke-width="5" fill="none"/>' for x in (10, 34))
     out["tileMap_m2/conveyorBelt.png"] = svg(CELL, CELL, belt)
+    # The dog's other poses, frames of its armature (tools/maps/gen_armatures.py).
+    for pose in ("run0", "run1", "hit"):
+        out[f"tileMap_m2/elem/dog_{pose}.png"] = dog(pose)
     out["tileMap_m2/elem/dog_trigger.png"] = svg(CELL, CELL, f'<circle cx="32" cy="34" r="22" fill="{UI["wood"]}" stroke="{UI["ink"]}" stroke-width="3"/>'
                                                  f'<ellipse cx="14" cy="30" rx="7" ry="14" fill="{UI["wood_dark"]}"/><ellipse cx="50" cy="30" rx="7" ry="14" fill="{UI["wood_dark"]}"/>'
                                                  f'<circle cx="25" cy="31" r="3.5" fill="{UI["ink"]}"/><circle cx="39" cy="31" r="3.5" fill="{UI["ink"]}"/>'
@@ -824,7 +863,14 @@ def ui_picture(path, size=None):
         return svg(64, 64, f'<path d="M12 34 L26 48 L54 16" stroke="{UI["green"]}" stroke-width="10" fill="none" stroke-linecap="round" stroke-linejoin="round"/>')
     if name == "jiantou":
         return svg(80, 80, polygon([(40, 76), (8, 40), (28, 40), (28, 4), (52, 4), (52, 40), (72, 40)], UI["gold"], ink))
-    if name in ("time", "time_bg"):
+    if name == "time_bg":  # the strip a countdown is written on, a small clock at its left end
+        w, h = size or (96, 26)
+        r = h / 2 - 3
+        return svg(w, h, f'<rect x="1" y="1" width="{w - 2}" height="{h - 2}" rx="{h / 2 - 1}" fill="#3b2a1a" opacity="0.72"/>'
+                         f'<circle cx="{h / 2}" cy="{h / 2}" r="{r}" fill="#ffffff" stroke="{ink}" stroke-width="1.5"/>'
+                         f'<path d="M{h / 2} {h / 2 - r * 0.7} V{h / 2} L{h / 2 + r * 0.55} {h / 2 + r * 0.3}" stroke="{ink}" '
+                         f'stroke-width="1.5" fill="none" stroke-linecap="round"/>')
+    if name == "time":
         return round_icon(64, "#ffffff", f'<path d="M32 14 V32 L44 40" stroke="{ink}" stroke-width="5" fill="none" stroke-linecap="round"/>')
     if name in ("new", "red_tips"):
         return round_icon(40, UI["red"], text(20, 20, "!" if name == "red_tips" else "N", 22))

@@ -305,6 +305,41 @@ TEST_F(HubTest, TheActivityColumnFollowsTheOpenActivities)
     G_event->send("carnivalTipsView", true); // the badge is gone: ignored
 }
 
+// At the town's start the column stands clear of the ranking building, of the power bar's
+// countdown and of itself: no entry's button or clock overlaps another's.
+TEST_F(HubTest, TheActivityColumnCoversNothingAtTheTownsStart)
+{
+    enterHub();
+    records->powerNow = 20; // below the maximum the power countdown shows under the power bar
+    hub->uilayer->updatePower();
+    qz.G_activity->addActivity(C_::activityType::worldBoss, 600);
+    qz.G_activity->addActivity(C_::activityType::carnival, 600);
+    runFor(1.0);
+    auto worldBox = [](const platform::Node& n) {
+        return n.getNodeToWorldTransform().apply(platform::Rect({0.0f, 0.0f}, n.getContentSize()));
+    };
+    std::vector<std::pair<std::string, platform::Rect>> boxes;
+    for (const char* name : {"mode2", "power_bg", "time_bg", "player_info"}) {
+        ASSERT_NE(ui(name), nullptr) << name;
+        boxes.emplace_back(name, worldBox(*ui(name)));
+    }
+    auto* column = hub->uilayer->node->getChildByName("activity_column");
+    ASSERT_NE(column, nullptr);
+    ASSERT_EQ(column->getChildrenCount(), 2u);
+    for (const auto& entry : column->getChildren()) {
+        for (const char* part : {"activity_bt", "time_bg"}) {
+            auto* node = entry->getChildByName(part);
+            ASSERT_NE(node, nullptr) << entry->getName() << "/" << part;
+            const platform::Rect box = worldBox(*node);
+            for (const auto& [name, other] : boxes)
+                EXPECT_FALSE(box.intersectsRect(other)) << entry->getName() << "/" << part << " covers " << name;
+            EXPECT_GE(box.getMinX(), 0.0f) << entry->getName() << "/" << part << " is off the screen";
+        }
+        for (const char* part : {"activity_bt", "time_bg"})
+            boxes.emplace_back(entry->getName() + "/" + part, worldBox(*entry->getChildByName(part)));
+    }
+}
+
 TEST_F(HubTest, FeatureButtonsOpenTheirLayersAndTheDrawerToggles)
 {
     qz.onNotNetState = true;
