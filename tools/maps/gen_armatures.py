@@ -24,14 +24,15 @@ def armature(name, movements):
     return {"version": 1, "armatures": [{"name": name, "movements": movements}]}
 
 
-# armature name -> (element tile it shows, movements)
+# armature name -> (element tile it shows, movements); a movement may name its own frames.
 FIGURES = {
     "catball": ("elem_19", [("wait", 1.0, True), ("jump1", 0.4, False), ("jump2", 0.25, False)]),
     "oiltank": ("elem_44", [("wait", 1.0, True), ("start", 0.5, False)]),
     "beam": ("elem_29", [("start", 0.5, False)]),
     "walker": ("elem_47", [("wait", 1.0, True), ("run", 0.3, True), ("happy", 1.0, False)]),
     "goal": ("elem_48", [("wait", 1.0, True)]),
-    "dog": ("elem_49", [("wait", 1.0, True), ("run", 0.3, True), ("byatk", 0.4, False)]),
+    "dog": ("elem_49", [("wait", 1.0, True), ("run", 0.3, True, ["dog_run0", "dog_run1"]),
+                        ("byatk", 0.4, False, ["dog_hit", "dog_hit", "elem_49"])]),
     "mole": ("elem_25", [("wait", 1.0, True), ("byatk", 0.4, False)]),
 }
 # The two bosses ("boss", "boss2") are drawn the size of their block by tools/art/gen_boss_figures.py.
@@ -66,7 +67,8 @@ def main():
                 write(os.path.join(OUT, "catball_%d.arm.json" % i),
                       armature("catball_%d" % i, [move(m, d, [t], loop) for m, d, loop in moves]))
             continue
-        write(os.path.join(OUT, name + ".arm.json"), armature(name, [move(m, d, [tile], loop) for m, d, loop in moves]))
+        write(os.path.join(OUT, name + ".arm.json"),
+              armature(name, [move(m[0], m[1], m[3] if len(m) > 3 else [tile], m[2]) for m in moves]))
     for ref, moves in EFFECTS.items():
         stem = ref.split("/")[-1]
         write(os.path.join(RES, "anim", "animation", ref + ".arm.json"),
