@@ -58,7 +58,8 @@ std::vector<ReplayRun> playReplaySet(const JsonTables& tables)
     return runs;
 }
 
-std::string replayPath() { return std::string(LUMBROOK_SOURCE_DIR) + "/tests/data/board/replay.txt"; }
+// One literal: gcc 12 misreads the bounds of a string temporary joined with a literal (-Warray-bounds).
+std::string replayPath() { return LUMBROOK_SOURCE_DIR "/tests/data/board/replay.txt"; }
 
 std::vector<ReplayRun> readReplaySet(std::istream& in)
 {

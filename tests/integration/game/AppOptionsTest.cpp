@@ -137,7 +137,9 @@ TEST(AppOptions, OnlyASmallRegularSettingsFileIsRead)
     fs::create_directories(dir);
     const auto write = [](const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; };
     write(dir / "good.json", R"({"server": "10.0.0.2:8100"})");
-    write(dir / "big.json", std::string(1 << 20, ' ') + R"({"server": "10.0.0.9:1"})");
+    std::string big(1 << 20, ' '); // appended to, not joined: gcc 12 misreads a joined temporary's bounds
+    big += R"({"server": "10.0.0.9:1"})";
+    write(dir / "big.json", big);
     fs::create_symlink("/dev/zero", dir / "zero.json");
     fs::create_directory(dir / "dir.json");
 
