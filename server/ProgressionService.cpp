@@ -58,6 +58,7 @@ ProgressionService::ProgressionService(PlayerStore& store, const std::filesystem
             ItemRow item;
             item.type = static_cast<int>(field(r, "Type").value_or(0));
             item.price = idCount(r.contains("Price1") ? r["Price1"] : r.value("Price", Value()));
+            item.priceOfThree = idCount(r.value("Price2", Value()));
             item.limited = field(r, "Limited").value_or(0);
             m_items[*id] = item;
         }
@@ -333,10 +334,14 @@ Value ProgressionService::buyItem(std::int64_t p, const std::optional<Value>& bo
     const auto n = counted ? bodyField(body, "itemNum").value_or(0) : 1;
     if (!item || n <= 0 || n > 999 || !isItem(*item))
         return failReply("a purchase needs an item id and a count of 1 to 999");
-    const auto& price = m_items[*item].price;
+    // The battle's buy panel sells three copies at the row's own three-copy price, which may be
+    // another currency; any other count is that many single copies.
+    const ItemRow& row = m_items[*item];
+    const bool asThree = n == 3 && row.priceOfThree && row.priceOfThree->second > 0 && !isItem(row.priceOfThree->first);
+    const auto& price = asThree ? row.priceOfThree : row.price;
     if (!price || price->second <= 0 || isItem(price->first))
         return failReply("item " + std::to_string(*item) + " is not for sale");
-    const std::int64_t cost = price->second * n;
+    const std::int64_t cost = asThree ? price->second : price->second * n;
     const std::int64_t held = m_store.resource(p, price->first);
     if (held < cost)
         return failReply("not enough to pay");

@@ -35,6 +35,7 @@ public:
     struct ItemRow {
         int type = 0;
         std::optional<std::pair<std::int64_t, std::int64_t>> price; ///< currency, amount
+        std::optional<std::pair<std::int64_t, std::int64_t>> priceOfThree; ///< Price2, for three
         std::int64_t limited = 0;
     };
     struct CardRow {

@@ -31,6 +31,7 @@ protected:
         write("ItemConfig.json", "ListItemConfigModel", R"([
             {"Id": 201002, "Type": 1, "Price1": "101001_20"},
             {"Id": 202001, "Type": 2, "Price1": "101002_300"},
+            {"Id": 203001, "Type": 3, "Price1": "101001_5", "Price2": "101002_400"},
             {"Id": 204001, "Type": 4, "Price1": "", "Limited": 202001},
             {"Id": 206001, "Type": 6, "Price1": "101001_30", "Limited": 3600}])");
         write("Checkpoint.json", "ListCheckpointModel", R"([
@@ -175,6 +176,19 @@ TEST_F(ServerProgression, PurchasesPayAndUsesTake)
     EXPECT_EQ(used["retResult"]["taken"], 3);
     EXPECT_EQ(bag(202001), 0);
     EXPECT_EQ(status(call(303, Value{{"itemId", 202001}, {"itemNum", -1}})), 0);
+}
+
+TEST_F(ServerProgression, ThreeCopiesCostTheRowsThreeCopyPrice)
+{
+    // 203001: one for 5 diamonds, three for 400 coins (another currency); two are two singles.
+    EXPECT_EQ(status(call(701, Value{{"itemId", 203001}, {"itemNum", 3}})), 1);
+    EXPECT_EQ(res(101001), 50);
+    EXPECT_EQ(res(101002), 600);
+    EXPECT_EQ(bag(203001), 3);
+    EXPECT_EQ(status(call(701, Value{{"itemId", 203001}, {"itemNum", 2}})), 1);
+    EXPECT_EQ(res(101001), 40);
+    EXPECT_EQ(res(101002), 600);
+    EXPECT_EQ(bag(203001), 5);
 }
 
 TEST_F(ServerProgression, PowerPackUseAddsPowerUpToTheCap)
