@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/battle/Continues.h"
+#include "game/battle/GoalPlate.h"
 #include "game/battle/WinRewards.h"
 #include "game/battle/ScreenMask.h"
 #include "game/battle/eliminateGmaeScene.h"
@@ -325,25 +326,7 @@ void eliminateGmaeScene::fristFail()
         for (const auto& [cfgId, entry] : _eliminateData->getTargetList_show()) {
             if (entry.num <= 0)
                 continue;
-            std::shared_ptr<platform::Node> plate = game::ui::sprite("tex/common/stage/panzi.png");
-            if (!plate)
-                plate = platform::Node::create();
-            plate->setAnchorPoint({0.5f, 0.5f});
-            const auto ps = plate->getContentSize();
-            const auto img = board::eliminateLogic::getElemImgPathById(cfgId, _eliminateData.get(), *m_tables);
-            if (auto elem = game::ui::sprite(img.path, img.sheetFrame)) {
-                elem->setAnchorPoint({0.5f, 0.5f});
-                const auto es = elem->getContentSize();
-                if (es.width > 0 && es.height > 0)
-                    elem->setScale(68.0f / es.width, 68.0f / es.height);
-                elem->setPosition(ps.width / 2, ps.height / 2);
-                plate->addChild(elem, 1);
-            }
-            auto count = game::ui::ttfLabel(24, std::to_string(entry.num), platform::Vec2{1.0f, 0.0f},
-                platform::Color3B{60, 30, 10});
-            count->setName("num");
-            count->setPosition(ps.width, 0);
-            plate->addChild(count, 2);
+            auto plate = goalPlate(cfgId, entry.num, _eliminateData.get(), *m_tables);
             bg->addChild(plate, 1);
             plates.push_back(plate);
         }

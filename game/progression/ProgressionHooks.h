@@ -9,9 +9,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "game/link/LinkTypes.h"
 #include "game/shell/Value.h"
+#include "platform/core/Geometry.h"
+
+namespace platform {
+class Node;
+}
 
 namespace game::progression {
 
@@ -34,6 +40,8 @@ struct HubHooks {
     std::function<void()> guideClickFail;
     /// The feature tutorial's tap (guideFunMgr::click_button).
     std::function<void()> guideFunClick;
+    /// A copy of the power bar's icon and the icon's centre on the screen (null: no hub).
+    std::function<std::pair<std::shared_ptr<platform::Node>, platform::Vec2>()> powerImg;
 };
 
 void setHubHooks(HubHooks hooks);

@@ -69,6 +69,17 @@ int ProgressionRecords::curStage() const { return static_cast<int>(stageData::ge
 
 std::shared_ptr<platform::Node> ProgressionRecords::createPowerPanel() { return game::createPowerPanel(); }
 
+namespace {
+
+std::pair<std::shared_ptr<platform::Node>, platform::Vec2> hubPowerImg()
+{
+    if (app && app->uilayer)
+        return app->uilayer->getPowerImg();
+    return {nullptr, {}};
+}
+
+} // namespace
+
 void installProgressionHubHooks()
 {
     auto ui = [] { return app ? app->uilayer : nullptr; };
@@ -110,6 +121,7 @@ void installProgressionHubHooks()
             if (qz.G_guideFunc)
                 qz.G_guideFunc->click_button();
         },
+        .powerImg = hubPowerImg,
     });
 }
 

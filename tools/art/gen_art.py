@@ -648,7 +648,9 @@ tex/common/signin/juejiao_red.png tex/common/signin/lang.png tex/common/stage/aw
 tex/common/stage/bg_2.png tex/common/stage/curstage.png tex/common/stage/new.png tex/common/stage/not_stage_bg.png
 tex/common/stage/not_stage_bg2.png tex/common/stage/panzi.png tex/common/stage/stage_bg_1.png
 tex/common/stage/stage_bg_3.png tex/common/stage/stage_bg_4.png tex/common/stage/xiaoyuandian.png
-tex/common/stage/yuanj2.png tex/common/tips.png tex/common/turntable/mid_b2.png tex/common/turntable/win.png
+tex/common/stage/yuanj1.png tex/common/stage/yuanj2.png tex/common/stage/yuanj3.png
+tex/common/stage/yuanj4.png tex/common/stage/s_bg2.png tex/common/stage/sm_bg_4.png tex/common/stage/small_bg.png
+tex/common/stage/tiemLimit.png tex/common/tips.png tex/common/turntable/mid_b2.png tex/common/turntable/win.png
 tex/common/turntable/win_coin.png tex/common/turntable/lock.png tex/common/award_1.png tex/common/award_2.png
 tex/common/award_3.png tex/common/award_4.png tex/common/world_boss/wordbossen.png tex/common/world_boss/y_bg.png tex/common/zwnr.png
 tex/common/get_item/light_bar.png tex/common/get_item/shine.png tex/common/get_item/title.png
@@ -775,6 +777,10 @@ def ui_picture(path, size=None):
     stem = name.rstrip("_0123456789@x").rstrip("_") or name
     folder = path.split("/")[-2]
     ink = UI["ink"]
+    if folder == "stage":
+        picture = stage_picture(name)
+        if picture:
+            return picture
     if folder == "signin":
         if name.startswith("balloon"):
             colour = UI["red"] if name.endswith("left") else UI["blue"]
@@ -892,7 +898,7 @@ def ui_picture(path, size=None):
         return round_icon(56, [UI["gold"], "#c0c8d0", "#d08a4a"][int(name) - 1], text(28, 28, name, 28))
     if name.startswith("loading"):
         return svg(400, 30, f'<rect x="1" y="1" width="398" height="28" rx="14" fill="{UI["green"] if name == "loading3" else "#5b4a3a"}" stroke="{ink}" stroke-width="2"/>')
-    if name in ("yuan", "xiaoyuandi", "xiaoyuandian", "yuan_900", "yuanj2", "xiaoyuand9", "panzi", "pick_on", "zuodi", "youdi"):
+    if name in ("yuan", "xiaoyuandi", "yuan_900", "xiaoyuand9", "panzi", "pick_on", "zuodi", "youdi"):
         return round_icon(90, shade(UI["panel_edge"], 0.4) if name != "pick_on" else UI["gold"], "")
     # Everything else is a panel: a rounded box with a rim, fit for nine-slice stretching.
     size = (160, 160)
@@ -902,11 +908,44 @@ def ui_picture(path, size=None):
     if "card" in name:
         size = (140, 180)
         fill = hue(int(hashlib.md5(name.encode()).hexdigest(), 16) % 97, 0.45, 0.75)
-    if stem in ("stage_bg", "not_stage_bg", "curstage", "bg_1", "bg_2") and folder == "stage":
-        size = (120, 120)
-        fill = UI["grey"] if "not_" in name else (UI["gold"] if name == "curstage" else shade(UI["green"], 0.3))
-        return svg(*size, f'<circle cx="60" cy="60" r="54" fill="{fill}" stroke="{UI["panel_dark"]}" stroke-width="6"/>' + gloss(60, 60, 50))
     return svg(*size, panel_body(*size, fill, edge))
+
+
+def stage_picture(name):
+    """The stage panel's own pictures: the stage list's nodes, marks and path, the item slots'
+    backgrounds, the corner of a free slot and the pills under a slot (1 time left, 2 free or
+    picked, 3 price, 4 locked); None for another picture."""
+    if name in ("s_bg2", "sm_bg_4", "small_bg"):
+        fill = {"s_bg2": "#fff6e0", "sm_bg_4": "#c9c3ba", "small_bg": "#ffe3e0"}[name]
+        edge = {"s_bg2": UI["panel_edge"], "sm_bg_4": "#7d7770", "small_bg": UI["red"]}[name]
+        return svg(100, 100, panel_body(100, 100, fill, edge, 18, 5))
+    if name == "tiemLimit":
+        return svg(44, 44, polygon([(0, 0), (44, 0), (0, 44)], UI["red"], shade(UI["red"], -0.4), 2)
+                   + text(13, 19, "∞", 18, "#ffffff"))
+    stage_nodes = {"bg_1": "#fff6e0", "stage_bg_1": shade(UI["green"], 0.3), "stage_bg_3": shade(UI["blue"], 0.35),
+                   "stage_bg_4": shade(UI["red"], 0.25), "not_stage_bg": UI["grey"]}
+    if name in stage_nodes:  # the stage list's nodes: to play, passed, new element, boss, still to come
+        return svg(120, 120, f'<circle cx="60" cy="60" r="54" fill="{stage_nodes[name]}" stroke="{UI["panel_dark"]}" stroke-width="6"/>'
+                   + gloss(60, 60, 50))
+    if name == "curstage":  # the current stage's ring, over its node
+        return svg(120, 120, f'<circle cx="60" cy="60" r="55" fill="none" stroke="{UI["gold"]}" stroke-width="10"/>'
+                             f'<circle cx="60" cy="60" r="55" fill="none" stroke="{UI["gold_dark"]}" stroke-width="2"/>')
+    if name == "not_stage_bg2":  # more stages to come
+        return svg(80, 80, "".join(f'<circle cx="{16 + 24 * k}" cy="40" r="8" fill="#ffffff"/>' for k in range(3)))
+    if name == "new":  # the badge a stage's kind is written on
+        return svg(76, 28, f'<rect x="2" y="2" width="72" height="24" rx="12" fill="{UI["red"]}" stroke="{shade(UI["red"], -0.45)}" stroke-width="3"/>')
+    if name == "award_":  # a stage with a gift: a small gift box
+        return svg(56, 56, f'<rect x="8" y="22" width="40" height="28" rx="5" fill="{UI["red"]}" stroke="{UI["ink"]}" stroke-width="3"/>'
+                           f'<rect x="4" y="14" width="48" height="11" rx="4" fill="{shade(UI["red"], 0.25)}" stroke="{UI["ink"]}" stroke-width="3"/>'
+                           f'<rect x="24" y="14" width="8" height="36" fill="{UI["gold"]}"/>')
+    if name == "xiaoyuandian":  # the dotted path from a stage node up to the next one on its left
+        dots = "".join(f'<circle cx="{58 - 12 * k}" cy="{34 - 7 * k}" r="4" fill="#fff6e0" stroke="{UI["panel_edge"]}" stroke-width="1.5"/>'
+                       for k in range(5))
+        return svg(64, 40, dots)
+    if name.startswith("yuanj") and name[5:].isdigit():
+        colour = {"1": UI["red"], "2": UI["green"], "3": UI["blue"], "4": UI["grey"]}.get(name[5:], UI["grey"])
+        return svg(100, 32, f'<rect x="2" y="2" width="96" height="28" rx="14" fill="{colour}" stroke="{shade(colour, -0.45)}" stroke-width="3"/>')
+    return None
 
 
 def layout_pictures():

@@ -327,13 +327,20 @@ def main():
     unlocks = {3: "1:202001", 5: "1:202002", 6: "3:203001", 8: "3:203002", 9: "1:202003", 10: "3:203003",
                12: "3:203004", 13: "1:202004", 15: "3:203005"}
     gifts = {4: "1:202001_1|201001_1", 9: "2:0", 14: "1:202002_1,2:0", 20: "1:206001_1"}
+    seen = set()  # goal elements of earlier stages: a stage with a new one is marked on the panel
     for st in STAGES:
         n = st["n"]
         map_name = "level_%02d" % n
         write_map(st, os.path.join(RES, "tileMap_m2", map_name + ".tmx"))
+        goals = "" if st["target"] == "-1" else st["target"]
+        # The six plain colours are no new element.
+        ids = {g.split("_")[0] for g in goals.split("|") if g} - {"30100%d" % c for c in range(1, 7)}
+        fresh = 1 if n > 1 and ids - seen else 0
+        seen |= ids
         checkpoint.append({"Id": n, "CheckpointId": n, "Type": st["type"], "Name": 30001,
                            "Award": "101002_%d|202001_1" % (100 + 20 * n) if n % 5 else "101002_%d|101001_10" % (100 + 20 * n),
-                           "Unlock": unlocks.get(n, 0), "Gift": gifts.get(n, "")})
+                           "Unlock": unlocks.get(n, 0), "Gift": gifts.get(n, ""), "Collection": goals,
+                           "ElementsDisplay": fresh})
         cube, prob = drops(st["fall"])
         r = {"Id": n, "FallCube": cube, "FallProb": prob, "Step": st["step"], "Target": st["target"], "Map": map_name}
         if st["special"]:

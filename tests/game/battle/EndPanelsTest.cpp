@@ -7,6 +7,7 @@
 #include "game/battle/WinRewards.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/progression/knapsackData.h"
+#include "game/progression/player.h"
 #include "game/battle/stageView.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Text.h"
@@ -277,9 +278,12 @@ TEST_F(EndPanels, ALossOpensTheLosePanelAndItsExitOneRetryPanelThatReplaysTheSta
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isReplay());
     eliminateGmaeScene* old = &battle();
+    const long long power = game::player::getInstance()->power;
+    runFrames(40); // the start button grows in as the goals land
     EXPECT_TRUE(tap("start_bt"));
-    runFrames(2);
+    runFrames(60); // the power flight
     EXPECT_TRUE(log().contains("battle: left"));
+    EXPECT_EQ(game::player::getInstance()->power, power - 3) << "a replay takes the entry power";
     auto* next = dynamic_cast<eliminateGmaeScene*>(director().getRunningScene());
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, old);

@@ -107,8 +107,9 @@ TEST_F(Pause, RestartOpensTheRetryPanel)
     EXPECT_TRUE(tap("tips_confirm"));
     runFrames(2);
     ASSERT_NE(battle().getChildByName("retryPanel"), nullptr);
+    runFrames(40); // the start button grows in as the goals land
     EXPECT_TRUE(tap("start_bt"));
-    runFrames(2);
+    runFrames(60); // the power flight
     auto* next = dynamic_cast<eliminateGmaeScene*>(director().getRunningScene());
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, &battle());

@@ -18,13 +18,14 @@ TEST_F(BattleTest, StartBattleAndTheStagePanelGiveTheSameScene)
     game::stageData::getInstance()->setCurStage(4);
     auto panel = std::dynamic_pointer_cast<stageView>(makeStageView("stage"));
     ASSERT_NE(panel, nullptr);
+    director().getRunningScene()->addChild(panel);
     panel->showEvent(game::Value());
+    const bool firstIn = game::stageData::getInstance()->isFirstIn;
     ASSERT_TRUE(panel->stageBattle());
-    runFrames(1);
+    runFrames(60); // the power flight
     auto* fromPanel = dynamic_cast<eliminateGmaeScene*>(director().getRunningScene());
     ASSERT_NE(fromPanel, nullptr);
     const int layout = game::stageData::getInstance()->getCfgStageId().get<int>();
-    const bool firstIn = game::stageData::getInstance()->isFirstIn;
 
     ASSERT_TRUE(battleMgr::getInstance()->startBattle(layout, {}, firstIn));
     runFrames(1);

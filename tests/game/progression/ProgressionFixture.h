@@ -62,6 +62,7 @@ protected:
             .guideClick = [this] { guideEvents.push_back("click_button"); },
             .guideClickFail = [this] { guideEvents.push_back("click_fail_button"); },
             .guideFunClick = [this] { guideEvents.push_back("fun_click_button"); },
+            .powerImg = {},
         });
         qz.G_player = player::getInstance();
     }

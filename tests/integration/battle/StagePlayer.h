@@ -29,7 +29,7 @@ protected:
     {
         if (!playUntil([&] { return shown(name); }, seconds))
             return ::testing::AssertionFailure() << name << " never showed";
-        play(0.3); // a panel's opening zoom
+        play(0.8); // a panel's opening zoom, and the stage panel's goals landing before its start button grows in
         if (!press(name))
             return ::testing::AssertionFailure() << name << " could not be pressed";
         return ::testing::AssertionSuccess();

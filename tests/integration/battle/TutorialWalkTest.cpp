@@ -91,7 +91,8 @@ protected:
             return;
         }
         if (!guide().curWaitEvent.empty()) {
-            ASSERT_TRUE(playUntil([&] { return guide().curWaitEvent.empty() || !qz.isGuide; }, 10.0))
+            // A start waits for its battle, which comes after the power flight.
+            ASSERT_TRUE(playUntil([&] { return battle() || guide().curWaitEvent.empty() || !qz.isGuide; }, 10.0))
                 << "waits on " << guide().curWaitEvent;
             return;
         }
