@@ -4,6 +4,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "server/DesignRows.h"
 #include "server/Replies.h"
@@ -23,6 +24,8 @@ using rows::split;
 constexpr std::int64_t kEntryPower = 3;
 constexpr std::int64_t kWinCoinRate = 100; // end score points per coin
 constexpr std::int64_t kMaxStageScore = 1000000;
+constexpr std::int64_t kDiamondItem = 101001;
+constexpr std::int64_t kJigItem = 101007;
 
 std::optional<std::int64_t> powerPack(std::int64_t id)
 {
@@ -88,6 +91,26 @@ ProgressionService::ProgressionService(PlayerStore& store, const std::filesystem
             }
         }
     }
+    // The skills that raise a win's award: "type:a_percent_c" with type 1, 2 or 3.
+    std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> awardSkills;
+    if (auto rows = readTable(resDir, "CardSkills.json", "ListCardSkillsModel")) {
+        for (const Value& r : *rows) {
+            const auto id = field(r, "Id");
+            const Value skill = r.is_object() ? r.value("Skill", Value()) : Value();
+            if (!id || !skill.is_string())
+                continue;
+            const auto colon = skill.get<std::string>().find(':');
+            if (colon == std::string::npos)
+                continue;
+            const auto type = rows::whole(Value(skill.get<std::string>().substr(0, colon)));
+            const auto pro = split(skill.get<std::string>().substr(colon + 1), '_');
+            if (pro.size() < 2)
+                continue;
+            const auto percent = rows::whole(Value(pro[1]));
+            if (type && *type >= 1 && *type <= 3 && percent && *percent >= 0)
+                awardSkills[*id] = std::make_pair(*type, *percent);
+        }
+    }
     if (auto rows = readTable(resDir, "CardConfig.json", "ListCardConfigModel")) {
         for (const Value& r : *rows) {
             const auto id = field(r, "Id");
@@ -99,6 +122,8 @@ ProgressionService::ProgressionService(PlayerStore& store, const std::filesystem
             card.group = field(r, "Group").value_or(*id);
             card.next = field(r, "Next").value_or(-1);
             card.levelCost = idCount(r.value("Limit_Num", Value()));
+            if (auto skill = awardSkills.find(field(r, "SkillId").value_or(0)); skill != awardSkills.end())
+                std::tie(card.awardSkill, card.awardPercent) = skill->second;
             m_cards[*id] = card;
         }
     }
@@ -245,6 +270,26 @@ Value ProgressionService::heroState(std::int64_t p)
     return state;
 }
 
+void ProgressionService::grantCardBonus(std::int64_t p, std::int64_t stage)
+{
+    const Value heroes = heroState(p);
+    std::optional<std::int64_t> hero;
+    for (const Value& c : heroes["cards"])
+        if (field(c, "pcStatus") == 2)
+            hero = field(c, "pcCardId");
+    const auto card = hero ? m_cards.find(*hero) : m_cards.end();
+    if (card == m_cards.end() || card->second.awardSkill == 0)
+        return;
+    static constexpr std::int64_t kRaised[] = {0, kCoinItem, kDiamondItem, kJigItem};
+    const std::int64_t item = kRaised[card->second.awardSkill];
+    std::int64_t base = 0;
+    if (auto award = m_stageAwards.find(stage); award != m_stageAwards.end())
+        for (const auto& [id, n] : award->second)
+            if (id == item)
+                base += n;
+    grant(p, item, base * card->second.awardPercent / 100);
+}
+
 Value ProgressionService::stagePass(std::int64_t p, const std::optional<Value>& body)
 {
     const auto type = bodyField(body, "type");
@@ -283,6 +328,9 @@ Value ProgressionService::stagePass(std::int64_t p, const std::optional<Value>& 
     if (m_doubleCoins.contains(*stage))
         coins *= 2;
     setResource(p, kCoinItem, m_store.resource(p, kCoinItem) + coins);
+    // istrigger 2: the battle hero's skill fired; the resend form (false) carries no bonus.
+    if (body && body->value("istrigger", Value()) == 2)
+        grantCardBonus(p, *stage);
     if (paidEntry)
         addPower(p, kEntryPower);
     m_store.setFeature(p, "stageEntry", Value::object());

@@ -44,6 +44,10 @@ public:
         std::int64_t group = 0;
         std::int64_t next = -1;
         std::optional<std::pair<std::int64_t, std::int64_t>> levelCost;
+        /// The card's skill when it raises a win's award: type 1 coins, 2 diamonds, 3 jigs,
+        /// by that percent of the award's amount.
+        std::int64_t awardSkill = 0;
+        std::int64_t awardPercent = 0;
     };
 
     // The player's holdings, for the other services that grant or take them (shop, refill).
@@ -83,6 +87,8 @@ private:
     bool canPay(std::int64_t p, const std::pair<std::int64_t, std::int64_t>& cost);
     void pay(std::int64_t p, const std::pair<std::int64_t, std::int64_t>& cost);
     Value heroState(std::int64_t p);
+    /// The battle hero's raise of a won stage's award (its skill fired): what it adds, once.
+    void grantCardBonus(std::int64_t p, std::int64_t stage);
     std::int64_t now() const;
 
     PlayerStore& m_store;

@@ -137,6 +137,42 @@ TEST_F(GameServiceTest, AWinGrantsTheRewardPanelsCoinsAndItemsOnce)
     EXPECT_EQ(store.stage(*s.playerId).maxStage, 2);
 }
 
+TEST_F(GameServiceTest, TheBattleHerosFiredSkillRaisesTheWinsAwardByItsType)
+{
+    struct Case {
+        std::int64_t hero;
+        Value istrigger;
+        std::int64_t coinBonus, diamondBonus;
+    };
+    // Stage 5's Award: 200 coins and 10 diamonds. Skills at 10 %: 3001001 coins, 3001003
+    // diamonds, 3001005 jigs (none in this award); 3001002's skill raises no award.
+    const std::vector<Case> cases = {
+        {3001001, 2, 20, 0}, {3001003, 2, 0, 1}, {3001005, 2, 0, 0}, {3001002, 2, 0, 0},
+        {3001001, 1, 0, 0}, {3001001, false, 0, 0},
+    };
+    PlayerStore& store = *m_store;
+    int account = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hero) + " istrigger " + c.istrigger.dump());
+        Session s;
+        ASSERT_EQ(social(s, std::to_string(++account))["retStatus"], 1);
+        const std::int64_t p = *s.playerId;
+        ASSERT_EQ(m_service->handle(s, 365, Value{{"pcCardId", c.hero}})["retStatus"], 1);
+        for (int stage = 1; stage <= 4; ++stage)
+            ASSERT_EQ(m_service->handle(s, 150, Value{{"type", 3}, {"stageOrderId", stage}, {"score", 0}, {"istrigger", 1}})["retStatus"], 1);
+        const std::int64_t coins = store.resource(p, 101002);
+        const std::int64_t diamonds = store.resource(p, 101001);
+        const std::int64_t jigs = store.resource(p, 101007);
+        const Value win{{"type", 3}, {"stageOrderId", 5}, {"score", 0}, {"collectElem", ""}, {"istrigger", c.istrigger}};
+        ASSERT_EQ(m_service->handle(s, 150, win)["retStatus"], 1);
+        EXPECT_EQ(store.resource(p, 101002) - coins, 200 + c.coinBonus);
+        EXPECT_EQ(store.resource(p, 101001) - diamonds, 10 + c.diamondBonus);
+        EXPECT_EQ(store.resource(p, 101007), jigs);
+        ASSERT_EQ(m_service->handle(s, 150, win)["retStatus"], 1);
+        EXPECT_EQ(store.resource(p, 101002) - coins, 200 + c.coinBonus) << "a resend grants no second bonus";
+    }
+}
+
 TEST_F(GameServiceTest, WorldBossDamageKeepsTheBestWholeScore)
 {
     Session s;
