@@ -7,6 +7,7 @@
 #include "game/battle/WinRewards.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/progression/knapsackData.h"
+#include "game/board/eliminateLogic.h"
 #include "game/progression/player.h"
 #include "game/battle/stageView.h"
 #include "platform/storage/Storage.h"
@@ -333,6 +334,39 @@ TEST_F(EndPanels, ACoinContinueNeedsThePriceThenAddsMovesAndPlaysOn)
     EXPECT_EQ(specials(), before + 1);
     EXPECT_EQ(data().getStep(), 3);
     EXPECT_EQ(sentCount(244), 2);
+}
+
+TEST_F(EndPanels, AContinueOnABoardWithNoMovePlacesItsAwardsOnceTheReshuffleHasEnded)
+{
+    loseStageTwo();
+    // Repaint the colours as columns of a four-colour pattern in which no swap lines up three.
+    board::eliminateData& d = data();
+    std::vector<int> colours;
+    for (const auto& [id, on] : d.getAllDownBaseElem())
+        colours.push_back(id);
+    ASSERT_GE(colours.size(), 4u);
+    const int first = d.getFirstIdByName(board::tileLayerName::object).value_or(1);
+    board::CellGrid& list = d.getElemList();
+    for (int x = 1; x <= list.width(); ++x)
+        for (int y = 1; y <= list.height(); ++y)
+            if (board::grid* e = list.get(x, y); e && !e->empty() && !e->isClear() && e->judgeIsBaseElem()) {
+                const board::ElemCfgRow* row = d.getCfgById(colours[static_cast<std::size_t>((x + 2 * (y % 2)) % 4)]);
+                ASSERT_TRUE(row && row->tileOffset);
+                e->setGid(first + *row->tileOffset, d.objLayer());
+                e->setCfg(&d, row);
+                e->initType();
+            }
+    ASSERT_TRUE(board::eliminateLogic::judgeIsDeathMap(d.getElemList(), d)) << "no move left";
+    const int settled = battle().turnsSettled();
+    setCoins(900);
+    battle().loseContinue();
+    EXPECT_EQ(data().getStep(), 0) << "the moves wait for the new board";
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(data().getStep(), 3) << "then the awards are placed, once";
+    EXPECT_EQ(battle().turnsSettled(), settled) << "the reshuffle settles no turn";
+    EXPECT_FALSE(battle().isOver());
+    EXPECT_EQ(battle().state(), board::gameState::nor);
+    EXPECT_FALSE(board::eliminateLogic::judgeIsDeathMap(d.getElemList(), d));
 }
 
 TEST_F(EndPanels, TheSixthFailureShowsTheNoMorePanelAndReportsNothing)
