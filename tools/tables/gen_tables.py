@@ -445,14 +445,16 @@ SOUNDS = [
     ('10010', 'loading'), ('10011', 'stage_start'),
 ] + [('%d' % (10012 + n), 'combo_%d' % n) for n in range(1, 9)] + [
     ('10020', 'combo_max'), ('10021', 'bonus_made'), ('10022', 'win'), ('10024', 'goal_collect'),
-    ('10025', 'lose'), ('10027', 'star_1'), ('10028', 'star_2'), ('10029', 'star_3'), ('10030', 'bonus_time'),
-    ('10031', 'card_turn'), ('10032', 'time_warning'),
+    ('10025', 'boss_hit'), ('10027', 'star_1'), ('10028', 'star_2'), ('10029', 'star_3'), ('10030', 'bonus_time'),
+    ('10031', 'card_turn'), ('10032', 'lose'),
     ('203001', 'hammer'), ('203002', 'swap_glove'), ('203003', 'reshuffle'), ('203004', 'sonic_ball'),
     ('203005', 'cross_blast'), ('203006', 'add_step'),
     ('301023', 'step_end_effect'), ('302001-hide', 'ice_break'), ('302005-hide', 'cage_break'),
     ('301015-move', 'walker_move'), ('bossdragondie', 'boss_die'), ('303003-show', 'boss_show'),
 ] + [('%d-hide' % e, 'elem_clear') for e in range(301001, 301007)] + [
     ('202001', 'add_step_3'), ('202002', 'choco_bomb'), ('202003', 'windmill'), ('202004', 'straw_bomb'),
+    ('303007-show', 'boss_show'), ('303007-do', 'boss_attack'),
+    ('303008-show', 'boss2_show'), ('303008-do', 'boss2_attack'),
 ]
 
 
