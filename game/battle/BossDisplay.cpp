@@ -25,7 +25,7 @@ namespace gs = board::gameState;
 
 namespace {
 
-constexpr float kEntranceZ = 20, kBossZ = 19, kHitZ = 20, kHpZ = 100, kAimZ = 30, kPlaneZ = 30, kImpactZ = 40;
+constexpr float kEntranceZ = 20, kBossZ = 19, kHitZ = 20, kDeathZ = 31, kHpZ = 100, kAimZ = 30, kPlaneZ = 30, kImpactZ = 40;
 constexpr float kBossScale = 0.85f;
 /// The flight's arc: its control point stands this far above the midpoint.
 constexpr float kShovelArc = 150;
@@ -179,6 +179,33 @@ void eliminateView::bossAtkAction(std::function<void()> done)
     if (_gameScene && _data && _data->bossObj)
         _gameScene->playEffById(std::to_string(_data->bossObj->getCfgId()) + "-do");
     bossArmature->play("atk", false);
+}
+
+void eliminateView::bossDeathAction(std::function<void()> done)
+{
+    auto arm = game::ui::loadDB("boss_death/bossxiaoshitx", "bossxiaoshitx");
+    const platform::ArmatureData* shape = arm ? arm->getData() : nullptr;
+    if (!tileMap || !shape || !shape->findMovement("start")) {
+        // Without the effect the board still waits its usual length, so the death is counted.
+        if (_gameScene && done)
+            _gameScene->delay(board::BattleServices::kBossDeathSeconds, std::move(done));
+        return;
+    }
+    arm->setPosition(bossPoint());
+    arm->setMovementEventCallback([done = std::move(done)](platform::Armature& a, Movement ev, const std::string& m) mutable {
+        if (ev != Movement::End)
+            return;
+        if (m == "start") {
+            auto fn = std::move(done);
+            a.play("start02", false);
+            if (fn)
+                fn();
+        } else if (m == "start02") {
+            a.removeFromParent();
+        }
+    });
+    tileMap->addChild(arm, kDeathZ, "bossDeath");
+    arm->play("start", false);
 }
 
 void eliminateView::syncBoss()

@@ -321,6 +321,14 @@ void eliminateGmaeScene::bossAtkAction(std::function<void()> done)
         delay(0, std::move(done));
 }
 
+void eliminateGmaeScene::bossDeathAction(std::function<void()> done)
+{
+    if (_eliminateView)
+        _eliminateView->bossDeathAction(std::move(done));
+    else
+        BattleServices::bossDeathAction(std::move(done));
+}
+
 void eliminateGmaeScene::playEffById(const std::string& id)
 {
     if (game::qz.G_audio)

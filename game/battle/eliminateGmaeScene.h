@@ -203,6 +203,7 @@ public:
         std::shared_ptr<board::grid> obj, std::shared_ptr<board::grid> toObj, std::function<void()> callFunc) override;
     void beHitAction_boss() override;
     void bossAtkAction(std::function<void()> done) override;
+    void bossDeathAction(std::function<void()> done) override;
     /// The boss's entrance has given the board back: a timed stage's clock starts now.
     void bossEntranceEnd();
     void onElimSpElem(int n) override;

@@ -91,6 +91,9 @@ public:
     void beHitAction_boss();
     /// The boss attacks: done runs when "atk" ends; without a boss armature, on the next frame.
     void bossAtkAction(std::function<void()> done);
+    /// The boss dies: done runs when the death effect's "start" ends, then its "start02" plays
+    /// and the effect is removed at the end of that.
+    void bossDeathAction(std::function<void()> done);
     /// The paper plane's shovel flies from obj's cell to toObj's along a curve at the action
     /// table's speed, under the aim mark; callFunc runs when the impact ends. Counts as one
     /// running hide animation from its start (callFunc ends it).

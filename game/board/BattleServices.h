@@ -51,6 +51,11 @@ public:
     /// "bossAtkAction": the board view plays the boss's attack and calls done at its end. The
     /// default plays nothing and calls done on the next frame.
     virtual void bossAtkAction(std::function<void()> done) { delay(0, std::move(done)); }
+    /// "bossDeathAction": the board view plays the boss's death and calls done at the end of its
+    /// first movement (the second plays on by itself). The default plays nothing and calls done
+    /// after that movement's usual length.
+    virtual void bossDeathAction(std::function<void()> done) { delay(kBossDeathSeconds, std::move(done)); }
+    static constexpr double kBossDeathSeconds = 0.5;
     /// "beHitAction_boss": the board view plays the boss's hit.
     virtual void beHitAction_boss() = 0;
     virtual void gameStop() = 0;

@@ -17,7 +17,6 @@ using detail::holdsSomething;
 using detail::stepOf;
 
 constexpr double kWalkSeconds = 0.3;
-constexpr double kBossDeathSeconds = 0.5;
 
 } // namespace
 
@@ -367,7 +366,7 @@ void eliminateData::trigger_hitBoss(int hits)
         // has been counted toward its target.
         m_env.scene.changeGameState(gameState::moving);
         m_env.scene.gameActionEvent(actionEvent::hide, 1);
-        m_env.scene.delay(kBossDeathSeconds, [this, boss] {
+        m_env.scene.bossDeathAction([this, boss] {
             updatetarget(*boss);
             boss->hideHpImg();
             boss->removeActionNode();

@@ -6,6 +6,9 @@ files (our own format, durations as data):
   drawn the size of their 3 x 3 block
 - anim/animation/boss_show/bosschuxiantx.arm.json: the boss's entrance ("start", "start02")
 - anim/animation/boss_be_atk/bossshoujitx.arm.json: the boss's hit ("start")
+- anim/animation/boss_death/bossxiaoshitx.arm.json: the boss's death ("start" while the beast
+  bursts, "start02" as the smoke clears)
+- anim/animation/sm_most_be_atk/xiaoguaishoujitx.arm.json: a small creature's hit ("start")
 - anim/animation/shovel_1/miaozhun.arm.json: the shovel's aim mark ("start", looping)
 - anim/animation/shovel_trigger_hide/chanzidangexiaochu.arm.json: the shovel's impact ("start")
 - anim/animation/6001_card/tuzi.arm.json, 6002_crad/huanxiong.arm.json: the hero cards
@@ -101,6 +104,47 @@ def boss_hit():
     armature(f"{folder}/bossshoujitx.arm.json", "bossshoujitx", [{"name": "start", "duration": 0.4, "loop": False, "frames": frames}])
 
 
+def boss_death():
+    # A burst of smoke and stars over the whole block ("start"), then the smoke thins out ("start02").
+    folder = "anim/animation/boss_death"
+    start, end = [], []
+    for i in range(5):
+        r = 30 + 18 * i
+        puffs = "".join(f'<circle cx="{120 + r * math.cos(math.radians(a)):.1f}" cy="{120 + r * math.sin(math.radians(a)):.1f}" '
+                        f'r="{18 + 4 * i}" fill="#d7ccc8" fill-opacity="0.8" stroke="#8d6e63" stroke-width="3"/>'
+                        for a in range(i * 15, 360 + i * 15, 45))
+        stars = "".join(star(120 + (r + 20) * math.cos(math.radians(a)), 120 + (r + 20) * math.sin(math.radians(a)),
+                             12, 5, "#fff59d") for a in range(22, 382, 90))
+        png(f"{folder}/start_{i}.png", 240, 240,
+            f'<circle cx="120" cy="120" r="{24 + 16 * i}" fill="#ffffff" fill-opacity="0.6"/>' + puffs + stars)
+        start.append({"picture": f"{folder}/start_{i}.png"})
+    for i in range(3):
+        o = 0.7 - 0.22 * i
+        puffs = "".join(f'<circle cx="{120 + (110 + 8 * i) * math.cos(math.radians(a)):.1f}" '
+                        f'cy="{120 + (110 + 8 * i) * math.sin(math.radians(a)):.1f}" r="{26 - 6 * i}" '
+                        f'fill="#d7ccc8" fill-opacity="{o:.2f}"/>' for a in range(0, 360, 45))
+        png(f"{folder}/start02_{i}.png", 260, 260, puffs)
+        end.append({"picture": f"{folder}/start02_{i}.png"})
+    armature(f"{folder}/bossxiaoshitx.arm.json", "bossxiaoshitx", [
+        {"name": "start", "duration": 0.5, "loop": False, "frames": start},
+        {"name": "start02", "duration": 0.3, "loop": False, "frames": end},
+    ])
+
+
+def small_hit():
+    # A small orange flash and three sparks the size of one cell.
+    folder = "anim/animation/sm_most_be_atk"
+    frames = []
+    for i in range(3):
+        o = 1.0 - 0.3 * i
+        sparks = "".join(star(40 + (16 + 6 * i) * math.cos(math.radians(a)), 40 + (16 + 6 * i) * math.sin(math.radians(a)),
+                              8, 3, "#fff59d", o) for a in range(-90, 270, 120))
+        png(f"{folder}/xiaoguaishoujitx_{i}.png", 80, 80,
+            f'<circle cx="40" cy="40" r="{22 - 4 * i}" fill="#ffb74d" fill-opacity="{0.7 * o:.2f}"/>' + sparks)
+        frames.append({"picture": f"{folder}/xiaoguaishoujitx_{i}.png"})
+    armature(f"{folder}/xiaoguaishoujitx.arm.json", "xiaoguaishoujitx", [{"name": "start", "duration": 0.3, "loop": False, "frames": frames}])
+
+
 def aim_mark():
     folder = "anim/animation/shovel_1"
     frames = []
@@ -176,6 +220,8 @@ def main():
     boss("boss2", "#8e24aa", "#4a148c")
     entrance()
     boss_hit()
+    boss_death()
+    small_hit()
     aim_mark()
     impact()
     card("6001_card", "tuzi")

@@ -37,13 +37,9 @@ FIGURES = {
 }
 # The two bosses ("boss", "boss2") are drawn the size of their block by tools/art/gen_boss_figures.py.
 
-# Effects the board plays by their own names (folder/stem as the board asks for them). The moves
-# label's "add_step/jiabushu" is drawn by tools/art/gen_battle_figures.py, the boss's hit
-# "boss_be_atk/bossshoujitx" by tools/art/gen_boss_figures.py.
-EFFECTS = {
-    "sm_most_be_atk/xiaoguaishoujitx": [("start", 0.3)],
-    "boss_death/bossxiaoshitx": [("start", 0.5), ("start02", 0.3)],
-}
+# Effects the board plays by their own names are drawn by the art tools: the moves label's
+# "add_step/jiabushu" by tools/art/gen_battle_figures.py; the boss's hit and death and a small
+# creature's hit by tools/art/gen_boss_figures.py.
 
 # ElementConfig id -> (armature, colour tile for cat balls)
 ROWS = {301044: "oiltank", 301029: "beam", 301071: "beam", 301072: "beam", 301047: "walker",
@@ -69,10 +65,6 @@ def main():
             continue
         write(os.path.join(OUT, name + ".arm.json"),
               armature(name, [move(m[0], m[1], m[3] if len(m) > 3 else [tile], m[2]) for m in moves]))
-    for ref, moves in EFFECTS.items():
-        stem = ref.split("/")[-1]
-        write(os.path.join(RES, "anim", "animation", ref + ".arm.json"),
-              armature(stem, [move(m, d, ["elem_31"]) for m, d in moves]))
 
     path = os.path.join(RES, "config", "ResourceConfig.json")
     with open(path, encoding="utf-8") as f:

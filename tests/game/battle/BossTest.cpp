@@ -126,6 +126,22 @@ TEST_F(Boss, TheAttackLandsAtTheEndOfAtkAndAHitDoesNotCutItShort)
     EXPECT_EQ(landed, 1);
 }
 
+TEST_F(Boss, DeathCountsWhenItsFirstMovementEndsAndTheEffectGoesAfterItsSecond)
+{
+    openBossAndWait();
+    int counted = 0;
+    view().bossDeathAction([&] { ++counted; });
+    auto* effect = dynamic_cast<platform::Armature*>(onMap("bossDeath"));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->getPosition().x, view().bossPoint().x);
+    const int frames = framesUntil([&] { return counted > 0; });
+    EXPECT_NEAR(frames, movementSeconds("boss_death", "bossxiaoshitx", "start") * 60, 3);
+    EXPECT_EQ(effect->getCurrentMovement(), "start02");
+    const int gone = framesUntil([&] { return onMap("bossDeath") == nullptr; });
+    EXPECT_NEAR(gone, movementSeconds("boss_death", "bossxiaoshitx", "start02") * 60, 3);
+    EXPECT_EQ(counted, 1);
+}
+
 TEST_F(Boss, AHitPlaysByatkOnceThenWait)
 {
     openBossAndWait();
