@@ -171,6 +171,9 @@ void guideView::nextOwner()
 
 void guideView::show(long long rowId)
 {
+    // A step that ends its run at once (a highlight with no control) lets the owner drop this
+    // view while it is still being shown.
+    const auto keep = shared_from_this();
     m_rowId = rowId;
     auto* running = platform::Director::getInstance().getRunningScene();
     if (running)
