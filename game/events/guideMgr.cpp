@@ -214,10 +214,9 @@ void guideMgr::clickEvent(platform::Vec2 location)
     if (readInteger((*r)["Type"]) == 2) {
         if (!r->contains("x") || !r->value("disHide", false))
             return;
-        // A touch on the lifted control itself is its press: that advances the step once.
-        if (curView)
-            if (auto control = curView->liftedControl(); control && control->getBoundingBox().containsPoint(location))
-                return;
+        // Its press advances the step once, through the control's own handler.
+        if (curView && curView->touchesLiftedControl(location))
+            return;
         next();
         return;
     }

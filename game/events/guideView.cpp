@@ -146,6 +146,12 @@ guideView::~guideView() { dropLater(std::move(m_waitToken)); }
 
 Value* guideView::row() const { return m_rows ? m_rows->row(m_rowId) : nullptr; }
 
+bool guideView::touchesLiftedControl(platform::Vec2 location) const
+{
+    const auto control = liftedControl();
+    return control && control->getBoundingBox().containsPoint(location);
+}
+
 platform::Node* guideView::scene() const { return m_scene.lock().get(); }
 
 void guideView::putOnScene(const std::shared_ptr<platform::Node>& node, float z, std::weak_ptr<platform::Node>& slot)

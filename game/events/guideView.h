@@ -59,6 +59,8 @@ public:
 
     /// The control lifted above the mask, or null.
     std::shared_ptr<platform::Node> liftedControl() const { return m_lifted.lock(); }
+    /// A touch on the lifted control itself is its press, not a tap beside it.
+    bool touchesLiftedControl(platform::Vec2 location) const;
     /// True while a highlight waits for its layer's open-end event.
     bool isWaitingForLayer() const { return !m_waitEvent.empty(); }
 
