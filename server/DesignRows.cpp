@@ -100,4 +100,18 @@ std::optional<std::size_t> utf8Length(const std::string& s, bool allowControls)
     return chars;
 }
 
+std::optional<std::string> boundedText(const nlohmann::json& body, const char* key, std::size_t limit)
+{
+    if (!body.is_object())
+        return std::nullopt;
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_string())
+        return std::nullopt;
+    const std::string& s = it->get_ref<const std::string&>();
+    const auto chars = utf8Length(s, true);
+    if (!chars || *chars == 0 || *chars > limit)
+        return std::nullopt;
+    return s;
+}
+
 } // namespace server::rows

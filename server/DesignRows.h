@@ -26,5 +26,7 @@ std::vector<std::pair<std::int64_t, std::int64_t>> award(const nlohmann::json& t
 /// The number of characters of valid UTF-8 text; nothing for invalid text (overlong forms,
 /// surrogates and values above U+10FFFF included) and, unless allowed, for control characters.
 std::optional<std::size_t> utf8Length(const std::string& s, bool allowControls);
+/// A text field of an object with 1..limit characters of valid UTF-8; nothing otherwise.
+std::optional<std::string> boundedText(const nlohmann::json& body, const char* key, std::size_t limit);
 
 } // namespace server::rows

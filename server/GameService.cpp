@@ -189,6 +189,8 @@ Value GameService::dispatch(Session& session, int id, const std::optional<Value>
     case 702: return okReply(Value::object());
     default: break;
     }
+    if (id == 700 && m_stageLoop.claimsPayment(p, body, [this](std::int64_t offer) { return m_shop.hasOffer(offer); }))
+        return m_stageLoop.payForCards(p, body);
     if (StageLoopService::serves(id, body)) {
         bool video = false;
         Value reply = m_stageLoop.handle(p, id, body, &video);

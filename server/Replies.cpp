@@ -19,4 +19,10 @@ std::optional<std::int64_t> bodyField(const std::optional<nlohmann::json>& body,
     return body ? rows::field(*body, key) : std::nullopt;
 }
 
+std::optional<std::string> storeOrderId(const std::optional<nlohmann::json>& body)
+{
+    constexpr std::size_t kOrderIdChars = 128;
+    return body ? rows::boundedText(*body, "orderId", kOrderIdChars) : std::nullopt;
+}
+
 } // namespace server

@@ -15,25 +15,11 @@ using Value = nlohmann::json;
 
 constexpr std::int64_t kDiamond = 101001;
 constexpr std::size_t kKeptFeedback = 50;
-constexpr std::size_t kOrderIdChars = 128;
 
 bool isRealMoney(const Value& offer)
 {
     const auto it = offer.find("Payment");
     return it != offer.end() && !it->is_null() && !(it->is_string() && it->get_ref<const std::string&>().empty());
-}
-
-/// A text field of 1..limit characters of valid UTF-8; nothing otherwise.
-std::optional<std::string> boundedText(const Value& body, const char* key, std::size_t limit)
-{
-    const auto it = body.find(key);
-    if (it == body.end() || !it->is_string())
-        return std::nullopt;
-    const std::string& s = it->get_ref<const std::string&>();
-    const auto chars = rows::utf8Length(s, true);
-    if (!chars || *chars == 0 || *chars > limit)
-        return std::nullopt;
-    return s;
 }
 
 } // namespace
@@ -102,7 +88,7 @@ Value ShopService::buy(std::int64_t p, const std::string& run, const std::option
     const Value& offer = found->second;
 
     if (isRealMoney(offer)) {
-        const auto orderId = body ? boundedText(*body, "orderId", kOrderIdChars) : std::nullopt;
+        const auto orderId = storeOrderId(body);
         if (!orderId)
             return failReply("a store payment needs its order id");
         Value orders = m_store.feature(p, "shopOrders");
@@ -163,8 +149,8 @@ Value ShopService::feedback(std::int64_t p, const std::optional<Value>& body)
 {
     if (!body || !body->is_object())
         return failReply("feedback needs a title and a content");
-    const auto title = boundedText(*body, "fbrTitle", kTitleChars);
-    const auto content = boundedText(*body, "fbrContent", kContentChars);
+    const auto title = rows::boundedText(*body, "fbrTitle", kTitleChars);
+    const auto content = rows::boundedText(*body, "fbrContent", kContentChars);
     if (!title || !content)
         return failReply("feedback needs a title of 1 to 64 and a content of 1 to 2000 characters of UTF-8");
     Value kept = m_store.feature(p, "feedback");

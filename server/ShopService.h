@@ -34,6 +34,7 @@ public:
     ShopService(PlayerStore& store, const std::filesystem::path& resDir, ProgressionService& progression,
                 std::function<std::int64_t()> now);
 
+    bool hasOffer(std::int64_t id) const { return m_offers.contains(id); }
     static bool serves(int id) { return id == 213 || id == 241 || id == 700 || id == 703; }
     std::optional<nlohmann::json> handle(std::int64_t player, const std::string& run, int id,
                                          const std::optional<nlohmann::json>& body);

@@ -21,6 +21,18 @@ std::int64_t intOr(const nlohmann::json& obj, const char* key, std::int64_t fall
 
 bool isRealMoney(std::int64_t currency) { return currency == 102001 || currency == 102002; }
 
+/// The turned card of the entry's card choice, when one is turned.
+std::optional<std::int64_t> turnedCard(const nlohmann::json& s)
+{
+    const auto card = s.find("card");
+    if (card == s.end() || !card->is_object())
+        return std::nullopt;
+    const auto ids = card->find("ids");
+    if (ids == card->end() || !ids->is_array() || ids->empty())
+        return std::nullopt;
+    return rows::whole(ids->front());
+}
+
 } // namespace
 
 StageLoopService::StageLoopService(
@@ -221,13 +233,63 @@ StageLoopService::Value StageLoopService::buyCards(std::int64_t p)
         return failReply("these cards are paid with real money");
     if (!m_grants.spendResource(p, turned->second.currency, *turned->second.amount))
         return failReply("not enough to buy the cards");
-    for (const Value& id : card["ids"])
-        if (auto row = m_cards.find(id.get<std::int64_t>()); row != m_cards.end())
-            for (const auto& [item, n] : row->second.content)
-                m_grants.grant(p, item, n);
+    grantTurn(p, card);
     card["bought"] = true;
     save(p, s);
     return okReply();
+}
+
+StageLoopService::Value StageLoopService::grantTurn(std::int64_t p, const Value& card)
+{
+    Value pieces = Value::array();
+    for (const Value& id : card["ids"])
+        if (auto row = m_cards.find(id.get<std::int64_t>()); row != m_cards.end())
+            for (const auto& [item, n] : row->second.content) {
+                m_grants.grant(p, item, n);
+                pieces.push_back({{"id", item}, {"num", n}});
+            }
+    return pieces;
+}
+
+bool StageLoopService::claimsPayment(std::int64_t p, const std::optional<Value>& body,
+                                     const std::function<bool(std::int64_t)>& isShopOffer)
+{
+    const auto shopId = bodyField(body, "shopId");
+    if (!shopId)
+        return false;
+    const Value s = state(p);
+    const auto orderId = storeOrderId(body);
+    if (orderId && s.contains("cardOrders") && s["cardOrders"].contains(*orderId))
+        return true;
+    if (turnedCard(s) == *shopId)
+        return true;
+    return m_cards.contains(*shopId) && !(isShopOffer && isShopOffer(*shopId));
+}
+
+StageLoopService::Value StageLoopService::payForCards(std::int64_t p, const std::optional<Value>& body)
+{
+    const auto orderId = storeOrderId(body);
+    if (!orderId)
+        return failReply("a store payment needs its order id");
+    Value s = state(p);
+    if (!s["cardOrders"].is_object())
+        s["cardOrders"] = Value::object();
+    if (s["cardOrders"].contains(*orderId))
+        return okReply({{"granted", false}, {"cards", s["cardOrders"][*orderId]}});
+    const auto shopId = bodyField(body, "shopId");
+    if (!shopId || turnedCard(s) != *shopId)
+        return failReply("no card of this turn is sold as " + (shopId ? std::to_string(*shopId) : std::string("that")));
+    Value& card = s["card"];
+    if (card.value("bought", false))
+        return failReply("the cards of this turn were bought");
+    const auto turned = m_cards.find(*shopId);
+    if (turned == m_cards.end() || !isRealMoney(turned->second.currency))
+        return failReply("these cards are paid with a game currency");
+    const Value pieces = grantTurn(p, card);
+    card["bought"] = true;
+    s["cardOrders"][*orderId] = pieces;
+    save(p, s);
+    return okReply({{"granted", true}, {"cards", pieces}});
 }
 
 } // namespace server

@@ -2,8 +2,10 @@
 // The stand-in server's side of a stage's end beyond the pass itself: losses counted per entry
 // and since the stage's last pass (156), continues paid by the ReviveConfig row of the loss they
 // follow (244 {wvtype 4}), the share video's diamonds once per pass (244 {wvtype 5}), and the
-// card choice after every third stage (153 turn, 154 the other two, 155 buy all). Its state is one
-// feature row per player; a refusal answers retStatus 0 with a reason and changes nothing.
+// card choice after every third stage (153 turn, 154 the other two, 155 buy all for a game
+// currency, 700 the store's confirmation of a real-money purchase, granted once per order id).
+// Its state is one feature row per player; a refusal answers retStatus 0 with a reason and
+// changes nothing.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,6 +39,14 @@ public:
     /// watchedVideo (may be null) is set when an accepted 244 followed a rewarded video.
     Value handle(std::int64_t player, int id, const std::optional<Value>& body, bool* watchedVideo = nullptr);
 
+    /// Whether a 700 is the confirmation of a card purchase: its order was a card order before,
+    /// or its shopId is the turned card, or a reward card that names no shop offer.
+    bool claimsPayment(std::int64_t player, const std::optional<Value>& body,
+                       const std::function<bool(std::int64_t)>& isShopOffer);
+    /// 700 for the turned card of real money: the cards of the turn, once per order id; a resend
+    /// of an order granted before is answered {granted = false} with the same cards.
+    Value payForCards(std::int64_t player, const std::optional<Value>& body);
+
     /// An accepted 152 of the stage: a new entry.
     void entered(std::int64_t player, std::int64_t stage);
     /// An accepted loss report (150 type 2) of the player's current stage.
@@ -60,6 +70,8 @@ private:
     Value overturn(std::int64_t p);
     Value otherCards(std::int64_t p);
     Value buyCards(std::int64_t p);
+    /// Grants every card of the turn; the {id, num} pieces granted.
+    Value grantTurn(std::int64_t p, const Value& card);
     Value state(std::int64_t p);
     void save(std::int64_t p, const Value& s);
     std::int64_t draw(const std::vector<std::int64_t>& from);

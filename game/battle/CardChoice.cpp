@@ -11,6 +11,7 @@
 #include "game/link/SDK.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/progression/knapsackData.h"
+#include "game/progression/shopData.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/EventMgr.h"
 #include "game/shell/Registry.h"
@@ -266,20 +267,30 @@ void eliminateGmaeScene::buyCards()
     if (!turned || !m_card.panel)
         return;
     if (turned->realMoney()) {
+        auto shop = game::shopData::getInstance();
+        if (!shop->canPay())
+            return;
+        // One listener, replaced by a new tap; it outlives the panel (a purchase confirmed after
+        // a close is still granted) and goes with the scene.
         auto bus = game::eventMgr::getInstance();
         if (m_card.payToken)
             bus->remove(*m_card.payToken);
-        m_card.payToken = bus->add("fppaySeccess", [this](const game::EventArgs&) {
+        m_card.payToken = bus->add("fppaySeccess", [this](const game::EventArgs& args) {
             if (m_card.payToken)
                 game::eventMgr::getInstance()->remove(*m_card.payToken);
             m_card.payToken.reset();
-            if (m_left || !m_card.panel)
-                return;
-            game::progression::sendRequest(game::Proto::stage::buyOverturn);
-            closeCardChoice(grantCards());
+            // The server says what the order granted; an order it had granted before grants
+            // nothing more here.
+            const game::Value* answer = args.get<game::Value>(0);
+            std::vector<std::pair<int, long long>> granted;
+            if (answer && answer->is_object() && answer->value("granted", false))
+                granted = game::shopData::grantAnswered(*answer);
+            Log::i("battle: paid cards granted %d pieces", static_cast<int>(granted.size()));
+            if (!m_left && m_card.panel)
+                closeCardChoice(std::move(granted));
         });
         const game::Value pay = game::cfg.getInfoById(game::cfg.fileName.payment, game::Value(turned->payment.value_or(0)));
-        game::SDK::setData(game::Value{{"act", "pay"}, {"count", "libao"}, {"type", 2},
+        shop->sendPayment(game::Value{{"act", "pay"}, {"count", "libao"}, {"type", game::shopData::kPayCards},
             {"val", pay.value("ProductId", game::Value(""))}, {"price", turned->amount}, {"id", turned->id}});
         return;
     }
@@ -311,9 +322,6 @@ void eliminateGmaeScene::closeCardChoice(std::vector<std::pair<int, long long>> 
 {
     if (!m_card.panel)
         return;
-    if (m_card.payToken)
-        game::eventMgr::getInstance()->remove(*m_card.payToken);
-    m_card.payToken.reset();
     m_card.panel = nullptr;
     m_card.faceDown = {};
     m_card.faceUp = {};

@@ -100,8 +100,9 @@ void confirmPayment()
         if (!paid.is_object() || !paid.contains("type"))
             return;
         const auto event = SDK::successEvent(paid.at("type"));
+        // The server's answer goes with the event, for grants the server decides.
         if (!event.empty() && G_event)
-            G_event->send(event);
+            G_event->send(event, reply.value("retResult", Value::object()));
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The bridge to the phone's native host: reports (exit, stage won, tutorial steps, adverts) and
 // store payments go out as JSON payloads by `act` through the host's sendVex. A payment the
-// host answers "1" is confirmed to the server 2 s later and announced by its success event.
+// host answers "1" is confirmed to the server 2 s later and announced by its success event,
+// which carries the server's answer (retResult) as its one argument.
 // With no host injected (the desktop build) nothing is sent and no payment completes.
 #include <string>
 

@@ -71,7 +71,7 @@ void shopData::confirmPending()
                 // login fetched already.
                 const Value& result = progression::resultOf(reply);
                 if (result.is_object() && result.value("granted", false))
-                    getInstance()->grantPaid(payload);
+                    getInstance()->grantPaid(payload, result);
             });
     }
 }
@@ -198,7 +198,26 @@ Value shopData::payRequest(const Value& row, int payType)
     return pay;
 }
 
-void shopData::grantPaid(const Value& payload)
+std::vector<std::pair<int, long long>> shopData::grantAnswered(const Value& answer)
+{
+    std::vector<std::pair<int, long long>> granted;
+    const Value cards = answer.is_object() ? answer.value("cards", Value()) : Value();
+    if (!cards.is_array())
+        return granted;
+    for (const Value& piece : cards) {
+        const auto id = piece.is_object() ? readInteger(piece.value("id", Value())) : std::nullopt;
+        const auto num = piece.is_object() ? readInteger(piece.value("num", Value())) : std::nullopt;
+        if (!id || !num || *num <= 0 || bag().getAllItemCfgById(Value(*id)).empty()) {
+            Log::e("a paid card %s names no item; skipped", piece.dump());
+            continue;
+        }
+        bag().setItemNumById(Value(*id), Value(*num));
+        granted.emplace_back(static_cast<int>(*id), *num);
+    }
+    return granted;
+}
+
+void shopData::grantPaid(const Value& payload, const Value& answer)
 {
     const int type = static_cast<int>(readInteger(payload.value("type", Value())).value_or(0));
     const Value row = payload.value("data", Value::object());
@@ -214,17 +233,31 @@ void shopData::grantPaid(const Value& payload)
         buyPackageRMB(row);
     } else if (type == kPayItem) {
         buyItemRMB(row);
+    } else if (type == kPayCards) {
+        grantAnswered(answer);
     } else {
         Log::e("a confirmed payment of type %d has no grant here", type);
     }
 }
 
+bool shopData::canPay() const
+{
+    if (!SDK::payInFlight())
+        return true;
+    ui::tipsBan(kPayWait);
+    return false;
+}
+
+void shopData::sendPayment(Value pay)
+{
+    pay["orderId"] = nextOrderId();
+    SDK::setData(pay, account());
+}
+
 void shopData::buyRMB(const Value& row, int payType)
 {
-    if (SDK::payInFlight()) {
-        ui::tipsBan(kPayWait);
+    if (!canPay())
         return;
-    }
     const Value pay = payRequest(row, payType);
     const std::string event = SDK::successEvent(payType);
     if (G_event && !event.empty()) {

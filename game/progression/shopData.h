@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/shell/Singleton.h"
 #include "game/shell/Value.h"
@@ -17,6 +19,7 @@ class shopData : public KeptInstance<shopData> {
 public:
     /// Pay types of the store payloads: the success event each is announced by.
     static constexpr int kPayDiamond = 1;
+    static constexpr int kPayCards = 2;
     static constexpr int kPayPackage = 3;
     static constexpr int kPayItem = 4;
 
@@ -43,11 +46,19 @@ public:
     /// and hands the pay request to the bridge. While another payment awaits the store or the
     /// server, only a wait toast shows.
     void buyRMB(const Value& row, int payType);
+    /// False, with the wait toast, while another payment awaits the store or the server.
+    bool canPay() const;
+    /// Hands a pay request built elsewhere to the bridge, with an orderId of its own.
+    void sendPayment(Value pay);
 
     /// Grants one piece: a time-limited item as count single stacks of 86,400 s each.
     static void grantPiece(long long itemId, long long count);
-    /// Grants what a confirmed pay payload paid for, by its type.
-    void grantPaid(const Value& payload);
+    /// Grants what a confirmed pay payload paid for, by its type; the card choice's cards are
+    /// what the server's answer lists.
+    void grantPaid(const Value& payload, const Value& answer = Value::object());
+    /// Grants each {id, num} of the answer's "cards" (a piece naming no item is skipped, logged);
+    /// the pieces granted.
+    static std::vector<std::pair<int, long long>> grantAnswered(const Value& answer);
 
     /// The pay request the bridge gets for a row (an orderId of its own included).
     Value payRequest(const Value& row, int payType);

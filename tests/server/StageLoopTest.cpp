@@ -164,5 +164,64 @@ TEST_F(StageLoop, CardsOfRealMoneyOrUnpaidAreNotSold)
     EXPECT_EQ(held(kCoin), coins);
 }
 
+TEST_F(StageLoop, RealMoneyCardsAreSoldByTheStoreOncePerOrder)
+{
+    ASSERT_EQ(win(1), 1);
+    ASSERT_EQ(win(2), 1);
+    ASSERT_EQ(enter(3), 1);
+    const auto buy = [](std::int64_t card, std::optional<std::string> order) {
+        Value body{{"shopId", card}};
+        if (order)
+            body["orderId"] = *order;
+        return body;
+    };
+    EXPECT_EQ(status(700, buy(10061, "o-1")), 0) << "nothing turned yet";
+    m_pick = 10;
+    ASSERT_EQ(call(153)["retResult"][1], 10061);
+    ASSERT_EQ(status(154), 1);
+    const std::int64_t coins = held(kCoin), diamonds = held(kDiamond), boosters = inBag(202001);
+
+    const std::pair<Value, const char*> refused[] = {
+        {buy(10061, std::nullopt), "no store order"},
+        {buy(10061, ""), "an empty order id"},
+        {buy(10061, std::string(129, 'x')), "an order id too long"},
+        {buy(10062, "o-1"), "not the turned card"},
+    };
+    for (const auto& [body, why] : refused)
+        EXPECT_EQ(status(700, body), 0) << why;
+    EXPECT_EQ(held(kCoin), coins);
+
+    const Value paid = call(700, buy(10061, "o-1"));
+    ASSERT_EQ(paid["retStatus"], 1) << paid.dump();
+    EXPECT_EQ(paid["retResult"]["granted"], true);
+    // 10061 200 coins, then 10062 and 10063 a booster each, as 154 drew them.
+    EXPECT_EQ(paid["retResult"]["cards"], Value::parse(R"([{"id": 101002, "num": 200}, {"id": 202001, "num": 1},
+                                                           {"id": 203001, "num": 1}])"));
+    const std::int64_t granted = 200;
+    EXPECT_EQ(held(kCoin), coins + granted);
+    EXPECT_EQ(inBag(202001), boosters + 1);
+    EXPECT_EQ(held(kDiamond), diamonds) << "nothing taken for a store payment";
+
+    const Value again = call(700, buy(10061, "o-1"));
+    ASSERT_EQ(again["retStatus"], 1) << "a resend is answered";
+    EXPECT_EQ(again["retResult"]["granted"], false);
+    EXPECT_EQ(again["retResult"]["cards"], paid["retResult"]["cards"]);
+    EXPECT_EQ(status(700, buy(10061, "o-2")), 0) << "the turn was bought";
+    EXPECT_EQ(status(155), 0);
+    EXPECT_EQ(held(kCoin), coins + granted);
+    EXPECT_EQ(inBag(202001), boosters + 1);
+
+    // The order stays known past the entry: a late resend is still no second grant.
+    ASSERT_EQ(enter(3), 1);
+    EXPECT_EQ(call(700, buy(10061, "o-1"))["retResult"]["granted"], false);
+    EXPECT_EQ(held(kCoin), coins + granted);
+
+    // A card priced in a game currency goes by 155, not by the store.
+    m_pick = 0;
+    ASSERT_EQ(call(153)["retResult"][1], 10001);
+    EXPECT_EQ(status(700, buy(10001, "o-3")), 0);
+    EXPECT_EQ(held(kDiamond), diamonds);
+}
+
 } // namespace
 } // namespace server

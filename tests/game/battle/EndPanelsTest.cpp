@@ -5,11 +5,14 @@
 #include "game/battle/CardRules.h"
 #include "game/battle/Continues.h"
 #include "game/battle/WinRewards.h"
+#include "game/link/SDK.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/progression/knapsackData.h"
 #include "game/board/eliminateLogic.h"
 #include "game/progression/player.h"
 #include "game/battle/stageView.h"
+#include "platform/services/FakeNativeHost.h"
+#include "platform/services/Services.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Text.h"
 
@@ -538,6 +541,77 @@ TEST_F(CardChoicePanel, AFailedSecondAnswerShowsTheDefaultCardsAndClosingBuysNot
     EXPECT_TRUE(tap("cardClose_bt"));
     EXPECT_EQ(sentCount(155), 0);
     EXPECT_EQ(diamonds(), before);
+    EXPECT_TRUE(battle().winPanelOpened());
+}
+
+TEST_F(CardChoicePanel, ARealMoneyCardGoesThroughTheStoreAndGrantsWhatTheServerAnswers)
+{
+    auto host = std::make_shared<platform::services::FakeNativeHost>();
+    platform::services::Services::setNativeHost(host);
+    toTheCards();
+    battle().pickCard(1);
+    answer(153, game::Value::array({3, 10061})); // $1.99
+    answer(154, game::Value::array({10003, 10002, 10061}));
+    runFor(0.7);
+    ASSERT_TRUE(card("buyAll_bt")->isVisible());
+    EXPECT_EQ(dynamic_cast<platform::ui::Text*>(card("buyAll_bt")->getChildByName("price"))->getString(), "$1.99");
+    const long long diamonds0 = diamonds(), coins0 = coins();
+
+    // A failed store grants nothing and leaves the cards for sale.
+    battle().buyCards();
+    ASSERT_EQ(host->getPayloads().size(), 1u);
+    const game::Value first = game::Value::parse(host->getPayloads()[0]);
+    EXPECT_EQ(first["type"], 2);
+    EXPECT_EQ(first["id"], 10061);
+    EXPECT_EQ(first["count"], "libao");
+    EXPECT_TRUE(first["orderId"].is_string()) << "the order the server grants once";
+    host->answerOldest("2");
+    runFor(2.5);
+    EXPECT_NE(battle().getChildByName("chooseAward"), nullptr);
+    EXPECT_FALSE(battle().winPanelOpened());
+    EXPECT_EQ(coins(), coins0);
+
+    // Paid: the store's "1" keeps the order; the server's confirmation (through the bridge)
+    // names the grant, which may differ from what the device shows.
+    battle().buyCards();
+    ASSERT_EQ(host->getPayloads().size(), 2u);
+    const game::Value second = game::Value::parse(host->getPayloads()[1]);
+    EXPECT_NE(second["orderId"], first["orderId"]);
+    host->answerOldest("1");
+    runFrames(1);
+    ASSERT_EQ(game::SDK::pendingPayments().size(), 1u);
+    EXPECT_EQ(game::SDK::pendingPayments()[0]["orderId"], second["orderId"]);
+    EXPECT_EQ(coins(), coins0) << "nothing before the server confirms";
+    auto* bag = game::knapsackData::getInstance().get();
+    const long long hammers = bag->getItemNumById(game::Value(203001)), updates = bag->getItemNumById(game::Value(203003));
+    log().expectError("names no item");
+    game::G_event->send("fppaySeccess", game::Value::parse(R"({"granted": true, "cards": [
+        {"id": 203001, "num": 2}, {"id": 203003, "num": 1}, {"id": 999999, "num": 1}]})"));
+    game::G_event->send("fppaySeccess", game::Value::parse(R"({"granted": true, "cards": [{"id": 203001, "num": 5}]})"));
+    EXPECT_EQ(bag->getItemNumById(game::Value(203001)), hammers + 2) << "granted once, as answered";
+    EXPECT_EQ(bag->getItemNumById(game::Value(203003)), updates + 1);
+    EXPECT_EQ(diamonds(), diamonds0) << "nothing taken from the bag";
+    EXPECT_EQ(sentCount(155), 0) << "the store's payment is no currency purchase";
+    EXPECT_EQ(battle().getChildByName("chooseAward"), nullptr);
+    EXPECT_TRUE(battle().winPanelOpened());
+    EXPECT_TRUE(log().contains("the reward panel lists 2 bought cards"));
+}
+
+TEST_F(CardChoicePanel, OnTheDesktopARealMoneyCardPassesNowhere)
+{
+    toTheCards();
+    battle().pickCard(2);
+    answer(153, game::Value::array({3, 10061}));
+    answer(154, game::Value::array({10003, 10002, 10061}));
+    runFor(1.2);
+    const long long coins0 = coins();
+    battle().buyCards();
+    runFor(3.0);
+    EXPECT_FALSE(game::SDK::payInFlight());
+    EXPECT_TRUE(game::SDK::pendingPayments().empty());
+    EXPECT_EQ(coins(), coins0);
+    EXPECT_NE(battle().getChildByName("chooseAward"), nullptr) << "the panel waits; close is the way on";
+    EXPECT_TRUE(tap("cardClose_bt"));
     EXPECT_TRUE(battle().winPanelOpened());
 }
 

@@ -51,9 +51,15 @@ TEST_F(BridgeTest, APaidPaymentIsConfirmed2sLaterThenAnnouncedByItsType)
     EXPECT_EQ(confirm[0].body, (Value{{"shopId", 30001}}));
     EXPECT_EQ(*gems, 0) << "nothing is granted before the server agrees";
 
-    peer->deliver(reply(Proto::buy::shopBuy, 1));
+    Value answered;
+    G_event->add("zspaySeccess", [&answered](const EventArgs& a) {
+        if (const Value* v = a.get<Value>(0))
+            answered = *v;
+    });
+    peer->deliver(frameOf(Proto::buy::shopBuy, 1, Value{{"retStatus", 1}, {"retResult", {{"granted", true}}}}));
     runFrames(1);
     EXPECT_EQ(*gems, 1);
+    EXPECT_EQ(answered, (Value{{"granted", true}})) << "the server's answer goes with the event";
 }
 
 TEST_F(BridgeTest, EachPayTypeHasItsOwnSuccessEvent)

@@ -188,5 +188,22 @@ TEST_F(ShopRulesTest, PendingPaymentsOfThisAccountAreConfirmedAfterTheShopReply)
     EXPECT_TRUE(SDK::pendingPayments().empty());
 }
 
+TEST_F(ShopRulesTest, APendingCardPaymentGrantsTheCardsTheServerAnswered)
+{
+    Value pay{{"act", "pay"}, {"count", "libao"}, {"type", shopData::kPayCards}, {"val", "cards"}, {"price", 1.99},
+              {"id", 10061}, {"orderId", "acc-1-1"}};
+    platform::Storage::getInstance().setString("pendingPayments",
+        Value::array({Value{{"orderId", "acc-1-1"}, {"account", "acc-1"}, {"payload", pay}}}).dump());
+    player::getInstance()->account = "acc-1";
+    shopData::getInstance()->confirmPending();
+    ASSERT_EQ(sentOf(Proto::buy::shopBuy).size(), 1u);
+    EXPECT_EQ(*sentOf(Proto::buy::shopBuy)[0]->body, (Value{{"shopId", 10061}, {"orderId", "acc-1-1"}}));
+    log().expectError("names no item");
+    answer(*sentOf(Proto::buy::shopBuy)[0], 1,
+           Value{{"granted", true}, {"cards", Value::parse(R"([{"id": 202001, "num": 2}, {"id": "x", "num": 1}])")}});
+    EXPECT_EQ(knapsackData::getInstance()->getItemNumById(202001), 2);
+    EXPECT_TRUE(SDK::pendingPayments().empty());
+}
+
 } // namespace
 } // namespace game::progtest
