@@ -535,8 +535,14 @@ void stageView::drawSlot(int number)
                 self->tapSlot(number);
         },
         false, {}, [](platform::ui::Widget& w) { w.setScale(0.9f); }, [](platform::ui::Widget& w) { w.setScale(1.0f); });
-    // A redraw keeps the picks made before it.
+    // A redraw keeps the picks made before it; one that named a stack gone since (a timed
+    // stack run out) names the stack the slot shows now, so the start spends what is there.
     st.isPickOn = _curPackOnItem.count(info.id) != 0;
+    if (st.isPickOn && stack && !st.isInfinite) {
+        game::Value& mark = _curPackOnItem[info.id];
+        if (mark != game::Value(1) && mark != game::Value(-1) && !bag->getItemList().contains(mark))
+            mark = st.stackKey;
+    }
     changeItemView(number);
 }
 

@@ -12,6 +12,8 @@
 #include "game/progression/ProgressionHooks.h"
 #include "game/progression/knapsackData.h"
 #include "game/progression/player.h"
+#include "game/shell/Texts.h"
+#include "game/shell/ui/Popups.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Text.h"
 
@@ -294,6 +296,74 @@ TEST_F(StagePanel, WithEveryStagePassedThePanelOnlyWaitsForMore)
     ASSERT_NE(expect, nullptr);
     EXPECT_EQ(expect->getString(), game::getUITx("expect").value_or(""));
     EXPECT_EQ(panel.markedStageNode(), panel.stageNodes().back().get()) << "the marker on the closing node";
+}
+
+TEST_F(StagePanel, ALockedSlotTellsTheStageThatUnlocksIt)
+{
+    struct Case {
+        long long stage;
+        int slot;
+        std::optional<long long> unlocks; ///< none: no bubble
+    };
+    // Slot items unlock at stages 3 (202001), 5 (202002), 9 (202003) and 13 (202004).
+    const Case cases[] = {{1, 1, 3}, {1, 4, 13}, {5, 3, 9}, {5, 1, std::nullopt}};
+    setCoins(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stage) + "/" + std::to_string(c.slot));
+        auto& panel = open(c.stage);
+        tapSlot(panel, c.slot);
+        auto* bubble = director().getRunningScene()->getChildByTag(game::ui::popupTag::itemTips);
+        if (!c.unlocks) {
+            EXPECT_EQ(bubble, nullptr) << "an unlocked slot has no bubble";
+            EXPECT_TRUE(panel.picks().empty());
+        } else {
+            ASSERT_NE(bubble, nullptr);
+            auto* text = bubble->findByName<platform::ui::Text>("item_tips_text");
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->getString(), game::fillText(game::getUITx("stageUnlock").value_or(""), {game::Value(*c.unlocks)}));
+            EXPECT_NE(text->getString().find(std::to_string(*c.unlocks)), std::string::npos);
+            EXPECT_TRUE(panel.picks().empty()) << "a locked slot picks nothing";
+            bubble->removeFromParent(true);
+        }
+        game::layerSkip("stage", false);
+        runFrames(2);
+    }
+}
+
+TEST_F(StagePanel, ATimedStackRunningOutDropsItsPickUnlessAnotherStackIsLeft)
+{
+    auto bag = game::knapsackData::getInstance();
+    // Only a timed stack: its end drops the pick, and the slot goes back to sale.
+    bag->setItemNumById(204001, 1, 3.0);
+    auto& panel = open(5);
+    tapSlot(panel, 1);
+    ASSERT_EQ(panel.picks().at(202001), game::Value(204001));
+    runFor(4.0);
+    EXPECT_EQ(bag->getItemObjById(204001), nullptr) << "the stack is gone";
+    EXPECT_TRUE(panel.picks().empty());
+    EXPECT_FALSE(panel.slotState(1).isPickOn);
+    EXPECT_EQ(labelOf(panel.getButton("item_lock_1")), "300") << "redrawn: to buy";
+    EXPECT_FALSE(panel.getButton("item_lock_1")->getChildByName("pickOnImg"));
+    game::layerSkip("stage", false);
+    runFrames(2);
+
+    // A plain stack left: the pick stays, on the stack now shown, and the start spends that one.
+    bag->setItemNumById(202001, 2);
+    bag->setItemNumById(204001, 1, 3.0);
+    game::layerSkip("stage", true);
+    runFrames(40);
+    tapSlot(panel, 1);
+    ASSERT_EQ(panel.picks().at(202001), game::Value(204001));
+    runFor(4.0);
+    EXPECT_EQ(bag->getItemObjById(204001), nullptr);
+    EXPECT_EQ(panel.picks().at(202001), game::Value(202001)) << "the pick names a stack that exists";
+    EXPECT_TRUE(panel.slotState(1).isPickOn);
+    EXPECT_TRUE(panel.getButton("item_lock_1")->getChildByName("pickOnImg"));
+    ASSERT_TRUE(tap("start_bt"));
+    runFrames(70);
+    ASSERT_NE(runningBattle(), nullptr);
+    EXPECT_EQ(runningBattle()->_curPickOnList, (std::map<int, bool>{{202001, true}}));
+    EXPECT_EQ(bag->getItemNumById(202001), 1) << "the booster taken into the battle is paid for";
 }
 
 } // namespace
