@@ -324,8 +324,22 @@ void SdlRenderer::drawPicture(const SpriteFrame* frame, const std::string& path,
         drawFramePart(*frame, Rect(0.0f, 0.0f, picture.width, picture.height), dst, world, t, grey);
         return;
     }
+    // Under a scale the patch edges fall between pixels, and the software renderer blits each
+    // upright patch to a rectangle whose position and size it rounds apart: two neighbours could
+    // leave a pixel column between them. On an upright transform every edge goes to a whole
+    // pixel, so each patch starts exactly where its neighbour ends.
+    const bool upright = std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f && world.a != 0.0f && world.d != 0.0f;
+    auto snap = [&](float local, float k, float offset) {
+        if (!upright)
+            return local;
+        return (std::round((k * local + offset) * m_scale) / m_scale - offset) / k;
+    };
     for (const ui::NineSlicePatch& patch : ui::nineSlice(picture, center, dst.size)) {
-        const Rect target(dst.origin + patch.target.origin, patch.target.size);
+        const float x0 = snap(dst.origin.x + patch.target.getMinX(), world.a, world.tx);
+        const float x1 = snap(dst.origin.x + patch.target.getMaxX(), world.a, world.tx);
+        const float y0 = snap(dst.origin.y + patch.target.getMinY(), world.d, world.ty);
+        const float y1 = snap(dst.origin.y + patch.target.getMaxY(), world.d, world.ty);
+        const Rect target(std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0));
         drawFramePart(*frame, patch.source, target, world, t, grey);
     }
 }

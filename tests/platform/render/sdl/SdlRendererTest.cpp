@@ -236,6 +236,27 @@ TEST_F(SdlRendering, NineSliceKeepsCornersAndFillsTheMiddle)
     EXPECT_TRUE(near(at({445, 300}), kRed));
 }
 
+TEST_F(SdlRendering, AScaledNineSliceLeavesNoGapBetweenItsPieces)
+{
+    writeBands(root(), "tex/nine_green.png", 30, 30, {kGreen});
+    auto scene = startScene();
+    auto image = place(*scene, ui::ImageView::create("tex/nine_green.png"), "nine", {300.3f, 300.4f});
+    image->setCapInsets(Rect(10, 10, 10, 10));
+    image->setContentSize({200, 60});
+    // A pulse's scales put the pieces' edges between pixels.
+    for (float scale : {1.0f, 1.013f, 1.027f, 1.035f, 1.05f, 1.066f}) {
+        image->setScale(scale);
+        runFrames(1);
+        const float half = 100.0f * scale;
+        int gaps = 0;
+        for (float x = 300.3f - half + 2.0f; x < 300.3f + half - 2.0f; x += 1.0f)
+            gaps += !near(at({x, 300.0f}), kGreen);
+        for (float y = 300.4f - 30.0f * scale + 2.0f; y < 300.4f + 30.0f * scale - 2.0f; y += 1.0f)
+            gaps += !near(at({300.0f, y}), kGreen);
+        EXPECT_EQ(gaps, 0) << "scale " << scale;
+    }
+}
+
 TEST_F(SdlRendering, MissingPictureDrawsPlaceholderAndLogsOnce)
 {
     log().expectError("tex/gone.png");
