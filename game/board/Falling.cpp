@@ -429,10 +429,11 @@ private:
     bool canDropAt(int x, int y) { return site(x, y) & kDropOk; }
     bool gapAt(int x, int y) { return site(x, y) & kGap; }
     // grid::isCanDropOut with the cell test taken from the grid above.
-    bool dropsOut(const grid* c) { return canDropAt(c->getX(), c->getY()) && !c->_isBoss && c->_isDropOut; }
+    bool dropsOut(const grid* c) { return !c->_isBoss && c->_isDropOut && canDropAt(c->getX(), c->getY()); }
     bool droppableHere(const grid* c) { return holdsElem(c) && dropsOut(c); }
     bool fixed(const grid* c) { return holdsElem(c) && !dropsOut(c); }
-    bool canAfter(int x, int y) { return !gapAt(x, y) && canDropAt(x, y) && emptyBoardCell(m_d.elemList.get(x, y)); }
+    // The cell test first: most cells asked about are taken, and it reads no other layer.
+    bool canAfter(int x, int y) { return emptyBoardCell(m_d.elemList.get(x, y)) && !gapAt(x, y) && canDropAt(x, y); }
 
     // Spawn points are keyed by their own cell and none is added during a pass: a grid of them,
     // taken once, spares building and looking up the key for every other cell of every sweep.

@@ -250,15 +250,36 @@ bool mayGroup(const grid* e, const CellGrid& list, const eliminateData& data)
     return false;
 }
 
+/// The neighbours e can match, one bit a side (right, left, down, up); 0 where mayGroup is false.
+/// A line needs a side along it and a square a side along each, so a side-less direction is
+/// never walked.
+unsigned matchingSides(const grid* e, const CellGrid& list, const eliminateData& data)
+{
+    if (!e || e->empty() || e->isClear() || e->getChecked())
+        return 0;
+    const int x = e->getX(), y = e->getY();
+    unsigned sides = 0, bit = 1;
+    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        if (grid* n = list.get(x + dx, y + dy); n && canMatch(e, n, &data))
+            sides |= bit;
+        bit <<= 1;
+    }
+    return sides;
+}
+
+constexpr unsigned kRowSides = 3, kColSides = 12;
+
 } // namespace
 
 ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data)
 {
     ClearSet set;
-    if (!mayGroup(e.get(), list, data))
+    const unsigned sides = matchingSides(e.get(), list, data);
+    if (!sides)
         return set;
     // Most candidates make no line of three: measure both first and build them only if one does.
-    const bool rowBig = lineLength(e, list, &data, 1, 0) >= 3, colBig = lineLength(e, list, &data, 0, 1) >= 3;
+    const bool rowBig = (sides & kRowSides) && lineLength(e, list, &data, 1, 0) >= 3;
+    const bool colBig = (sides & kColSides) && lineLength(e, list, &data, 0, 1) >= 3;
     std::vector<GridPtr> R, C;
     if (rowBig || colBig) {
         R = checkVertical(e, list, &data);
@@ -374,7 +395,7 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data)
         cells = R;
         cells.insert(cells.end(), C.begin(), C.end());
         found = true;
-    } else {
+    } else if ((sides & kRowSides) && (sides & kColSides)) {
         ClearSet sq;
         std::vector<GridPtr> sqCells;
         if (judgeIsField(e->getX(), e->getY(), list, sq, true, &data, &sqCells)) {

@@ -1,6 +1,7 @@
 #include "game/board/MovePicker.h"
 
 #include "game/board/BoardRandom.h"
+#include "game/board/detail/ProbeBoard.h"
 #include "game/board/eliminateLogic.h"
 
 namespace board {
@@ -58,6 +59,10 @@ std::vector<BotMove> legalMoves(eliminateData& data, const SwapTest& canSwap)
 {
     std::vector<BotMove> out;
     CellGrid& list = data.getElemList();
+    // A swap of two plain, settled elements is answered from a picture of the board; any other
+    // swap is made and undone on the board itself.
+    const detail::ProbeBoard probe(list, data);
+    auto plain = [](const grid& c) { return c.isNotSpecialType() && !c.isOnMOve_ && !c.isClearing(); };
     for (int y = 1; y <= list.height(); ++y)
         for (int x = 1; x <= list.width(); ++x) {
             grid* a = list.get(x, y);
@@ -69,11 +74,17 @@ std::vector<BotMove> legalMoves(eliminateData& data, const SwapTest& canSwap)
                 grid* b = list.get(x + dx, y + dy);
                 if (!movable(b, data) || (canSwap && !canSwap(*a, *b)))
                     continue;
-                const bool ma = a->isOnMOve_, mb = b->isOnMOve_;
-                if (data.isChangeElem({x, y, x + dx, y + dy}, true))
+                bool matches;
+                if (plain(*a) && plain(*b)) {
+                    matches = probe.swapMatches(x, y, x + dx, y + dy) || probe.swapMatches(x + dx, y + dy, x, y);
+                } else {
+                    const bool ma = a->isOnMOve_, mb = b->isOnMOve_;
+                    matches = data.isChangeElem({x, y, x + dx, y + dy}, true);
+                    a->isOnMOve_ = ma;
+                    b->isOnMOve_ = mb;
+                }
+                if (matches)
                     out.push_back({x, y, x + dx, y + dy, false});
-                a->isOnMOve_ = ma;
-                b->isOnMOve_ = mb;
             }
         }
     return out;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/board/BoardConstants.h"
+#include "game/board/detail/ProbeBoard.h"
 #include "game/board/eliminateLogic.h"
 #include "platform/core/Log.h"
 
@@ -12,109 +13,8 @@ namespace board::eliminateLogic {
 
 namespace {
 
-bool onDogPath(const eliminateData& data, int x, int y)
-{
-    grid* t = data.topList.get(x, y);
-    if (!t || t->getGid() == 0)
-        return false;
-    const int m = t->getMapId().value_or(-1);
-    return m >= 7 && m <= 9;
-}
-
-bool onRiver(const eliminateData& data, int x, int y)
-{
-    grid* f = data.surfaceList.get(x, y);
-    return f && f->isRiverPath();
-}
-
-/// What the move search needs of each cell, read once per search. A trial swap is answered by
-/// reading through the swap instead of making it; the answer is the one judgeObjIsEliminate
-/// gives without marking on the swapped grid, since every cell is probed in both roles and from
-/// four sides and the search runs after every settled board.
-class ProbeBoard {
-public:
-    ProbeBoard(const CellGrid& list, const eliminateData& data) : m_w(list.width()), m_h(list.height())
-    {
-        // One cell of padding round the board: a run stops there with no bounds test.
-        const size_t n = size_t(m_w + 2) * size_t(m_h + 2);
-        m_key.assign(n, 0);
-        m_join.assign(n, 0);
-        m_joinPlain.assign(n, 0);
-        m_flags.assign(n, 0);
-        for (int x = 1; x <= m_w; ++x)
-            for (int y = 1; y <= m_h; ++y) {
-                const grid* c = list.get(x, y);
-                const size_t i = idx(x, y);
-                std::uint8_t f = 0;
-                if (onDogPath(data, x, y))
-                    f |= kDog;
-                if (onRiver(data, x, y))
-                    f |= kRiver;
-                if (c && !c->empty() && !c->isClear()) {
-                    if (c->isCanClick())
-                        f |= kSpecial;
-                    if (c->isCanMove(&data))
-                        f |= kMovable;
-                    // The gid a run compares, or 0 when the cell can join no run.
-                    if (c->getGid() != 0 && c->isCanClear() && !c->isClearing() && !c->isOnMove())
-                        m_key[i] = c->getGid();
-                }
-                m_flags[i] = f;
-                // What an element standing on this cell offers a run: nothing on a dog's path,
-                // and for a special's run nothing from another special.
-                m_join[i] = (f & kDog) ? 0 : m_key[i];
-                m_joinPlain[i] = (f & kSpecial) ? 0 : m_join[i];
-            }
-    }
-
-    bool movable(int x, int y) const { return contains(x, y) && (m_flags[idx(x, y)] & kMovable); }
-    bool special(int x, int y) const { return m_flags[idx(x, y)] & kSpecial; }
-    bool river(int x, int y) const { return m_flags[idx(x, y)] & kRiver; }
-
-    /// Does the element at (ex, ey) match after swapping with its neighbour at (nx, ny)?
-    bool swapMatches(int ex, int ey, int nx, int ny) const
-    {
-        const std::ptrdiff_t e = std::ptrdiff_t(idx(ex, ey)), at = std::ptrdiff_t(idx(nx, ny));
-        const int gid = m_key[size_t(e)];
-        if (gid == 0 || (m_flags[size_t(at)] & kDog))
-            return false;
-        const bool eSpecial = m_flags[size_t(e)] & kSpecial;
-        const int* join = eSpecial ? m_joinPlain.data() : m_join.data();
-        // e's old cell now holds the partner, judged on that cell.
-        const bool partnerJoins = !(m_flags[size_t(e)] & kDog) && m_key[size_t(at)] == gid
-            && !(eSpecial && (m_flags[size_t(at)] & kSpecial));
-        const std::ptrdiff_t stride = m_h + 2;
-        auto joins = [&](std::ptrdiff_t i) { return i == e ? partnerJoins : join[i] == gid; };
-        auto run = [&](std::ptrdiff_t step) {
-            int n = 0;
-            for (std::ptrdiff_t i = at + step; joins(i); i += step)
-                ++n;
-            return n;
-        };
-        const bool r = joins(at + stride), l = joins(at - stride), d = joins(at + 1), u = joins(at - 1);
-        if (!(r || l || d || u))
-            return false;
-        if ((r || l) && 1 + run(stride) + run(-stride) >= 3)
-            return true;
-        if ((d || u) && 1 + run(1) + run(-1) >= 3)
-            return true;
-        if (!((r || l) && (d || u)))
-            return false;
-        // A square: two joining sides and the corner between them.
-        return (d && r && joins(at + 1 + stride)) || (d && l && joins(at + 1 - stride))
-            || (u && l && joins(at - 1 - stride)) || (u && r && joins(at - 1 + stride));
-    }
-
-private:
-    static constexpr std::uint8_t kDog = 1, kRiver = 2, kSpecial = 4, kMovable = 8;
-    bool contains(int x, int y) const { return x >= 1 && y >= 1 && x <= m_w && y <= m_h; }
-    size_t idx(int x, int y) const { return size_t(x) * size_t(m_h + 2) + size_t(y); }
-    int m_w, m_h;
-    std::vector<int> m_key;
-    std::vector<int> m_join;      ///< m_key, 0 on a dog's path
-    std::vector<int> m_joinPlain; ///< m_join, 0 on a special
-    std::vector<std::uint8_t> m_flags;
-};
+using detail::onRiver;
+using detail::ProbeBoard;
 
 bool hasMove(const ProbeBoard& probe, int x, int y, eliminateData& data)
 {

@@ -418,11 +418,12 @@ void fallDriver::update(double dt)
     CellGrid& list = m_data.elemList;
     for (int x = 1; x <= list.width(); ++x)
         for (int y = list.height(); y >= 1; --y) {
-            GridPtr E = list.ptr(x, y);
+            // Most cells are still: a shared reference only for one that moves.
+            grid* E = list.get(x, y);
             if (!E || E->empty() || E->isClear())
                 continue;
             if (E->getState() == elmeState::moving) {
-                stepOrLand(E, x, y);
+                stepOrLand(list.ptr(x, y), x, y);
             } else if (E->getState() == elmeState::nor && !E->isOnMove() && E->isCanClick() && !E->_isOnPortalAction
                 && !E->_onConveyorBeltAc) {
                 E->idleAction(m_data);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
+#include "game/board/MovePicker.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace board::test {
@@ -138,22 +140,28 @@ std::optional<IdleHint> referenceFirstMove(eliminateData& d)
     return std::nullopt;
 }
 
+/// A 6 x 6 board of four colours, specials and obstacles in every third round, and one cover.
+BoardPlan randomPlan(SeededRandom& pick, int round)
+{
+    BoardPlan plan;
+    const char letters[] = "RYBGRYBGptcx";
+    for (int y = 0; y < 6; ++y) {
+        std::string row;
+        for (int x = 0; x < 6; ++x)
+            row += letters[pick.uniform(0, round % 3 == 0 ? 11 : 3)];
+        plan.elems.push_back(row);
+    }
+    plan.covers = std::vector<std::string>(6, "......");
+    plan.covers[size_t(pick.uniform(0, 5))][size_t(pick.uniform(0, 5))] = "idh"[pick.uniform(0, 2)];
+    return plan;
+}
+
 TEST(DeadBoard, TheSearchNamesTheSameFirstMoveAsTrialSwaps)
 {
     SeededRandom pick(5);
     int live = 0;
     for (int round = 0; round < 300; ++round) {
-        BoardPlan plan;
-        const char letters[] = "RYBGRYBGptcx";
-        for (int y = 0; y < 6; ++y) {
-            std::string row;
-            for (int x = 0; x < 6; ++x)
-                row += letters[pick.uniform(0, round % 3 == 0 ? 11 : 3)];
-            plan.elems.push_back(row);
-        }
-        plan.covers = std::vector<std::string>(6, "......");
-        plan.covers[size_t(pick.uniform(0, 5))][size_t(pick.uniform(0, 5))] = "idh"[pick.uniform(0, 2)];
-        Board b(plan);
+        Board b(randomPlan(pick, round));
         std::optional<IdleHint> want = referenceFirstMove(b.data());
         const bool dead = eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data());
         ASSERT_EQ(dead, !want.has_value()) << "round " << round;
@@ -166,6 +174,43 @@ TEST(DeadBoard, TheSearchNamesTheSameFirstMoveAsTrialSwaps)
         EXPECT_EQ(got.dir, want->dir) << "round " << round;
     }
     EXPECT_GT(live, 100);
+}
+
+// The bots' list answers most swaps from a picture of the board: it must list exactly the swaps
+// that trial swaps on the board find, also next to a cell left flagged by a refused swap.
+TEST(DeadBoard, TheBotsSwapListIsTheOneTrialSwapsGive)
+{
+    SeededRandom pick(11);
+    int swaps = 0;
+    for (int round = 0; round < 200; ++round) {
+        Board b(randomPlan(pick, round));
+        eliminateData& d = b.data();
+        CellGrid& list = d.getElemList();
+        if (round % 4 == 1)
+            list.get(pick.uniform(1, 6), pick.uniform(1, 6))->isOnMOve_ = true;
+        std::vector<std::array<int, 4>> want;
+        for (int y = 1; y <= list.height(); ++y)
+            for (int x = 1; x <= list.width(); ++x)
+                for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                    grid* a = list.get(x, y);
+                    grid* n = list.get(x + dx, y + dy);
+                    auto movable = [&](grid* c) { return c && !c->empty() && !c->isClear() && c->isCanMove(&d); };
+                    if (!movable(a) || !movable(n))
+                        continue;
+                    const bool ma = a->isOnMOve_, mn = n->isOnMOve_;
+                    if (d.isChangeElem({x, y, x + dx, y + dy}, true))
+                        want.push_back({x, y, x + dx, y + dy});
+                    a->isOnMOve_ = ma;
+                    n->isOnMOve_ = mn;
+                }
+        std::vector<std::array<int, 4>> got;
+        for (const BotMove& m : legalMoves(d))
+            if (!m.tap)
+                got.push_back({m.x1, m.y1, m.x2, m.y2});
+        ASSERT_EQ(got, want) << "round " << round;
+        swaps += int(got.size());
+    }
+    EXPECT_GT(swaps, 400);
 }
 
 } // namespace
