@@ -115,6 +115,7 @@ GridPtr eliminateData::makeBuildCell(
 void eliminateData::initElmeData(BoardTiles& tileMap)
 {
     m_tileMap = &tileMap;
+    m_objLayer = nullptr;
     TileLayer* object = tileMap.getLayer(tileLayerName::object);
     TileLayer* bg = tileMap.getLayer(tileLayerName::bg);
     TileLayer* top = tileMap.getLayer(tileLayerName::top);

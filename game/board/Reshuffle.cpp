@@ -31,11 +31,13 @@ bool hasMove(const ProbeBoard& probe, int x, int y, eliminateData& data)
     };
     static const Dir dirs[] = {{0, 1, elmeChange::down, "下"}, {0, -1, elmeChange::up, "上"},
         {1, 0, elmeChange::right, "右"}, {-1, 0, elmeChange::left, "左"}};
+    const std::ptrdiff_t e = probe.index(x, y), stride = probe.stride();
+    const bool river = probe.riverAt(e);
     for (const Dir& d : dirs) {
-        const int nx = x + d.dx, ny = y + d.dy;
-        if (!probe.movable(nx, ny) || probe.river(nx, ny) != probe.river(x, y))
+        const std::ptrdiff_t n = e + d.dx * stride + d.dy;
+        if (!probe.movableAt(n) || probe.riverAt(n) != river)
             continue;
-        if (probe.swapMatches(x, y, nx, ny)) {
+        if (probe.swapMatchesAt(e, n)) {
             data.recordIdelRemid(x, y, d.dir);
             platform::logDebug(d.name);
             return true;

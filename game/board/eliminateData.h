@@ -118,7 +118,13 @@ public:
     GridPtr createElemByGidAndName(int offset, const std::string& layer) const;
     GridPtr cerateSpace(int x, int y, double px, double py, const std::string& layer) const;
     BoardTiles* getTileMap() const { return m_tileMap; }
-    TileLayer* objLayer() const { return m_tileMap ? m_tileMap->getLayer(tileLayerNameObject()) : nullptr; }
+    /// Asked of every falling tile each frame: found by name once, then kept (layers are never removed).
+    TileLayer* objLayer() const
+    {
+        if (!m_objLayer && m_tileMap)
+            m_objLayer = m_tileMap->getLayer(tileLayerNameObject());
+        return m_objLayer;
+    }
     static const std::string& tileLayerNameObject();
     double elemWidth() const { return m_cellW; }
     double elemHeight() const { return m_cellH; }
@@ -283,6 +289,7 @@ private:
     BoardRandom* m_previewRandom = nullptr;
     BoardEnv m_env;
     BoardTiles* m_tileMap = nullptr;
+    mutable TileLayer* m_objLayer = nullptr;
     double m_cellW = 0, m_cellH = 0;
     IdleHint m_idle;
 };

@@ -297,11 +297,15 @@ bool fallDriver::diagonalCrossing(const grid& E) const
 
 void fallDriver::moveMovers()
 {
-    std::stable_sort(m_movers.begin(), m_movers.end(), [](const GridPtr& a, const GridPtr& b) {
+    auto before = [](const GridPtr& a, const GridPtr& b) {
         if (a->_isPortal != b->_isPortal)
             return !a->_isPortal;
         return a->_onY.value_or(0) > b->_onY.value_or(0);
-    });
+    };
+    // A frame has few movers: a stable insertion sort, with no buffer to allocate.
+    for (std::size_t i = 1; i < m_movers.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(m_movers[j], m_movers[j - 1]); --j)
+            std::swap(m_movers[j], m_movers[j - 1]);
     m_data.globals.isHavePortAction = false;
     auto held = [&](const grid& E) { return (!m_wait.empty() && blockedByWaiting(E, m_wait)) || diagonalCrossing(E); };
     std::vector<char> go(m_movers.size(), 1);

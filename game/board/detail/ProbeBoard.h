@@ -74,29 +74,46 @@ public:
     bool special(int x, int y) const { return m_flags[idx(x, y)] & kSpecial; }
     bool river(int x, int y) const { return m_flags[idx(x, y)] & kRiver; }
 
+    /// Cells by index, for a search that steps through the board: a neighbour's index is one
+    /// step away, and the padding makes every neighbour of a board cell a valid index.
+    std::ptrdiff_t index(int x, int y) const { return std::ptrdiff_t(idx(x, y)); }
+    std::ptrdiff_t stride() const { return m_h + 2; }
+    bool movableAt(std::ptrdiff_t i) const { return m_flags[i] & kMovable; }
+    bool specialAt(std::ptrdiff_t i) const { return m_flags[i] & kSpecial; }
+    bool riverAt(std::ptrdiff_t i) const { return m_flags[i] & kRiver; }
+
     /// Does the element at (ex, ey) match after swapping with its neighbour at (nx, ny)?
-    bool swapMatches(int ex, int ey, int nx, int ny) const
+    bool swapMatches(int ex, int ey, int nx, int ny) const { return swapMatchesAt(index(ex, ey), index(nx, ny)); }
+
+    bool swapMatchesAt(std::ptrdiff_t e, std::ptrdiff_t at) const
     {
-        const std::ptrdiff_t e = std::ptrdiff_t(idx(ex, ey)), at = std::ptrdiff_t(idx(nx, ny));
-        const int gid = m_key[size_t(e)];
-        if (gid == 0 || (m_flags[size_t(at)] & kDog))
+        const int gid = m_key[e];
+        if (gid == 0 || (m_flags[at] & kDog))
             return false;
-        const bool eSpecial = m_flags[size_t(e)] & kSpecial;
+        const bool eSpecial = m_flags[e] & kSpecial;
         const int* join = eSpecial ? m_joinPlain : m_join;
-        // e's old cell now holds the partner, judged on that cell.
-        const bool partnerJoins = !(m_flags[size_t(e)] & kDog) && m_key[size_t(at)] == gid
-            && !(eSpecial && (m_flags[size_t(at)] & kSpecial));
         const std::ptrdiff_t stride = m_h + 2;
+        // Most trial swaps have no joining side at all: a look at the three other sides and at
+        // the partner's colour answers them before anything else is read.
+        const std::ptrdiff_t back = e - at;
+        bool maybe = m_key[at] == gid;
+        for (std::ptrdiff_t step : {stride, -stride, std::ptrdiff_t(1), std::ptrdiff_t(-1)})
+            maybe = maybe || (step != back && join[at + step] == gid);
+        if (!maybe)
+            return false;
+        // e's old cell now holds the partner, judged on that cell.
+        const bool partnerJoins
+            = !(m_flags[e] & kDog) && m_key[at] == gid && !(eSpecial && (m_flags[at] & kSpecial));
         auto joins = [&](std::ptrdiff_t i) { return i == e ? partnerJoins : join[i] == gid; };
+        const bool r = joins(at + stride), l = joins(at - stride), d = joins(at + 1), u = joins(at - 1);
+        if (!(r || l || d || u))
+            return false;
         auto run = [&](std::ptrdiff_t step) {
             int n = 0;
             for (std::ptrdiff_t i = at + step; joins(i); i += step)
                 ++n;
             return n;
         };
-        const bool r = joins(at + stride), l = joins(at - stride), d = joins(at + 1), u = joins(at - 1);
-        if (!(r || l || d || u))
-            return false;
         if ((r || l) && 1 + run(stride) + run(-stride) >= 3)
             return true;
         if ((d || u) && 1 + run(1) + run(-1) >= 3)
