@@ -8,11 +8,6 @@ namespace board {
 
 namespace {
 
-bool movable(const grid* c, const eliminateData& data)
-{
-    return c && !c->empty() && !c->isClear() && c->isCanMove(&data);
-}
-
 /// The config ids of the cells a move would clear; the board is put back as found.
 std::vector<int> clearedBy(eliminateData& data, const BotMove& m)
 {
@@ -59,23 +54,27 @@ std::vector<BotMove> legalMoves(eliminateData& data, const SwapTest& canSwap)
 {
     std::vector<BotMove> out;
     CellGrid& list = data.getElemList();
-    // A swap of two plain, settled elements is answered from a picture of the board; any other
-    // swap is made and undone on the board itself.
+    // A swap with a special always plays, and one of two plain, settled elements is answered
+    // from a picture of the board; any other swap is made and undone on the board itself.
     const detail::ProbeBoard probe(list, data);
     auto plain = [](const grid& c) { return c.isNotSpecialType() && !c.isOnMOve_ && !c.isClearing(); };
     for (int y = 1; y <= list.height(); ++y)
         for (int x = 1; x <= list.width(); ++x) {
-            grid* a = list.get(x, y);
-            if (!movable(a, data))
+            if (!probe.movable(x, y))
                 continue;
+            grid* a = list.get(x, y);
             if (a->isCanClick())
                 out.push_back({x, y, x, y, true});
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                if (!probe.movable(x + dx, y + dy))
+                    continue;
                 grid* b = list.get(x + dx, y + dy);
-                if (!movable(b, data) || (canSwap && !canSwap(*a, *b)))
+                if (canSwap && !canSwap(*a, *b))
                     continue;
                 bool matches;
-                if (plain(*a) && plain(*b)) {
+                if (a->isCanClick() || b->isCanClick()) {
+                    matches = true; // a special swapped goes off whatever it meets
+                } else if (plain(*a) && plain(*b)) {
                     matches = probe.swapMatches(x, y, x + dx, y + dy) || probe.swapMatches(x + dx, y + dy, x, y);
                 } else {
                     const bool ma = a->isOnMOve_, mb = b->isOnMOve_;
