@@ -428,7 +428,7 @@ void fallDriver::update(double dt)
                 continue;
             if (E->getState() == elmeState::moving) {
                 stepOrLand(list.ptr(x, y), x, y);
-            } else if (E->getState() == elmeState::nor && !E->isOnMove() && E->isCanClick() && !E->_isOnPortalAction
+            } else if (E->isCanClick() && E->getState() == elmeState::nor && !E->isOnMove() && !E->_isOnPortalAction
                 && !E->_onConveyorBeltAc) {
                 E->idleAction(m_data);
             }
