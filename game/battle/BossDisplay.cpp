@@ -65,7 +65,7 @@ std::optional<double> shovelSpeed()
 
 platform::Vec2 eliminateView::bossPoint() const
 {
-    const board::grid* boss = _data ? _data->bossObj.get() : nullptr;
+    const board::grid* boss = _data ? _data->bossCell() : nullptr;
     if (!boss)
         return {};
     return {static_cast<float>(boss->getPositionX() + 1.5 * elemWith),
@@ -74,7 +74,7 @@ platform::Vec2 eliminateView::bossPoint() const
 
 bool eliminateView::initBossHp()
 {
-    board::grid* boss = _data ? _data->bossObj.get() : nullptr;
+    board::grid* boss = _data ? _data->bossCell() : nullptr;
     if (!boss || !tileMap || !_gameScene)
         return false;
     // The bar's lower edge lies 10 px above the lower edge of the 3-row block.
@@ -111,10 +111,10 @@ bool eliminateView::initBossHp()
     show->setPosition(bossPoint());
     std::weak_ptr<platform::Node> weakView = shared_from_this();
     show->setMovementEventCallback([this, weakView](platform::Armature& a, Movement ev, const std::string& m) {
-        if (ev != Movement::End || weakView.expired() || !_data || !_data->bossObj)
+        if (ev != Movement::End || weakView.expired() || !_data || !_data->bossCell())
             return;
         if (m == "start") {
-            board::grid& b = *_data->bossObj;
+            board::grid& b = *_data->bossCell();
             auto arm = game::ui::loadDB(b._animation1, b._animation1Num);
             arm->setPosition(bossPoint());
             arm->setScale(kBossScale);
@@ -157,7 +157,7 @@ void eliminateView::onBossMovement(const std::string& movement)
 
 void eliminateView::beHitAction_boss()
 {
-    if (!bossArmature || !_data || !_data->bossObj || !tileMap)
+    if (!bossArmature || !_data || !_data->bossCell() || !tileMap)
         return;
     if (_gameScene)
         _gameScene->playEffById("10025");
@@ -176,8 +176,8 @@ void eliminateView::bossAtkAction(std::function<void()> done)
         return;
     }
     bossAtkCall = std::move(done);
-    if (_gameScene && _data && _data->bossObj)
-        _gameScene->playEffById(std::to_string(_data->bossObj->getCfgId()) + "-do");
+    if (_gameScene && _data && _data->bossCell())
+        _gameScene->playEffById(std::to_string(_data->bossCell()->getCfgId()) + "-do");
     bossArmature->play("atk", false);
 }
 
@@ -217,7 +217,7 @@ void eliminateView::syncBoss()
             m_bossHpBg->setVisible(m_bossHp->visible);
     }
     // The level state drops the boss's armature when the boss is beaten.
-    const board::grid* boss = _data ? _data->bossObj.get() : nullptr;
+    const board::grid* boss = _data ? _data->bossCell() : nullptr;
     if (bossArmature && !m_bossEntering && (!boss || !boss->_actionNode)) {
         bossArmature->removeFromParent();
         bossArmature.reset();

@@ -150,8 +150,10 @@ void eliminateGmaeScene::stepEndColl()
         return;
     // Copied: a trigger may change the list.
     const auto list = _eliminateData->getSpcTrigList();
-    for (const auto& [key, cell] : list) {
-        if (cell->getSpcTrigger() != board::speTriggerType::stepEnd)
+    for (const auto& [key, ref] : list) {
+        // A trigger whose cell went (or was emptied) is gone with it.
+        board::grid* cell = _eliminateData->findCell(ref);
+        if (!cell || cell->getSpcTrigger() != board::speTriggerType::stepEnd)
             continue;
         cell->_recordStep -= 1;
         Log::d("步数触发 %s", key);

@@ -129,8 +129,9 @@ private:
             m_dogs->removeTile(x - 1, y - 1);
         m_data.topObjList.set(
             x, y, m_data.cerateSpace(x, y, dog->getPositionX(), dog->getPositionY(), tileLayerName::object));
-        auto it = std::find_if(
-            m_data.dogs.dogList.begin(), m_data.dogs.dogList.end(), [&](const GridPtr& d) { return d == dog; });
+        // It is an element now, no longer a running dog.
+        auto it = std::find_if(m_data.dogs.dogList.begin(), m_data.dogs.dogList.end(),
+            [&](CellRef d) { return m_data.findCell(d) == dog.get(); });
         if (it != m_data.dogs.dogList.end())
             m_data.dogs.dogList.erase(it);
     }

@@ -8,7 +8,7 @@
 namespace board {
 
 struct BeltState {
-    std::vector<GridPtr> portalBeltList;
+    std::vector<CellRef> portalBeltList;
 };
 
 } // namespace board

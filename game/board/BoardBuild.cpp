@@ -159,12 +159,12 @@ void eliminateData::initElmeData(BoardTiles& tileMap)
     const int W = bg->getWidth(), H = bg->getHeight();
     m_cellW = tileMap.getContentWidth() / W;
     m_cellH = tileMap.getContentHeight() / H;
-    elemList = CellGrid(W, H);
-    bgList = CellGrid(W, H);
-    topList = CellGrid(W, H);
-    surfaceList = CellGrid(W, H);
-    surfCollList = CellGrid(W, H);
-    topObjList = CellGrid(W, H);
+    elemList = CellGrid(W, H, &m_cellIndex);
+    bgList = CellGrid(W, H, &m_cellIndex);
+    topList = CellGrid(W, H, &m_cellIndex);
+    surfaceList = CellGrid(W, H, &m_cellIndex);
+    surfCollList = CellGrid(W, H, &m_cellIndex);
+    topObjList = CellGrid(W, H, &m_cellIndex);
 
     // One pass per layer, the elements first: the belt plates ask what stands above them.
     buildElemLayer(*object, *bg);
@@ -324,18 +324,18 @@ void eliminateData::initElmeData(BoardTiles& tileMap)
         moles.holeNum = int(moles.burrowList.size());
     }
     if (type == levelType::boss) {
-        if (!bossObj) {
+        if (grid* b = bossCell(); !b) {
             platform::logError("boss 异常 未找到boss对象");
         } else {
-            bossObj->initBossHp(boss.bossHp);
-            bossObj->_sizeX = bossObj->_sizeY = 3;
-            for (int x = bossObj->getX(); x <= bossObj->getX() + 2; ++x)
-                for (int y = bossObj->getY(); y <= bossObj->getY() + 2; ++y) {
+            b->initBossHp(boss.bossHp);
+            b->_sizeX = b->_sizeY = 3;
+            for (int x = b->getX(); x <= b->getX() + 2; ++x)
+                for (int y = b->getY(); y <= b->getY() + 2; ++y) {
                     grid* c = elemList.get(x, y);
-                    if (!c || c == bossObj.get())
+                    if (!c || c == b)
                         continue;
                     c->_isBoss = true;
-                    c->setNameType(bossObj->_nameType, this);
+                    c->setNameType(b->_nameType, this);
                 }
         }
     }
@@ -351,31 +351,32 @@ void eliminateData::buildElemLayer(const TileLayer& object, const TileLayer& bg)
             GridPtr elem = makeBuildCell(tx, ty, object.getGid(tx, ty), g, elemLayerFirsId, "elem");
             if (g == 0 && !boardMet)
                 elem->setIsTopSpace(true);
+            // On the board first: the mechanics' lists name it by handle.
+            elemList.set(x, y, elem);
             const int m = g != 0 && elem->getGid() != 0 ? elem->getMapId().value_or(-1) : -1;
             if (g != 0) {
                 boardMet = true;
                 if (m == elmeGid::defObj) {
-                    walker.defObj = elem;
+                    walker.defObj = elem->ref();
                     elem->createActionNode("wait", *this);
                     elem->_run_db_name = "run";
                 } else if (m == elmeGid::defEndObj) {
                     walker.defObjEndPos = std::make_pair(x, y);
                     elem->createActionNode("wait", *this);
                 } else if (m == elmeGid::oilTank) {
-                    oil.oilTank.push_back(elem);
+                    oil.oilTank.push_back(elem->ref());
                 } else if (m >= elmeGid::catBallFirst && m <= elmeGid::catBallLast) {
-                    catBalls.catBallList.push_back(elem);
+                    catBalls.catBallList.push_back(elem->ref());
                     elem->createActionNode("wait", *this);
                 }
             }
-            elemList.set(x, y, elem);
             if (m == elmeGid::boss || m == elmeGid::bossSecond) {
                 elem->_isBoss = true;
                 elem->_bossImgType = m == elmeGid::boss ? "elem_50" : "elem_53";
-                bossObj = elem;
+                bossObj = elem->ref();
             }
             if (elem->getSpcTrigger() != 0)
-                onsSpeTrigList[cellKey(x, y)] = elem;
+                onsSpeTrigList[cellKey(x, y)] = elem->ref();
         }
     }
 }
@@ -405,13 +406,13 @@ void eliminateData::buildTopObjLayer(const TileLayer* topObj, const TileLayer& b
         for (int ty = 0; ty < bg.getHeight(); ++ty) {
             const int gid = topObj ? topObj->getGid(tx, ty) : 0;
             GridPtr dog = makeBuildCell(tx, ty, gid, bg.getGid(tx, ty), elemLayerFirsId, "elem");
+            topObjList.set(tx + 1, ty + 1, dog);
             if (dog->getGid() != 0 && dog->getMapId() == elmeGid::dog) {
-                dogs.dogList.push_back(dog);
+                dogs.dogList.push_back(dog->ref());
                 dog->createActionNode("wait", *this, tileLayerName::topObj);
                 dog->_run_db_name = "run";
                 dog->_btAtkName = "byatk";
             }
-            topObjList.set(tx + 1, ty + 1, dog);
         }
 }
 
@@ -422,10 +423,11 @@ void eliminateData::buildSurfaceLayer(const TileLayer* surface, const TileLayer&
             const int x = tx + 1, y = ty + 1;
             const int g = bg.getGid(tx, ty);
             GridPtr floor = makeBuildCell(tx, ty, surface ? surface->getGid(tx, ty) : 0, g, surfaceFirstId, "surface");
+            surfaceList.set(x, y, floor);
             if (floor->getGid() != 0) {
                 const auto m = floor->getMapId();
                 if (m == elmeGid::burrow) {
-                    moles.burrowList.push_back(floor);
+                    moles.burrowList.push_back(floor->ref());
                     floor->_sort = 1;
                 } else if (m == elmeGid::defPath) {
                     floor->setDefPath();
@@ -435,7 +437,7 @@ void eliminateData::buildSurfaceLayer(const TileLayer* surface, const TileLayer&
                         floor->setIsRiverPath(true);
                     } else if (m && *m >= elmeGid::beltFirst && *m <= elmeGid::beltLast) {
                         floor->setConveyorBeltDis();
-                        belts.portalBeltList.push_back(floor);
+                        belts.portalBeltList.push_back(floor->ref());
                         // A belt under anything shows its plate above the tile, so the picture moves with it.
                         const bool covered = elemList.get(x, y)->getGid() != 0 || topList.get(x, y)->getGid() != 0
                             || surfCollList.get(x, y)->getGid() != 0 || topObjList.get(x, y)->getGid() != 0;
@@ -447,7 +449,6 @@ void eliminateData::buildSurfaceLayer(const TileLayer* surface, const TileLayer&
                     }
                 }
             }
-            surfaceList.set(x, y, floor);
         }
 }
 

@@ -6,9 +6,9 @@ namespace board {
 
 namespace {
 
-bool inGrid(const CellGrid& g, const GridPtr& c)
+bool inGrid(const CellGrid& g, const grid* c)
 {
-    return c && g.contains(c->getX(), c->getY()) && g.get(c->getX(), c->getY()) == c.get();
+    return c && g.contains(c->getX(), c->getY()) && g.get(c->getX(), c->getY()) == c;
 }
 
 } // namespace
@@ -42,10 +42,14 @@ std::vector<std::string> validateBoard(const eliminateData& data)
             for (int y = 1; y <= g->height(); ++y)
                 if (const grid* c = g->get(x, y); c && !c->empty() && c->isClearing())
                     problems.push_back("a cell left clearing at " + cellKey(x, y) + " of layer " + c->_layerName);
-    auto list = [&](const std::vector<GridPtr>& cells, const CellGrid& g, const char* name) {
-        for (const GridPtr& c : cells)
-            if (!inGrid(g, c))
+    // A handle whose cell went is dropped where the list is next used; one that never named a
+    // board cell, or names one outside the list's layer, is a fault.
+    auto list = [&](const std::vector<CellRef>& cells, const CellGrid& g, const char* name) {
+        for (CellRef r : cells) {
+            const grid* c = data.findCell(r);
+            if (!r || (c && !inGrid(g, c)))
                 problems.push_back(std::string(name) + " names a cell that is not in its grid");
+        }
     };
     list(data.catBalls.catBallList, l, "catBallList");
     list(data.oil.oilTank, l, "oilTank");
@@ -55,7 +59,7 @@ std::vector<std::string> validateBoard(const eliminateData& data)
             problems.push_back("onsSpeTrigList " + key + " is empty");
     for (const auto& [col, q] : data.globals.newElemList)
         for (const GridPtr& c : q)
-            if (!inGrid(l, c))
+            if (!inGrid(l, c.get()))
                 problems.push_back("a queued new element of column " + std::to_string(col) + " is not on the board");
     return problems;
 }

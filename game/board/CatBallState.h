@@ -8,7 +8,7 @@
 namespace board {
 
 struct CatBallState {
-    std::vector<GridPtr> catBallList;
+    std::vector<CellRef> catBallList;
     bool _waitCatBall = false; ///< the stage step waits for the belts to end
 };
 

@@ -249,7 +249,8 @@ ClearSet eliminateData::previewSpecEff(int x, int y)
             for (int cy = 1; cy <= layer->height(); ++cy)
                 if (grid* c = layer->get(cx, cy))
                     marks.push_back({c, c->_state, c->_type, c->_gid, c->_isHitBoss});
-    const int bossHits = bossObj ? bossObj->_curHitNum : 0;
+    grid* const bossNow = bossCell();
+    const int bossHits = bossNow ? bossNow->_curHitNum : 0;
     SeededRandom own(0x5eedu + std::uint64_t(x) * 131 + std::uint64_t(y));
     m_previewRandom = &own;
     ClearSet set = triggerSpecEff(x, y, false);
@@ -260,16 +261,16 @@ ClearSet eliminateData::previewSpecEff(int x, int y)
         m.cell->setGid(m.gid);
         m.cell->_isHitBoss = m.hitBoss;
     }
-    if (bossObj)
-        bossObj->_curHitNum = bossHits;
+    if (bossNow)
+        bossNow->_curHitNum = bossHits;
     return set;
 }
 
 void eliminateData::recordHitBossNum()
 {
     platform::logDebug("recordHitBossNum");
-    if (bossObj)
-        bossObj->addHitNum(1);
+    if (grid* b = bossCell())
+        b->addHitNum(1);
 }
 
 bool eliminateData::judgeIsBoss(int x, int y) const

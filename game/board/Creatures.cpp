@@ -44,10 +44,17 @@ void eliminateData::becomeMole(grid& cell, int gid)
 
 // --- Moles ---
 
+void eliminateData::sortBurrows()
+{
+    std::stable_sort(moles.burrowList.begin(), moles.burrowList.end(),
+        [this](CellRef a, CellRef b) { return findCell(a)->_sort < findCell(b)->_sort; });
+}
+
 void eliminateData::trigger_gophers()
 {
     platform::logDebug("moles: out " + std::to_string(moles.monsOutSetp) + " up " + std::to_string(moles.curMonUpCd)
         + " on board " + std::to_string(moles.curMonsterNum) + "/" + std::to_string(moles.monsterNum));
+    pruneCells(moles.burrowList);
     if (moles.burrowList.empty())
         return;
     const double seconds = frameAnimSeconds();
@@ -59,20 +66,20 @@ void eliminateData::trigger_gophers()
         moles.curMonUpCd -= 1;
         if (moles.curMonUpCd > 0)
             return;
-        std::stable_sort(moles.burrowList.begin(), moles.burrowList.end(),
-            [](const GridPtr& a, const GridPtr& b) { return a->_sort < b->_sort; });
+        sortBurrows();
         int free = 0;
-        for (const GridPtr& b : moles.burrowList)
-            free += b->_sort == 1;
+        for (CellRef b : moles.burrowList)
+            free += findCell(b)->_sort == 1;
         // Every burrow taken: the mole waits for a free one.
         if (free == 0)
             return;
-        GridPtr burrow = moles.burrowList[std::size_t(m_env.random.uniform(0, free - 1))];
+        const CellRef burrow = moles.burrowList[std::size_t(m_env.random.uniform(0, free - 1))];
         m_env.scene.changeGameState(gameState::moving);
         m_env.scene.playEffById("303003-show");
-        burrow->_sort = 2;
+        findCell(burrow)->_sort = 2;
         m_env.scene.delay(seconds, [this, burrow] {
-            if (grid* e = elemList.get(burrow->getX(), burrow->getY()); e && !e->empty())
+            const grid* b = liveCell(burrow, "a mole coming up");
+            if (grid* e = b ? elemList.get(b->getX(), b->getY()) : nullptr; e && !e->empty())
                 becomeMole(*e, elemLayerFirsId.value_or(0) + moles.monsterId);
             moles.curMonsterNum += 1;
             moles.curMonUpCd = moles.monsUpCd;
@@ -83,13 +90,13 @@ void eliminateData::trigger_gophers()
     // Every mole has appeared: they all hop to random burrows.
     std::vector<int> gids;
     TileLayer* obj = objLayer();
-    for (const GridPtr& b : moles.burrowList) {
+    for (CellRef r : moles.burrowList) {
+        grid* b = findCell(r);
         grid* e = elemList.get(b->getX(), b->getY());
         if (holdsSomething(e)) {
             if (gids.empty())
                 m_env.scene.changeGameState(gameState::moving);
             gids.push_back(e->getGid());
-            forgetCell(e);
             e->clearEnd(obj);
         }
         b->_sort = m_env.random.uniform(1, 100);
@@ -97,8 +104,8 @@ void eliminateData::trigger_gophers()
     if (gids.empty())
         return;
     m_env.scene.delay(seconds, [this, gids, seconds] {
-        std::stable_sort(moles.burrowList.begin(), moles.burrowList.end(),
-            [](const GridPtr& a, const GridPtr& b) { return a->_sort < b->_sort; });
+        pruneCells(moles.burrowList);
+        sortBurrows();
         auto pending = std::make_shared<int>(1);
         auto done = [this, pending] {
             if (--*pending == 0)
@@ -108,12 +115,13 @@ void eliminateData::trigger_gophers()
         const std::size_t n = std::min<std::size_t>(
             {std::size_t(std::max(moles.curMonsterNum, 0)), moles.burrowList.size(), gids.size()});
         for (std::size_t i = 0; i < n; ++i) {
-            GridPtr burrow = moles.burrowList[i];
+            const CellRef burrow = moles.burrowList[i];
             const int gid = gids[i];
             any = true;
             ++*pending;
             m_env.scene.delay(seconds, [this, burrow, gid, done] {
-                if (grid* e = elemList.get(burrow->getX(), burrow->getY()); e && !e->empty())
+                const grid* b = liveCell(burrow, "a mole hopping");
+                if (grid* e = b ? elemList.get(b->getX(), b->getY()) : nullptr; e && !e->empty())
                     becomeMole(*e, gid);
                 done();
             });
@@ -132,7 +140,8 @@ void eliminateData::trigger_gophers()
 
 std::optional<bool> eliminateData::trigger_def(std::optional<int> steps)
 {
-    if (!walker.defObj)
+    grid* const w = walkerCell();
+    if (!w)
         return std::nullopt;
     int n = 0;
     if (steps) {
@@ -147,12 +156,11 @@ std::optional<bool> eliminateData::trigger_def(std::optional<int> steps)
             it->second %= need;
         }
     }
-    platform::logDebug(
-        "walker steps " + std::to_string(n) + " at " + cellKey(walker.defObj->getX(), walker.defObj->getY()));
+    platform::logDebug("walker steps " + std::to_string(n) + " at " + cellKey(w->getX(), w->getY()));
     if (n <= 0)
         return std::nullopt;
-    const int x = walker.defObj->getX(), y = walker.defObj->getY();
-    const int last = walker.defObj->getCurDefDis();
+    const int x = w->getX(), y = w->getY();
+    const int last = w->getCurDefDis();
     auto open = [&](int cx, int cy) {
         const grid* f = surfaceList.get(cx, cy);
         if (!f || f->empty() || !f->isDefPath())
@@ -179,7 +187,7 @@ std::optional<bool> eliminateData::trigger_def(std::optional<int> steps)
         platform::logInfo("获取胜利 到达终点");
         return false;
     }
-    walker.defObj->setCurDefDis(d);
+    w->setCurDefDis(d);
     auto [dx, dy] = stepOf(d);
     walkStep(x + dx, y + dy, n);
     return true;
@@ -187,15 +195,15 @@ std::optional<bool> eliminateData::trigger_def(std::optional<int> steps)
 
 void eliminateData::walkStep(int nx, int ny, int steps)
 {
-    GridPtr mover = walker.defObj;
-    GridPtr there = elemList.ptr(nx, ny);
+    grid* mover = walkerCell();
+    grid* there = elemList.get(nx, ny);
     if (!there || there->empty())
         platform::logInfo("塔防移动异常");
     m_env.scene.updateScore(mover->getSocre());
     m_env.scene.playEffById(std::to_string(mover->getCfgId()) + "-go");
     const bool goal = walker.defObjEndPos && nx == walker.defObjEndPos->first && ny == walker.defObjEndPos->second;
     auto to = cellPosition(nx, ny);
-    if (there && holdsSomething(there.get())) {
+    if (there && holdsSomething(there)) {
         if (goal) {
             m_env.scene.claerElem(nx, ny);
             there->stopIdleAction(*this);
@@ -209,8 +217,16 @@ void eliminateData::walkStep(int nx, int ny, int steps)
     }
     mover->_nodePos = std::make_pair(mover->getPositionX(), mover->getPositionY());
     mover->runAction(*this, kWalkSeconds, to, [] {});
-    // The arrival runs from the scheduler, whatever becomes of the tiles' own animations.
-    m_env.scene.delay(kWalkSeconds, [this, mover, there, nx, ny, steps] {
+    // The arrival runs from the scheduler, whatever becomes of the tiles' own animations. Taken
+    // after the goal was emptied: the emptied cell is what goes behind the walker.
+    const CellRef moverRef = walker.defObj, thereRef = there ? there->ref() : CellRef{};
+    m_env.scene.delay(kWalkSeconds, [this, moverRef, thereRef, nx, ny, steps] {
+        GridPtr mover = sharedCell(liveCell(moverRef, "the walker's step"));
+        if (!mover) {
+            endWalk(false);
+            return;
+        }
+        GridPtr there = sharedCell(liveCell(thereRef, "the cell the walker steps on"));
         const int ox = mover->getX(), oy = mover->getY();
         const auto op = std::make_pair(mover->getPositionX(), mover->getPositionY());
         auto np = cellPosition(nx, ny);
@@ -260,10 +276,10 @@ void eliminateData::endWalk(bool onGoal)
         lastThreeSteps();
     }
     m_env.scene.changeGameState(gameState::nor);
-    if (onGoal && walker.defObj) {
-        m_env.scene.playEffById(std::to_string(walker.defObj->getCfgId()) + "-end");
-        if (walker.defObj->_actionNode)
-            walker.defObj->_actionNode->playing = "happy";
+    if (grid* w = walkerCell(); onGoal && w) {
+        m_env.scene.playEffById(std::to_string(w->getCfgId()) + "-end");
+        if (w->_actionNode)
+            w->_actionNode->playing = "happy";
         // The walker's arrival is the tower stage's win: only now does the board stop taking moves.
         if (judgeIsWin())
             m_env.scene.triggerComplete();
@@ -276,7 +292,8 @@ std::optional<bool> eliminateData::trigger_boss()
 {
     platform::logDebug(
         "boss: first " + std::to_string(boss.bossFirstCd) + " next " + std::to_string(boss.curBossInterCd));
-    if (boss.atkData.empty() || !bossObj || bossObj->getBossHp() <= 0)
+    grid* const b = bossCell();
+    if (boss.atkData.empty() || !b || b->getBossHp() <= 0)
         return std::nullopt;
     if (boss.bossFirstCd > 0)
         boss.bossFirstCd -= 1;
@@ -289,7 +306,7 @@ std::optional<bool> eliminateData::trigger_boss()
     m_env.scene.changeGameState(gameState::moving);
     auto attack = [this] { bossAttack(); };
     // Without an armature the attack animation cannot play; the attack still runs, next frame.
-    if (bossObj->judgeIsHaveAction())
+    if (b->judgeIsHaveAction())
         m_env.scene.bossAtkAction(attack);
     else
         m_env.scene.delay(0, attack);
@@ -332,7 +349,7 @@ void eliminateData::bossAttack()
                 e->setCfg(this);
                 if (e->isCat()) {
                     e->createActionNode("wait", *this);
-                    catBalls.catBallList.push_back(e);
+                    catBalls.catBallList.push_back(e->ref());
                 }
             } else if (a.type == "top") {
                 grid* t = topList.get(e->getX(), e->getY());
@@ -353,23 +370,26 @@ void eliminateData::bossAttack()
 
 void eliminateData::trigger_hitBoss(int hits)
 {
-    if (!bossObj)
+    grid* const b = bossCell();
+    if (!b)
         return;
     platform::logDebug("trigger_hitBoss " + std::to_string(hits));
-    bossObj->addHitNum(hits);
-    bossObj->hitBoss();
-    if (bossObj->getBossHp() <= 0 && !bossObj->_isDie) {
-        bossObj->_isDie = true;
+    b->addHitNum(hits);
+    b->hitBoss();
+    if (b->getBossHp() <= 0 && !b->_isDie) {
+        b->_isDie = true;
         m_env.scene.playEffById("bossdragondie");
-        GridPtr boss = bossObj;
+        const CellRef boss = bossObj;
         // The death is waited for: the turn settles (and judges the win) only after the boss
         // has been counted toward its target.
         m_env.scene.changeGameState(gameState::moving);
         m_env.scene.gameActionEvent(actionEvent::hide, 1);
         m_env.scene.bossDeathAction([this, boss] {
-            updatetarget(*boss);
-            boss->hideHpImg();
-            boss->removeActionNode();
+            if (grid* dead = liveCell(boss, "the boss's death")) {
+                updatetarget(*dead);
+                dead->hideHpImg();
+                dead->removeActionNode();
+            }
             m_env.scene.gameActionEvent(actionEvent::hide, -1);
             m_env.scene.changeGameState(gameState::nor);
         });

@@ -8,7 +8,7 @@
 namespace board {
 
 struct DogState {
-    std::vector<GridPtr> dogList;
+    std::vector<CellRef> dogList;
 };
 
 } // namespace board

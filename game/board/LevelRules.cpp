@@ -25,11 +25,14 @@ GridPtr eliminateData::makeDropElem(int cfgId)
     cell->initType(first, first + *row->tileOffset);
     cell->setSize(m_cellW, m_cellH);
     cell->setCfg(this);
+    // Named before it falls in, so the lists can hold it while it is still queued.
     if (cell->isCat()) {
-        catBalls.catBallList.push_back(cell);
+        m_cellIndex.name(*cell);
+        catBalls.catBallList.push_back(cell->ref());
         cell->_onIdleChangAction = true;
     } else if (cell->getMapId() == elmeGid::oilTank) {
-        oil.oilTank.push_back(cell);
+        m_cellIndex.name(*cell);
+        oil.oilTank.push_back(cell->ref());
     }
     return cell;
 }
@@ -129,8 +132,10 @@ bool eliminateData::countCollected(
     int cid, int n, std::optional<int> onBackNum, bool isGophers, std::optional<std::pair<int, int>> at)
 {
     if (at && cid >= 301015 && cid <= 301020) {
-        auto it = std::find_if(catBalls.catBallList.begin(), catBalls.catBallList.end(),
-            [&](const GridPtr& c) { return c->getX() == at->first && c->getY() == at->second; });
+        auto it = std::find_if(catBalls.catBallList.begin(), catBalls.catBallList.end(), [&](CellRef r) {
+            const grid* c = findCell(r);
+            return c && c->getX() == at->first && c->getY() == at->second;
+        });
         if (it != catBalls.catBallList.end())
             catBalls.catBallList.erase(it);
     }
@@ -222,8 +227,9 @@ bool eliminateData::judgeIsWin() const
     if (targets._notTargetLimit)
         return false;
     if (type == levelType::towerDe) {
-        return walker.defObj && walker.defObjEndPos && walker.defObj->getX() == walker.defObjEndPos->first
-            && walker.defObj->getY() == walker.defObjEndPos->second;
+        const grid* w = walkerCell();
+        return w && walker.defObjEndPos && w->getX() == walker.defObjEndPos->first
+            && w->getY() == walker.defObjEndPos->second;
     }
     for (const auto& [cid, t] : targets._target)
         if (t.num > 0)
@@ -347,8 +353,8 @@ std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger()
             });
         }
     } else if (type == levelType::boss) {
-        if (bossObj && bossObj->getBossHp() > 0)
-            target = elemList.ptr(bossObj->getX() + 1, bossObj->getY() + 1);
+        if (const grid* b = bossCell(); b && b->getBossHp() > 0)
+            target = elemList.ptr(b->getX() + 1, b->getY() + 1);
     } else if (type == levelType::gophers) {
         target = scan([&](int x, int y) -> GridPtr {
             GridPtr e = elemList.ptr(x, y);

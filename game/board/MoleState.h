@@ -16,7 +16,7 @@ struct MoleState {
     int monsOutSetp = 0;
     int curMonUpCd = 0;
     int curMonsterNum = 0;           ///< moles on the board
-    std::vector<GridPtr> burrowList; ///< the floor cells of the burrows, in board order
+    std::vector<CellRef> burrowList; ///< the floor cells of the burrows, in board order
 };
 
 } // namespace board

@@ -9,7 +9,7 @@
 namespace board {
 
 struct OilTankState {
-    std::vector<GridPtr> oilTank;
+    std::vector<CellRef> oilTank;
     std::optional<int> oilStartStep;
     std::optional<int> oilUpdateCd;
     std::optional<int> oilOutMinNum;

@@ -8,6 +8,7 @@
 #include "game/board/eliminateData.h"
 #include "game/board/detail/MechanicsHelpers.h"
 #include "game/board/eliminateLogic.h"
+#include "game/shell/Assert.h"
 #include "platform/core/Log.h"
 
 namespace board {
@@ -38,17 +39,17 @@ std::pair<double, double> eliminateData::getPosByDis(int dir, double px, double 
     }
 }
 
-void eliminateData::forgetCell(const grid* cell)
+grid* eliminateData::liveCell(CellRef r, const char* holder) const
 {
-    auto drop = [cell](std::vector<GridPtr>& v) {
-        v.erase(std::remove_if(v.begin(), v.end(), [cell](const GridPtr& p) { return p.get() == cell; }), v.end());
-    };
-    drop(catBalls.catBallList);
-    drop(oil.oilTank);
-    drop(dogs.dogList);
-    drop(moles.burrowList);
-    for (auto it = onsSpeTrigList.begin(); it != onsSpeTrigList.end();)
-        it = it->second.get() == cell ? onsSpeTrigList.erase(it) : std::next(it);
+    grid* c = m_cellIndex.find(r);
+    LUMBROOK_ASSERT(c || !r, std::string("a stale cell handle held by ") + holder);
+    return c;
+}
+
+void eliminateData::pruneCells(std::vector<CellRef>& list) const
+{
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [this](CellRef r) { return !m_cellIndex.find(r); }), list.end());
 }
 
 void eliminateData::triggerStageAttri()
@@ -79,7 +80,7 @@ void eliminateData::trigger_stagePro()
     } else if (type == levelType::river && river.river_in && river.river_out) {
         m_env.scene.changeGameState(gameState::moving);
         river._waitRiverAction = true;
-        std::vector<GridPtr> moved;
+        std::vector<CellRef> moved;
         trigger_river(moved);
         if (moved.empty()) {
             onRiverMoveEnd(std::move(moved));
@@ -97,14 +98,15 @@ std::optional<bool> eliminateData::trigger_conveyorBelt()
     if (belts.portalBeltList.empty())
         return std::nullopt;
     struct Carried {
-        GridPtr cell;
+        CellRef cell;
         CellGrid* list;
         const char* layer;
     };
     auto carried = std::make_shared<std::vector<Carried>>();
     auto plates = std::make_shared<std::vector<std::string>>();
     BoardTiles* map = m_tileMap;
-    for (const GridPtr& belt : belts.portalBeltList) {
+    for (CellRef ref : belts.portalBeltList) {
+        const grid* belt = findCell(ref);
         if (!belt || belt->empty() || belt->getGid() == 0 || !belt->isConveyorBelt())
             continue;
         const int x = belt->getX(), y = belt->getY();
@@ -146,8 +148,8 @@ std::optional<bool> eliminateData::trigger_conveyorBelt()
         for (const LayerRef& l : layers) {
             if (!l.present)
                 continue;
-            GridPtr c = l.list->ptr(x, y);
-            if (!holdsSomething(c.get()))
+            grid* c = l.list->get(x, y);
+            if (!holdsSomething(c))
                 continue;
             c->setMoveEndXYPos(nx, ny, npx, npy);
             c->_onConveyorBeltAc = true;
@@ -158,15 +160,23 @@ std::optional<bool> eliminateData::trigger_conveyorBelt()
                 c->move_portal(*this, false, d == elmeChange::down ? elmeChange::down : d);
             else
                 c->runAction(*this, kBeltSeconds, {npx, npy});
-            carried->push_back({c, l.list, l.layer});
+            carried->push_back({c->ref(), l.list, l.layer});
         }
     }
     if (plates->empty())
         return false;
     m_env.scene.changeGameState(gameState::moving);
     m_env.scene.delay(kBeltSeconds + 0.1, [this, carried, plates] {
-        for (const Carried& k : *carried) {
-            grid& c = *k.cell;
+        // Held while they change slots: a load is out of every slot until its own turn comes.
+        std::vector<GridPtr> held;
+        for (const Carried& k : *carried)
+            held.push_back(sharedCell(liveCell(k.cell, "a belt's load")));
+        for (std::size_t i = 0; i < carried->size(); ++i) {
+            const Carried& k = (*carried)[i];
+            const GridPtr& cell = held[i];
+            if (!cell)
+                continue;
+            grid& c = *cell;
             if (!c._moveEnd)
                 continue;
             const int ox = c.getX(), oy = c.getY();
@@ -174,7 +184,7 @@ std::optional<bool> eliminateData::trigger_conveyorBelt()
             const auto end = *c._moveEnd;
             TileLayer* layer = m_tileMap ? m_tileMap->getLayer(k.layer) : nullptr;
             c.changPosUpdate(end.x, end.y, end.px, end.py);
-            k.list->set(end.x, end.y, k.cell);
+            k.list->set(end.x, end.y, cell);
             c._nodePos.reset();
             if (c.getState() == elmeState::onAction)
                 c.setState(elmeState::nor);
@@ -217,7 +227,7 @@ std::optional<bool> eliminateData::trigger_conveyorBelt()
     return true;
 }
 
-bool eliminateData::trigger_river(std::vector<GridPtr>& moved, std::optional<std::pair<int, int>> at, int lastDir)
+bool eliminateData::trigger_river(std::vector<CellRef>& moved, std::optional<std::pair<int, int>> at, int lastDir)
 {
     if (!at) {
         if (!river.river_in)
@@ -264,24 +274,29 @@ bool eliminateData::trigger_river(std::vector<GridPtr>& moved, std::optional<std
         if (d == 0)
             return true;
         auto [dx, dy] = stepOf(d);
-        GridPtr e = elemList.ptr(x, y);
+        grid* e = elemList.get(x, y);
         if (e && !e->empty()) {
             auto to = getPosByDis(d, e->getPositionX(), e->getPositionY());
-            if (holdsSomething(e.get())) {
+            if (holdsSomething(e)) {
                 e->_nodePos = std::make_pair(e->getPositionX(), e->getPositionY());
                 e->runAction(*this, kRiverSeconds, to);
             }
             e->changPosUpdate(x + dx, y + dy, to.first, to.second);
-            moved.push_back(e);
+            moved.push_back(e->ref());
         }
         c = {x + dx, y + dy};
         last = d;
     }
 }
 
-void eliminateData::onRiverMoveEnd(std::vector<GridPtr> moved)
+void eliminateData::onRiverMoveEnd(const std::vector<CellRef>& movedRefs)
 {
     TileLayer* obj = objLayer();
+    // Held while the cells change slots: a cell is out of every slot for a moment.
+    std::vector<GridPtr> moved;
+    for (CellRef r : movedRefs)
+        if (GridPtr m = sharedCell(liveCell(r, "a river cell's shift")))
+            moved.push_back(std::move(m));
     // What stood on an exit is overwritten by its upstream neighbour: it leaves the board and
     // every list, so no badge, armature or trigger of it stays behind.
     std::set<const grid*> movedSet;
@@ -289,10 +304,8 @@ void eliminateData::onRiverMoveEnd(std::vector<GridPtr> moved)
         movedSet.insert(m.get());
     for (const GridPtr& m : moved) {
         grid* old = elemList.get(m->getX(), m->getY());
-        if (old && !movedSet.count(old)) {
-            forgetCell(old);
+        if (old && !movedSet.count(old))
             old->clearEnd(nullptr);
-        }
     }
     for (const GridPtr& m : moved) {
         elemList.set(m->getX(), m->getY(), m);
@@ -321,9 +334,6 @@ void eliminateData::onRiverMoveEnd(std::vector<GridPtr> moved)
             GridPtr n = createRiverNewGird();
             if (!n)
                 continue;
-            grid* old = elemList.get(x, y);
-            if (old && !movedSet.count(old))
-                forgetCell(old);
             auto [px, py] = cellPosition(x, y);
             n->changPosUpdate(x, y, px, py);
             n->setState(elmeState::nor);

@@ -37,14 +37,16 @@ void eliminateData::lastThreeSteps()
 
 void eliminateData::trigger_catBall()
 {
+    pruneCells(catBalls.catBallList);
     if (catBalls.catBallList.empty())
         return;
     platform::logInfo("猫球怪吃元素");
     auto running = std::make_shared<int>(0);
     TileLayer* obj = objLayer();
-    const std::vector<GridPtr> balls = catBalls.catBallList;
-    for (const GridPtr& ball : balls) {
-        if (!holdsSomething(ball.get()) || !ball->judgeIsHaveAction())
+    const std::vector<CellRef> balls = catBalls.catBallList;
+    for (CellRef ballRef : balls) {
+        grid* ball = findCell(ballRef);
+        if (!holdsSomething(ball) || !ball->judgeIsHaveAction())
             continue;
         GridPtr target = getRandCanElimObj(ball->getMapId().value_or(19) - 19, false);
         if (!target)
@@ -52,23 +54,27 @@ void eliminateData::trigger_catBall()
         ++*running;
         target->setState(elmeState::onAction);
         ball->_actionNode->playing = "jump1";
-        m_env.scene.delay(kCatJump1Seconds + kCatJump2Seconds, [this, ball, target, running, obj] {
-            const int gid = ball->getGid();
-            const int cfgId = ball->getCfgId();
-            ball->clearEnd(obj);
-            forgetCell(target.get());
-            target->clearEnd(obj);
-            target->setGid(gid, obj);
-            target->initType(elemLayerFirsId, gid);
-            target->setCfg(this);
-            target->setState(elmeState::nor);
-            std::replace(catBalls.catBallList.begin(), catBalls.catBallList.end(), ball, target);
-            target->createActionNode("wait", *this);
-            if (--*running == 0) {
-                m_env.scene.playEffById(std::to_string(cfgId) + "-landing");
-                m_env.scene.changeGameState(gameState::nor);
-            }
-        });
+        m_env.scene.delay(kCatJump1Seconds + kCatJump2Seconds,
+            [this, ballRef, targetRef = target->ref(), cfgId = ball->getCfgId(), running, obj] {
+                grid* ball = liveCell(ballRef, "a cat ball's jump");
+                grid* target = liveCell(targetRef, "a cat ball's prey");
+                if (ball && target) {
+                    const int gid = ball->getGid();
+                    ball->clearEnd(obj);
+                    // Emptied, the prey's old handles die with what it was: it is the cat ball now.
+                    target->clearEnd(obj);
+                    target->setGid(gid, obj);
+                    target->initType(elemLayerFirsId, gid);
+                    target->setCfg(this);
+                    target->setState(elmeState::nor);
+                    std::replace(catBalls.catBallList.begin(), catBalls.catBallList.end(), ballRef, target->ref());
+                    target->createActionNode("wait", *this);
+                }
+                if (--*running == 0) {
+                    m_env.scene.playEffById(std::to_string(cfgId) + "-landing");
+                    m_env.scene.changeGameState(gameState::nor);
+                }
+            });
     }
     if (*running > 0) {
         m_env.scene.playEffById("301015-move");
@@ -104,8 +110,14 @@ std::optional<std::pair<int, int>> eliminateData::dogNext(const grid& dog, int l
     return std::nullopt;
 }
 
-void eliminateData::dogStep(const GridPtr& dog, std::pair<int, int> to, int dir, std::shared_ptr<int> running)
+void eliminateData::dogStep(CellRef dogRef, std::pair<int, int> to, int dir, std::shared_ptr<int> running)
 {
+    GridPtr dog = sharedCell(liveCell(dogRef, "a running dog"));
+    if (!dog) {
+        if (--*running == 0)
+            m_env.scene.changeGameState(gameState::nor);
+        return;
+    }
     auto [nx, ny] = to;
     dog->alrWalkPath.insert(cellKey(nx, ny));
     const int ox = dog->getX(), oy = dog->getY();
@@ -121,7 +133,13 @@ void eliminateData::dogStep(const GridPtr& dog, std::pair<int, int> to, int dir,
     m_env.scene.playEffById(std::to_string(dog->getCfgId()) + "-go");
     dog->_nodePos = op;
     dog->runAction(*this, kDogStepSeconds, np, [] {});
-    m_env.scene.delay(kDogStepSeconds, [this, dog, ox, oy, dir, running] {
+    m_env.scene.delay(kDogStepSeconds, [this, dogRef, ox, oy, dir, running] {
+        grid* dog = liveCell(dogRef, "a running dog");
+        if (!dog) {
+            if (--*running == 0)
+                m_env.scene.changeGameState(gameState::nor);
+            return;
+        }
         TileLayer* layer = m_tileMap ? m_tileMap->getLayer(tileLayerName::topObj) : nullptr;
         dog->_nodePos.reset();
         if (layer) {
@@ -131,7 +149,7 @@ void eliminateData::dogStep(const GridPtr& dog, std::pair<int, int> to, int dir,
         }
         int nextDir = 0;
         if (auto next = dogNext(*dog, dir, nextDir)) {
-            dogStep(dog, *next, nextDir, running);
+            dogStep(dogRef, *next, nextDir, running);
             return;
         }
         dog->setState(elmeState::nor);
@@ -143,27 +161,28 @@ void eliminateData::dogStep(const GridPtr& dog, std::pair<int, int> to, int dir,
 
 void eliminateData::trigger_dog()
 {
+    pruneCells(dogs.dogList);
     if (dogs.dogList.empty())
         return;
     platform::logInfo("触发顽皮狗移动");
     auto running = std::make_shared<int>(0);
-    std::vector<std::tuple<GridPtr, std::pair<int, int>, int>> starts;
-    for (const GridPtr& dog : dogs.dogList) {
-        if (!dog || !dog->isHit)
+    std::vector<std::tuple<CellRef, std::pair<int, int>, int>> starts;
+    for (CellRef ref : dogs.dogList) {
+        grid* dog = findCell(ref);
+        if (!dog->isHit)
             continue;
         dog->alrWalkPath = {cellKey(dog->getX(), dog->getY())};
         int dir = 0;
         if (auto first = dogNext(*dog, 0, dir)) {
             dog->setState(elmeState::moving);
             ++*running;
-            starts.emplace_back(dog, *first, dir);
+            starts.emplace_back(ref, *first, dir);
         } else {
             dog->alrWalkPath.clear();
         }
     }
-    for (const GridPtr& dog : dogs.dogList)
-        if (dog)
-            dog->isHit = false;
+    for (CellRef ref : dogs.dogList)
+        findCell(ref)->isHit = false;
     if (*running == 0)
         return;
     m_env.scene.changeGameState(gameState::moving);
@@ -175,6 +194,7 @@ void eliminateData::trigger_dog()
 
 void eliminateData::trigger_oilTank()
 {
+    pruneCells(oil.oilTank);
     if (oil.oilTank.empty() || !oil.oilStartStep || !oil.curOilCd)
         return;
     platform::logDebug("oil: start " + std::to_string(*oil.oilStartStep) + " cd " + std::to_string(*oil.curOilCd));
@@ -206,7 +226,8 @@ void eliminateData::trigger_oilTank()
 
     bool bracketed = false;
     for (std::size_t i = 0; i < oil.oilTank.size(); ++i) {
-        GridPtr tank = oil.oilTank[i];
+        const CellRef ref = oil.oilTank[i];
+        grid* tank = findCell(ref);
         if (!tank->createActionNode("start", *this))
             continue;
         if (i == 0) {
@@ -214,7 +235,10 @@ void eliminateData::trigger_oilTank()
             m_env.scene.changeGameState(gameState::moving);
             m_env.scene.playEffById(std::to_string(tank->getCfgId()) + "-hide");
         }
-        m_env.scene.delay(kTankStartSeconds, [this, tank] {
+        m_env.scene.delay(kTankStartSeconds, [this, ref] {
+            grid* tank = liveCell(ref, "an oil tank's spill");
+            if (!tank)
+                return;
             tank->removeActionNode();
             if (TileLayer* obj = objLayer())
                 obj->setTileVisible(tank->getX() - 1, tank->getY() - 1, true);
@@ -250,10 +274,12 @@ void eliminateData::layStains(const std::vector<std::pair<int, int>>& cells, boo
         first = false;
         if (stain->createActionNode("start", *this, tileLayerName::top)) {
             ++*pending;
-            m_env.scene.delay(kStainStartSeconds, [this, stain, done] {
-                stain->removeActionNode();
-                if (TileLayer* t = m_tileMap ? m_tileMap->getLayer(tileLayerName::top) : nullptr)
-                    t->setTileVisible(stain->getX() - 1, stain->getY() - 1, true);
+            m_env.scene.delay(kStainStartSeconds, [this, ref = stain->ref(), done] {
+                if (grid* stain = liveCell(ref, "an oil stain's landing")) {
+                    stain->removeActionNode();
+                    if (TileLayer* t = m_tileMap ? m_tileMap->getLayer(tileLayerName::top) : nullptr)
+                        t->setTileVisible(stain->getX() - 1, stain->getY() - 1, true);
+                }
                 done();
             });
         }
@@ -301,7 +327,12 @@ void triggerSpEff(const TriggerRecord& record, eliminateData& data)
         return;
     data.env().scene.changeGameState(gameState::moving);
     data.env().scene.playEffById("301023");
-    data.env().scene.delay(kBeamStartSeconds, [&data, beam, dx, dy] {
+    data.env().scene.delay(kBeamStartSeconds, [&data, ref = beam->ref(), dx, dy] {
+        grid* beam = data.liveCell(ref, "a number beam");
+        if (!beam) {
+            data.env().scene.changeGameState(gameState::nor);
+            return;
+        }
         const int bx = beam->getX(), by = beam->getY();
         beam->removeActionNode();
         // The line runs to the board's edge; gaps and cells off the board take no count.

@@ -17,7 +17,7 @@ struct WalkerState {
     std::vector<int> controlNum;    ///< collected count per step, by control
     std::map<int, int> collectList; ///< control element id -> collected, not yet walked
     std::optional<std::map<int, TargetEntry>> defTriggerList;
-    GridPtr defObj;                                  ///< the walker
+    CellRef defObj;                                  ///< the walker
     std::optional<std::pair<int, int>> defObjEndPos; ///< its goal
     bool _waitDefAction = false;
 };

@@ -113,7 +113,20 @@ public:
     grid* getGridByXYAndLayer(int x, int y, const std::string& layer) const;
     CellGrid* getListByName(const std::string& layer);
     std::optional<int> getFirstIdByName(const std::string& layer) const;
-    const std::map<std::string, GridPtr>& getSpcTrigList() const { return onsSpeTrigList; }
+    const std::map<std::string, CellRef>& getSpcTrigList() const { return onsSpeTrigList; }
+    /// The cell a handle names, or nullptr once it left the board or was emptied: for lists whose
+    /// cells may go at any time.
+    grid* findCell(CellRef r) const { return m_cellIndex.find(r); }
+    /// The cell a handle names where it must still stand (a delayed step of a cell the step holds
+    /// still): a stale handle is a broken invariant, asserted in the test builds and skipped
+    /// (nullptr, logged) otherwise.
+    grid* liveCell(CellRef r, const char* holder) const;
+    /// Drops the handles of a list whose cells are gone, keeping the order of the rest.
+    void pruneCells(std::vector<CellRef>& list) const;
+    /// The boss cell (nullptr without boss).
+    grid* bossCell() const { return findCell(bossObj); }
+    /// The walker (nullptr without walker).
+    grid* walkerCell() const { return findCell(walker.defObj); }
     /// A new board cell of layer "top", "object" or "bg"; position and state are the caller's.
     GridPtr createElemByGidAndName(int offset, const std::string& layer) const;
     GridPtr cerateSpace(int x, int y, double px, double py, const std::string& layer) const;
@@ -193,12 +206,10 @@ public:
     std::optional<bool> trigger_conveyorBelt();
     /// One river shift from every entry (no cell), or the chain's next step from (x, y).
     bool trigger_river(
-        std::vector<GridPtr>& moved, std::optional<std::pair<int, int>> at = std::nullopt, int lastDir = 0);
-    void onRiverMoveEnd(std::vector<GridPtr> moved);
+        std::vector<CellRef>& moved, std::optional<std::pair<int, int>> at = std::nullopt, int lastDir = 0);
+    void onRiverMoveEnd(const std::vector<CellRef>& moved);
     GridPtr createRiverNewGird();
     std::pair<double, double> getPosByDis(int dir, double px, double py) const;
-    /// Takes a cell off every list of the level state (it left the board).
-    void forgetCell(const grid* cell);
     /// Cat balls, dogs and oil tanks, after the level type's step.
     void lastThreeSteps();
     /// The mole step of a mole level.
@@ -233,11 +244,16 @@ public:
     std::optional<int> elemLayerFirsId, bgLayerFirstId, topLayerFirstId, surfaceFirstId, surfacecollectFirstId,
         topObjFirstId;
 
+private:
+    // Before the layers: they leave it as they go.
+    CellIndex m_cellIndex;
+
+public:
     CellGrid elemList, bgList, topList, surfaceList, surfCollList, topObjList;
 
     std::vector<HideRecord> hideList;
-    std::map<std::string, GridPtr> onsSpeTrigList;
-    GridPtr bossObj;
+    std::map<std::string, CellRef> onsSpeTrigList;
+    CellRef bossObj;
 
     // Each mechanic's own state.
     TargetState targets;
@@ -263,9 +279,11 @@ public:
 
 private:
     std::optional<std::pair<int, int>> dogNext(const grid& dog, int lastDir, int& dir) const;
-    void dogStep(const GridPtr& dog, std::pair<int, int> to, int dir, std::shared_ptr<int> running);
+    void dogStep(CellRef dog, std::pair<int, int> to, int dir, std::shared_ptr<int> running);
     void layStains(const std::vector<std::pair<int, int>>& cells, bool bracketed);
     void becomeMole(grid& cell, int gid);
+    /// The burrows by their draw (stable): every handle must resolve.
+    void sortBurrows();
     void walkStep(int nx, int ny, int steps);
     void endWalk(bool onGoal);
     void bossAttack();

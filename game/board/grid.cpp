@@ -5,9 +5,41 @@
 
 #include "game/board/BoardConstants.h"
 #include "game/board/eliminateData.h"
+#include "game/shell/Assert.h"
 #include "platform/core/Log.h"
 
 namespace board {
+
+void CellIndex::name(grid& c)
+{
+    if (c._cellId != 0)
+        return;
+    c._cellId = std::uint32_t(m_cells.size());
+    m_cells.push_back(nullptr);
+}
+
+void CellIndex::enter(grid& c)
+{
+    if (c._slots++ > 0)
+        return;
+    name(c);
+    m_cells[c._cellId] = &c;
+}
+
+void CellIndex::leave(grid& c)
+{
+    LUMBROOK_ASSERT(c._slots > 0 && c._cellId < m_cells.size(), "a cell left a slot it was not in");
+    if (c._slots > 0 && --c._slots == 0 && c._cellId < m_cells.size())
+        m_cells[c._cellId] = nullptr;
+}
+
+grid* CellIndex::find(CellRef r) const
+{
+    if (r.id == 0 || r.id >= m_cells.size())
+        return nullptr;
+    grid* c = m_cells[r.id];
+    return c && c->_life == r.life ? c : nullptr;
+}
 
 std::string cellKey(int x, int y)
 {
@@ -77,6 +109,8 @@ void grid::changPosUpdate(int x, int y, double px, double py)
 
 void grid::clearEnd(TileLayer* tileLayer)
 {
+    // What stood here is gone: handles to it stop resolving, even while the emptied cell stays.
+    ++_life;
     setGid(0, tileLayer);
     _type = elmeType::NONE;
     norRecState();

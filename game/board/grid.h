@@ -1,8 +1,8 @@
 #pragma once
-// One cell of one map layer (the design's `grid`). The level state's grids hold shared cells;
-// lists (cat balls, spawn queues, clear sets) and callbacks hold the same objects, so a cell is
-// moved from slot to slot, never copied, and its coordinates always name its slot. A cell made
-// without a block is a placeholder for a position outside the board.
+// One cell of one map layer (the design's `grid`). The level state's grids own their cells; the
+// mechanics' lists and delayed calls name them by handle (CellRef), so a cell is moved from slot
+// to slot, never copied, and its coordinates always name its slot. A cell made without a block is
+// a placeholder for a position outside the board.
 // Fields keep the design's names (a leading underscore before a capital becomes a trailing one).
 #include <functional>
 #include <map>
@@ -15,6 +15,7 @@
 
 #include "game/board/BoardConstants.h"
 #include "game/board/CellMotionState.h"
+#include "game/board/CellRef.h"
 #include "game/board/ElemCfgRow.h"
 
 namespace board {
@@ -58,6 +59,9 @@ public:
     }
 
     // Identity, position and kind.
+    /// A handle to this cell as it is now; emptying it (clearEnd) ends the handle's life. A cell
+    /// that never stood on the board gives a handle that names nothing.
+    CellRef ref() const { return {_cellId, _life}; }
     void setGid(int gid, TileLayer* tileLayer = nullptr);
     int getGid() const { return _gid; }
     std::optional<int> getFirstId() const { return _firstId; }
@@ -354,6 +358,15 @@ public:
     bool _isGophers = false;
     bool isHit = false;
     std::set<std::string> alrWalkPath;
+
+private:
+    friend class CellIndex;
+    std::uint32_t _cellId = 0; ///< given by the board's index when first set in a slot
+    std::uint32_t _life = 0;   ///< bumped when the cell is emptied
+    int _slots = 0;            ///< slots holding the cell
 };
+
+/// The owning pointer of a cell found by handle (nullptr for none), for a step that moves it.
+inline GridPtr sharedCell(grid* c) { return c ? c->shared_from_this() : GridPtr(); }
 
 } // namespace board

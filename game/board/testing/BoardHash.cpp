@@ -34,8 +34,10 @@ std::uint64_t boardHash(const eliminateData& data, double score)
         mix(h, id);
         mix(h, t.num);
     }
-    mix(h, data.bossObj ? data.bossObj->getBossHp() : -1);
-    mix(h, data.walker.defObj ? data.walker.defObj->getX() * 100 + data.walker.defObj->getY() : -1);
+    const grid* boss = data.bossCell();
+    const grid* walker = data.walkerCell();
+    mix(h, boss ? boss->getBossHp() : -1);
+    mix(h, walker ? walker->getX() * 100 + walker->getY() : -1);
     mix(h, data.moles.curMonsterNum);
     mix(h, data.moles.monsterNum);
     return h;

@@ -155,8 +155,9 @@ void HeadlessBattle::moveEndEvent()
 {
     if (m_mechanicsPending && m_driver && m_driver->_isInit) {
         m_mechanicsPending = false;
-        for (const auto& [key, cell] : m_data->getSpcTrigList()) {
-            if (cell->getSpcTrigger() != speTriggerType::stepEnd)
+        for (const auto& [key, ref] : m_data->getSpcTrigList()) {
+            grid* cell = m_data->findCell(ref);
+            if (!cell || cell->getSpcTrigger() != speTriggerType::stepEnd)
                 continue;
             cell->_recordStep -= 1;
             if (cell->_recordStep <= 0) {

@@ -40,7 +40,7 @@ protected:
     void openBoss()
     {
         ASSERT_NE(startBattle(9), nullptr);
-        ASSERT_NE(data().bossObj, nullptr);
+        ASSERT_NE(data().bossCell(), nullptr);
         ASSERT_GE(framesUntil([&] { return view().isBossEntering(); }), 0) << "the loading never ended";
     }
     /// Stage 9 with its entrance over and the board taking moves.
@@ -62,7 +62,7 @@ TEST_F(Boss, EntranceHoldsTheBoardUntilItsSecondMovementEnds)
     openBoss();
     const double start = movementSeconds("boss_show", "bosschuxiantx", "start");
     const double start02 = movementSeconds("boss_show", "bosschuxiantx", "start02");
-    const board::grid& boss = *data().bossObj;
+    const board::grid& boss = *data().bossCell();
     EXPECT_EQ(battle().state(), gs::stop) << "onAction, then stop, while the entrance plays";
     EXPECT_EQ(battle()._curRevState, 1) << "the entrance holds one bracket";
     EXPECT_NE(onMap("bossShow"), nullptr);
@@ -93,13 +93,13 @@ TEST_F(Boss, ABossWithoutAnArmatureHasNoEntranceAndPlayStarts)
 {
     ASSERT_NE(startBattle(9), nullptr);
     // As a boss whose config id has no ResourceConfig row.
-    data().bossObj->_animation1.clear();
+    data().bossCell()->_animation1.clear();
     ASSERT_TRUE(runUntilIdle());
     EXPECT_FALSE(view().isBossEntering());
     EXPECT_EQ(view().bossArmature, nullptr);
     EXPECT_EQ(onMap("bossShow"), nullptr);
     EXPECT_NE(onMap("bossHp"), nullptr) << "the HP bar still shows";
-    EXPECT_TRUE(objTileVisible(data().bossObj->getX(), data().bossObj->getY())) << "its own tiles stand for it";
+    EXPECT_TRUE(objTileVisible(data().bossCell()->getX(), data().bossCell()->getY())) << "its own tiles stand for it";
 
     bool landed = false;
     view().bossAtkAction([&] { landed = true; });
@@ -152,8 +152,8 @@ TEST_F(Boss, AHitPlaysByatkOnceThenWait)
     EXPECT_NEAR(frames, movementSeconds("board", "boss", "byatk") * 60, 3);
 
     // The HP bar follows the boss cell's hit points.
-    data().bossObj->addHitNum(data().bossObj->getBossHp() / 2);
-    data().bossObj->hitBoss();
+    data().bossCell()->addHitNum(data().bossCell()->getBossHp() / 2);
+    data().bossCell()->hitBoss();
     runFrames(1);
     auto* bar = dynamic_cast<platform::ui::LoadingBar*>(onMap("bossHp")->getChildren().front().get());
     ASSERT_NE(bar, nullptr);

@@ -385,11 +385,85 @@ TEST(Validate, ReportsATileOutOfLineAndAListNamingACellOffTheGrid)
     Board b(s);
     EXPECT_TRUE(validateBoard(b.data()).empty());
     b.tiles().getLayer("object")->setGid(1, 1, 0);
-    b.data().catBalls.catBallList.push_back(grid::make(true));
+    b.data().catBalls.catBallList.push_back(grid::make(true)->ref()); // never on the board
     auto problems = validateBoard(b.data());
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("x2y2"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("catBallList"), std::string::npos) << problems[1];
+}
+
+} // namespace
+} // namespace board::test
+
+namespace board::test {
+namespace {
+
+TEST(CellHandles, FollowACellAcrossSlotsAndStopWhenItLeavesTheBoardOrIsEmptied)
+{
+    BoardPlan s;
+    s.elems = {"RYB", "GBG"};
+    Board b(s);
+    eliminateData& d = b.data();
+    CellGrid& list = d.getElemList();
+
+    GridPtr moved = list.ptr(1, 1);
+    const CellRef movedRef = moved->ref();
+    eliminateLogic::changePos(moved, list.ptr(2, 1), list, false);
+    EXPECT_EQ(d.findCell(movedRef), moved.get()) << "a swap moves the cell, its handle follows";
+    EXPECT_EQ(moved->getX(), 2);
+
+    grid& emptied = b.at(3, 1);
+    const CellRef before = emptied.ref();
+    emptied.clearEnd(nullptr);
+    EXPECT_EQ(d.findCell(before), nullptr) << "what stood in the emptied cell is gone";
+    EXPECT_EQ(d.findCell(emptied.ref()), &emptied) << "the emptied cell itself is named afresh";
+
+    // Held alive here, but no longer on the board: its handle names nothing.
+    GridPtr gone = list.ptr(1, 2);
+    const CellRef goneRef = gone->ref();
+    list.set(1, 2, d.cerateSpace(1, 2, gone->getPositionX(), gone->getPositionY(), "object"));
+    EXPECT_EQ(d.findCell(goneRef), nullptr);
+    EXPECT_FALSE(d.findCell(CellRef{})) << "the null handle";
+
+    std::vector<CellRef> refs{movedRef, goneRef, before, b.at(2, 2).ref()};
+    d.pruneCells(refs);
+    EXPECT_EQ(refs, (std::vector<CellRef>{movedRef, b.at(2, 2).ref()})) << "the rest keep their order";
+}
+
+TEST(CellHandles, AMechanicNeverActsOnACellThatLeftTheBoard)
+{
+    BoardPlan s;
+    s.elems = {"CYBC", "GBGY", "YRBG"};
+    Board b(s);
+    ASSERT_EQ(b.data().catBalls.catBallList.size(), 2u);
+    // The left ball is swept off the board (the stale handle stays in the list).
+    GridPtr ball = b.data().getElemList().ptr(1, 1);
+    const int ballGid = ball->getGid();
+    b.data().getElemList().set(1, 1, b.data().cerateSpace(1, 1, ball->getPositionX(), ball->getPositionY(), "object"));
+    b.data().trigger_catBall();
+    for (int i = 0; i < 60; ++i)
+        b.scene().runFrame();
+    EXPECT_EQ(b.scene().bracket, 0);
+    EXPECT_EQ(b.draw()[2], "YCBG") << "the ball left on the board ate the red";
+    EXPECT_EQ(ball->getGid(), ballGid) << "the swept ball was left alone";
+    ASSERT_EQ(b.data().catBalls.catBallList.size(), 1u) << "its handle was dropped";
+    EXPECT_EQ(b.data().findCell(b.data().catBalls.catBallList[0]), &b.at(2, 3));
+}
+
+TEST(CellHandles, AStaleHandleWhereTheCellMustStandIsABrokenInvariant)
+{
+    BoardPlan s;
+    s.elems = {"RY"};
+    Board b(s);
+    const CellRef r = b.at(1, 1).ref();
+    b.at(1, 1).clearEnd(nullptr);
+#if defined(LUMBROOK_VALIDATE) || !defined(NDEBUG)
+    EXPECT_DEATH(b.data().liveCell(r, "a test"), "a stale cell handle held by a test");
+#else
+    logLines().clear();
+    EXPECT_EQ(b.data().liveCell(r, "a test"), nullptr);
+    EXPECT_TRUE(logged("a stale cell handle held by a test"));
+#endif
 }
 
 } // namespace

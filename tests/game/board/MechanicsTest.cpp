@@ -32,7 +32,7 @@ TEST(River, ShiftsEveryCellOneDownstreamDropsTheExitAndFillsTheEntry)
 {
     Board b(riverPlan());
     b.scene().enableFallDriver();
-    GridPtr onExit = b.data().getElemList().ptr(4, 1);
+    const CellRef onExit = b.data().getElemList().get(4, 1)->ref();
     b.data().onsSpeTrigList["x4y1"] = onExit;
     b.data().catBalls.catBallList.push_back(onExit);
     b.data().triggerStageAttri();
@@ -42,8 +42,7 @@ TEST(River, ShiftsEveryCellOneDownstreamDropsTheExitAndFillsTheEntry)
     const std::string row = b.draw()[0];
     EXPECT_EQ(row.substr(1), "RYB") << "each river cell holds what its upstream neighbour held";
     EXPECT_TRUE(row[0] == 'R' || row[0] == 'Y') << "a new element from the river table at the entry: " << row;
-    EXPECT_FALSE(b.data().onsSpeTrigList.count("x4y1")) << "the element that left takes nothing with it";
-    EXPECT_TRUE(b.data().catBalls.catBallList.empty());
+    EXPECT_EQ(b.data().findCell(onExit), nullptr) << "the element that left is named by no list";
     for (int x = 1; x <= 4; ++x) {
         EXPECT_EQ(b.at(x, 1).getX(), x);
         EXPECT_EQ(b.tiles().getLayer("object")->getGid(x - 1, 0), b.at(x, 1).getGid());
@@ -323,10 +322,10 @@ TEST(Boss, IsHitAndItsDeathIsWaitedForBeforeTheMoveSettles)
     Board b(bossPlan());
     b.data().trigger_hitBoss(1);
     EXPECT_EQ(b.scene().bossHitShown, 1);
-    EXPECT_EQ(b.data().bossObj->getBossHp(), 2);
+    EXPECT_EQ(b.data().bossCell()->getBossHp(), 2);
     b.data().recordHitBossNum();
     b.data().trigger_hitBoss(1);
-    EXPECT_EQ(b.data().bossObj->getBossHp(), 0);
+    EXPECT_EQ(b.data().bossCell()->getBossHp(), 0);
     EXPECT_EQ(b.scene().bossHitShown, 1) << "the death, not a hit";
     EXPECT_FALSE(b.data().judgeIsWin()) << "the boss counts once its death has played";
     EXPECT_FALSE(b.scene().isIdle());
@@ -375,8 +374,11 @@ TEST(CatBalls, EachEatsOneFreeElementOfItsColourAndNeverTheSameOne)
     EXPECT_EQ(countOf(rows, 'C'), 2);
     EXPECT_EQ(countOf(rows, 'R'), 0);
     EXPECT_EQ(b.data().catBalls.catBallList.size(), 2u);
-    for (const GridPtr& c : b.data().catBalls.catBallList)
-        EXPECT_TRUE(c->isCat() && b.data().getElemByXY(c->getX(), c->getY()) == c.get());
+    for (CellRef r : b.data().catBalls.catBallList) {
+        const grid* c = b.data().findCell(r);
+        ASSERT_NE(c, nullptr) << "the list names the ball that ate, not the emptied cell it left";
+        EXPECT_TRUE(c->isCat() && b.data().getElemByXY(c->getX(), c->getY()) == c);
+    }
     EXPECT_EQ(b.data().getTargetList().at(301001).num, 30) << "eaten, not collected";
 }
 
@@ -388,7 +390,8 @@ TEST(Dogs, AHitDogRunsAlongItsPathPreferringRightAndNeverOntoAnotherDog)
     s.dogs = {"D..D", "....", "...."};
     Board b(s);
     ASSERT_EQ(b.data().dogs.dogList.size(), 2u);
-    GridPtr runner = b.data().dogs.dogList[0];
+    grid* runner = b.data().findCell(b.data().dogs.dogList[0]);
+    ASSERT_NE(runner, nullptr);
     runner->isHit = true;
     b.data().trigger_dog();
     EXPECT_EQ(b.scene().bracket, 1);

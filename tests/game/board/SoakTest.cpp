@@ -105,10 +105,10 @@ TEST(Soak, TheShippedCreaturesActInPlay)
     {
         HeadlessGame tower(tables, 18, 3, std::nullopt, LUMBROOK_RES_DIR);
         ASSERT_TRUE(tower.ok());
-        const std::pair<int, int> start{tower.data().walker.defObj->getX(), tower.data().walker.defObj->getY()};
+        const std::pair<int, int> start{tower.data().walkerCell()->getX(), tower.data().walkerCell()->getY()};
         for (int m = 0; m < 25 && !tower.over(); ++m)
             ASSERT_TRUE(tower.step(BotMode::Best));
-        EXPECT_NE(std::make_pair(tower.data().walker.defObj->getX(), tower.data().walker.defObj->getY()), start)
+        EXPECT_NE(std::make_pair(tower.data().walkerCell()->getX(), tower.data().walkerCell()->getY()), start)
             << "the walker advanced";
     }
 }

@@ -203,7 +203,10 @@ std::set<std::string> mechanicsOf(eliminateData& data, const BoardTiles& map, co
                 }
         }
     }
-    for (const GridPtr& belt : data.belts.portalBeltList) {
+    for (CellRef ref : data.belts.portalBeltList) {
+        const grid* belt = data.findCell(ref);
+        if (!belt)
+            continue;
         const int d = belt->getConveryBDis();
         auto [dx, dy] = detail::stepOf(d);
         const Portal* p = data.getPorperOutPos(belt->getX(), belt->getY());
