@@ -85,7 +85,7 @@ bool updateAllMap(CellGrid& list, eliminateData& data, std::function<void(bool)>
         double px, py;
     };
     auto taken = std::make_shared<std::vector<Taken>>();
-    auto elems = std::make_shared<std::vector<GridPtr>>();
+    auto elems = std::make_shared<std::vector<CellRef>>();
     for (int x = 1; x <= list.width(); ++x)
         for (int y = 1; y <= list.height(); ++y) {
             GridPtr e = list.ptr(x, y);
@@ -95,20 +95,29 @@ bool updateAllMap(CellGrid& list, eliminateData& data, std::function<void(bool)>
             e->setState(elmeState::onAction);
             e->hideNumNode();
             taken->push_back({x, y, e->getPositionX(), e->getPositionY()});
-            elems->push_back(e);
+            elems->push_back(e->ref());
         }
     eliminateData* d = &data;
     scene.delay(0.5, [d, taken, elems, done] {
         TileLayer* obj = d->objLayer();
         if (!obj)
             return;
-        const int n = int(elems->size());
+        // Held while they change slots: a cell is out of every slot until its own turn comes. A
+        // cell gone meanwhile is left out, its slot with it.
+        std::vector<GridPtr> held;
+        std::vector<Taken> slots;
+        for (std::size_t i = 0; i < elems->size(); ++i)
+            if (GridPtr e = sharedCell(d->liveCell((*elems)[i], "a reshuffle"))) {
+                held.push_back(std::move(e));
+                slots.push_back((*taken)[i]);
+            }
+        const int n = int(held.size());
         for (int i = 0; i < n; ++i)
-            std::swap((*elems)[size_t(i)], (*elems)[size_t(d->env().random.uniform(0, n - 1))]);
+            std::swap(held[size_t(i)], held[size_t(d->env().random.uniform(0, n - 1))]);
         CellGrid& grid = d->getElemList();
         for (int i = 0; i < n; ++i) {
-            const GridPtr& e = (*elems)[size_t(i)];
-            const Taken& t = (*taken)[size_t(i)];
+            const GridPtr& e = held[size_t(i)];
+            const Taken& t = slots[size_t(i)];
             e->setXY(t.x, t.y);
             grid.set(t.x, t.y, e);
             e->setModeXY(t.x - 1, t.y - 1);
@@ -118,8 +127,11 @@ bool updateAllMap(CellGrid& list, eliminateData& data, std::function<void(bool)>
             obj->setGid(t.x - 1, t.y - 1, e->getGid());
         }
         BattleServices& s = d->env().scene;
-        s.delay(0.5, [elems] {
-            for (const GridPtr& e : *elems) {
+        s.delay(0.5, [d, elems] {
+            for (CellRef r : *elems) {
+                auto* e = d->findCell(r);
+                if (!e)
+                    continue;
                 e->setState(elmeState::nor);
                 e->showNumNode();
                 e->updateNumNodePos();
