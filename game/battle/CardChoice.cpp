@@ -17,6 +17,7 @@
 #include "game/shell/Registry.h"
 #include "game/shell/Texts.h"
 #include "game/shell/Utils.h"
+#include "game/shell/WireNumber.h"
 #include "game/shell/ui/ButtonBinding.h"
 #include "game/shell/ui/Popups.h"
 #include "game/shell/ui/UiKit.h"
@@ -110,8 +111,8 @@ void eliminateGmaeScene::pickCard(int n)
         if (weak.expired() || m_left || !m_card.panel)
             return;
         const game::Value* list = game::progression::resultList(r);
-        const auto turned = list && list->size() > 1 ? game::readNumber((*list)[1]) : std::nullopt;
-        const auto card = turned ? cardById(static_cast<int>(*turned)) : std::nullopt;
+        const auto turned = list && list->size() > 1 ? game::wire::number<int>((*list)[1], "turned card") : std::nullopt;
+        const auto card = turned ? cardById(*turned) : std::nullopt;
         if (!game::progression::isSuccess(r) || !card) {
             if (game::progression::isSuccess(r))
                 Log::e("card choice: the turned card %s names no reward card", r.value("retResult", game::Value()).dump());

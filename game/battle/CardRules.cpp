@@ -1,18 +1,24 @@
 #include "game/battle/CardRules.h"
 
+#include <cmath>
+#include <limits>
+
 #include "game/progression/ProgressionHooks.h"
 #include "game/shell/Log.h"
 #include "game/shell/Utils.h"
+#include "game/shell/WireNumber.h"
 
 namespace battle {
 
 namespace {
-std::optional<long long> wholeOf(const game::Value& v)
+// A whole number an int holds, else empty: the fields are ints, and the cast of anything larger
+// is undefined.
+std::optional<int> wholeOf(const game::Value& v)
 {
     const auto n = game::readNumber(v);
-    if (!n || *n != static_cast<double>(static_cast<long long>(*n)))
+    if (!n || std::trunc(*n) != *n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
         return std::nullopt;
-    return static_cast<long long>(*n);
+    return static_cast<int>(*n);
 }
 } // namespace
 
@@ -51,12 +57,15 @@ std::vector<int> mergeCardList(int turned, const game::Value& reply, const std::
     list.resize(std::max<std::size_t>(list.size(), n), 0);
     for (std::size_t place = 2; place <= n; ++place) {
         const game::Value& v = reply[n - place];
-        const auto id = wholeOf(v);
-        if (!id || !known(static_cast<int>(*id))) {
+        // Checked as the wire's: a 64-bit id cut to an int could name another card.
+        const auto id = game::wire::number<int>(v, "card id");
+        if (!id)
+            continue;
+        if (!known(*id)) {
             game::Log::e("card choice: %s names no reward card; place %d keeps its card", v.dump(), static_cast<int>(place));
             continue;
         }
-        list[place - 1] = static_cast<int>(*id);
+        list[place - 1] = *id;
     }
     // A place the reply added but could not fill has no card.
     std::erase(list, 0);

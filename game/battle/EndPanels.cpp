@@ -24,6 +24,7 @@
 #include "game/shell/Registry.h"
 #include "game/shell/Texts.h"
 #include "game/shell/Utils.h"
+#include "game/shell/WireNumber.h"
 #include "game/shell/ui/ButtonBinding.h"
 #include "game/shell/ui/Popups.h"
 #include "game/shell/ui/UiKit.h"
@@ -489,8 +490,8 @@ void eliminateGmaeScene::loseExit()
         if (weak.expired() || m_left)
             return;
         long long times = 0;
-        if (game::progression::isSuccess(r) && r.contains("retResult") && r["retResult"].is_object())
-            times = game::readNumber(r["retResult"].value("times", game::Value(0))).value_or(0);
+        if (game::progression::isSuccess(r) && r.contains("retResult"))
+            times = game::wire::field<long long>(r["retResult"], "times").value_or(0);
         times = std::clamp(times, 0LL, 5LL);
         if (times > 1 && lostGift() && gailv(lostGiftChance(times))) {
             openLostGift();

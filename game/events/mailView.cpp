@@ -6,6 +6,7 @@
 #include "game/events/mailData.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/Texts.h"
+#include "game/shell/WireNumber.h"
 #include "game/shell/ui/ListSort.h"
 #include "game/shell/ui/Popups.h"
 #include "game/shell/ui/ShaderUtl.h"
@@ -53,7 +54,7 @@ std::pair<long long, std::string> mailView::mailAge(long long s)
 
 std::string mailView::mailAgeText(const Value& peInfo)
 {
-    const auto [n, unit] = mailAge(static_cast<long long>(readNumber(peInfo).value_or(0.0)));
+    const auto [n, unit] = mailAge(wire::number<long long>(peInfo, "peInfo").value_or(0));
     return std::to_string(n) + getUITx(std::string_view(unit)).value_or("") + getUITx("before").value_or("");
 }
 

@@ -1,7 +1,10 @@
 // The client's reply and push handlers under arbitrary bodies. The first byte picks a handler,
 // the rest is the body of its message; it goes out as a frame from a scripted server and through
-// the link to the waiting callback (or, for no handler, to the push table). Nothing a server
+// the link to the waiting callback (or, for no handler, to the push table). The handlers are the
+// managers' and those of the views that ask the server themselves (the settings panels, the
+// video layer, the hub's video poll, the battle's end panels and card choice). Nothing a server
 // sends may crash the game or leave it unable to go on.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "game/battle/battleMgr.h"
+#include "game/battle/eliminateGmaeScene.h"
+#include "game/board/BoardConstants.h"
 #include "game/events/TurntableData.h"
 #include "game/events/guideMgr.h"
 #include "game/events/mailData.h"
@@ -18,9 +24,13 @@
 #include "game/events/signInData.h"
 #include "game/events/taskData.h"
 #include "game/events/videoData.h"
+#include "game/events/videoView.h"
+#include "game/layers/base_layer.h"
+#include "game/layers/layerSkip.h"
 #include "game/events/worldBossData.h"
 #include "game/link/NetModule.h"
 #include "game/link/ServerDataMgr.h"
+#include "game/link/Proto.h"
 #include "game/link/VexsocketMgr.h"
 #include "codec/Frame.h"
 #include "game/progression/heroData.h"
@@ -28,13 +38,18 @@
 #include "game/progression/player.h"
 #include "game/progression/shopData.h"
 #include "game/progression/stageData.h"
+#include "game/progression/views/setPanels.h"
+#include "game/progression/views/setView.h"
+#include "game/scenes/MainSceneUILayer.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/Registry.h"
 #include "game/start/Start.h"
 #include "platform/files/Files.h"
 #include "platform/net/FakeSocketFactory.h"
+#include "platform/scene/Scene.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TempDataDir.h"
+#include "platform/ui/TextField.h"
 #include "tests/support/SentFrames.h"
 
 namespace {
@@ -51,13 +66,18 @@ public:
     World()
     {
         platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
-        m_harness.startScene();
+        m_scene = m_harness.startScene();
         m_data = std::make_unique<platform::testing::TempDataDir>("reply-fuzz");
-        cfg.init();
-        loadNetModule();
-        start::installStartSteps();
+        // As the game starts: tables, texts, the layer and battle modules, the hooks.
+        start::loadModules();
+        setLayerHost([this](const std::shared_ptr<base_layer>& layer) {
+            layer->setVisible(false);
+            m_scene->addChild(layer, 10.0f, layer->ID_);
+            qz.layers[layer->ID_] = layer;
+        });
         qz.initGameObj();
         reconnect();
+        m_harness.log().clear();
         // Every request a manager sends at start, then the later ones whose replies a manager
         // handles, with the id the server answers under. New ones go at the end, so the picks
         // of the corpus keep their handlers.
@@ -81,6 +101,12 @@ public:
             [] { knapsackData::getInstance()->buyItemAndUse(itemIdMap::power_s); },
             [] { stageData::getInstance()->buyItemAndUse(itemIdMap::power_s); },
             [] { stageData::getInstance()->passFail(Value::array()); },
+            [] { TurntableData::getInstance()->onTurntable(false); },
+            [] {
+                auto& stages = *stageData::getInstance();
+                stages.setCurStage(3); // each win moves the stage on: kept in bounds
+                stages.gotoNextStage(Value(1000), Value::object(), false);
+            },
         };
         for (const auto& start : starts) {
             auto peer = m_sockets->getLastPeer();
@@ -93,6 +119,73 @@ public:
             // Answer them all, so no callback waits into the first input.
             for (int id : sentIds(*peer, false))
                 deliver(id, codec::encode(Value{{"retStatus", 0}}));
+            m_harness.runFrames(1);
+        }
+        // The views that send a request and read its reply themselves, each brought to the state
+        // where it sends, with the message it sends. New ones go at the end too.
+        const std::vector<Handler> views = {
+            {Proto::login::updateHead, [this] { confirmSetPanel(&setView::openHead, {}); }},
+            {Proto::login::updateNickname, [this] { confirmSetPanel(&setView::openNickname, {{"name_field", "Mia"}}); }},
+            {Proto::service::info, [this] {
+                 confirmSetPanel(&setView::openService, {{"name_field", "Title"}, {"content_field", "Text"}});
+             }},
+            {Proto::adVideo::watchVideo, [this] { watchRewardVideo(); }},
+            {Proto::adVideo::watchVideoFre, [this] { hubUi().getVideoFre(); }},
+            {Proto::adVideo::failFre, [this] {
+                 if (auto* b = lostBattle())
+                     b->loseExit();
+             }},
+            {Proto::adVideo::watchVideo, [this] {
+                 if (auto* b = lostBattle()) {
+                     // Coins enough for a paid continue; a video one plays at once.
+                     auto& bag = *knapsackData::getInstance();
+                     bag.setItemNumById(Value(itemIdMap::coin), Value(1'000'000 - bag.getItemNumById(Value(itemIdMap::coin))));
+                     b->loseContinue();
+                 }
+             }},
+            {Proto::stage::overturn, [this] {
+                 if (auto* b = cardsUp())
+                     b->pickCard(1);
+             }},
+            {Proto::stage::getAllOveInfo, [this] {
+                 if (auto* b = cardsUp()) {
+                     b->pickCard(1);
+                     answerAll(Proto::stage::overturn, Value{{"retStatus", 1}, {"retResult", Value::array({1, kRewardCard})}});
+                 }
+             }},
+            {Proto::worldBoss::settlement, [this] {
+                 if (auto* b = battle(kWorldBossStage, true))
+                     b->sendBossDamage();
+             }},
+            {Proto::buy::item, [this] {
+                 if (auto* b = battle(kLostStage)) {
+                     auto& bag = *knapsackData::getInstance();
+                     for (int currency : {itemIdMap::coin, itemIdMap::diamond})
+                         bag.setItemNumById(Value(currency), Value(1'000'000 - bag.getItemNumById(Value(currency))));
+                     b->createBuyPanle(board::elemCfgNumId::hammer);
+                     m_harness.runFrames(1);
+                     // Pressed on the button itself: the world's own scene lies under the battle.
+                     for (const char* name : {"buy_bt_1", "buy_bt_2"})
+                         if (auto* buy = dynamic_cast<platform::ui::Widget*>(m_harness.findVisible(name))) {
+                             buy->touchBegan(buy->getWorldCenter());
+                             buy->touchEnded(buy->getWorldCenter());
+                         }
+                 }
+             }},
+        };
+        for (const auto& view : views) {
+            auto peer = m_sockets->getLastPeer();
+            peer->clearReceived();
+            view.request();
+            const auto ids = sentIds(*peer, false);
+            if (std::find(ids.begin(), ids.end(), view.id) == ids.end()) {
+                std::fprintf(stderr, "reply fuzz: the view handler of message %d sent none; the log:\n%s\n", view.id,
+                    m_harness.log().dump().c_str());
+                std::abort();
+            }
+            m_handlers.push_back(view);
+            for (int id : ids)
+                deliver(id, m_failed);
             m_harness.runFrames(1);
         }
         // A request that sent nothing would fuzz nothing: say so loudly.
@@ -135,6 +228,106 @@ public:
     }
 
 private:
+    static constexpr int kLostStage = 2;        // not the tutorial's first: its loss leaves at once
+    static constexpr int kCardStage = 3;        // every third stage ends on the card choice
+    static constexpr int kWorldBossStage = 9001;
+    static constexpr int kRewardCard = 10001;
+
+    // The settings layer's panel of that kind, its fields filled, confirmed.
+    void confirmSetPanel(std::shared_ptr<setPanel> (setView::*open)(),
+        const std::vector<std::pair<const char*, const char*>>& fields)
+    {
+        leaveBattle();
+        layerSkip(C_::layerName::set, true);
+        m_harness.runFor(0.3);
+        auto it = qz.layers.find(C_::layerName::set);
+        auto* view = it == qz.layers.end() ? nullptr : dynamic_cast<setView*>(it->second.get());
+        if (!view)
+            return;
+        auto panel = (view->*open)();
+        if (!panel)
+            return;
+        for (const auto& [name, text] : fields)
+            if (auto found = panel->nodes.find(name); found != panel->nodes.end())
+                if (auto* field = dynamic_cast<platform::ui::TextField*>(found->second))
+                    field->setString(text);
+        panel->confirm();
+    }
+
+    // The reward-video layer with videos left today, its video watched (no advert service: at once).
+    void watchRewardVideo()
+    {
+        leaveBattle();
+        layerSkip(C_::layerName::video, true);
+        m_harness.runFor(0.3);
+        auto it = qz.layers.find(C_::layerName::video);
+        if (auto* view = it == qz.layers.end() ? nullptr : dynamic_cast<videoView*>(it->second.get()))
+            view->fre = 0;
+        if (auto* ok = m_harness.findVisible("queren"))
+            m_harness.tapAt(ok->getWorldCenter());
+    }
+
+    // The hub's top layer, made once; its video poll is what is fed.
+    MainSceneUILayer& hubUi()
+    {
+        if (!m_hubUi) {
+            m_hubUi = base_layer::create<MainSceneUILayer>("");
+            m_scene->addChild(m_hubUi);
+            m_hubUi->initRes();
+        }
+        return *m_hubUi;
+    }
+
+    // A new battle of a stage (the one before left first), as the stage panel or the world boss
+    // starts it; null when it cannot be played.
+    battle::eliminateGmaeScene* battle(int stage, bool worldBoss = false)
+    {
+        leaveBattle();
+        auto& battles = *battle::battleMgr::getInstance();
+        if (!worldBoss)
+            stageData::getInstance()->setCurStage(stage);
+        const battle::BattleOptions options{worldBoss ? std::optional<int>(board::levelType::worldBoss) : std::nullopt, std::nullopt};
+        if (!battles.startBattle(stage, {}, worldBoss ? std::nullopt : std::optional<bool>(true), options))
+            return nullptr;
+        m_harness.runFrames(1);
+        return battles.lastBattle().get();
+    }
+    // The views above sit in the world's own scene, under any battle: the battle goes first.
+    void leaveBattle()
+    {
+        if (auto last = battle::battleMgr::getInstance()->lastBattle()) {
+            last->exitGame();
+            m_harness.runFrames(1);
+        }
+    }
+    // A battle lost: its lose panel is up.
+    battle::eliminateGmaeScene* lostBattle()
+    {
+        auto* b = battle(kLostStage);
+        if (b)
+            b->onLose();
+        return b;
+    }
+    // A battle won and its banner left: the three cards are up.
+    battle::eliminateGmaeScene* cardsUp()
+    {
+        auto* b = battle(kCardStage);
+        if (b) {
+            b->onWin();
+            b->leaveWinBanner();
+        }
+        return b;
+    }
+
+    // The requests of that id sent so far get this reply, the others fail; then they are read.
+    void answerAll(int id, const Value& reply)
+    {
+        auto peer = m_sockets->getLastPeer();
+        for (int sent : sentIds(*peer, false))
+            deliver(sent, sent == id ? codec::encode(reply) : m_failed);
+        m_harness.runFrames(1);
+    }
+
     // After a body that broke the stream: the link comes back and resends what was pending;
     // those requests are answered as failed, so no request waits into the next input.
     void settle()
@@ -181,6 +374,8 @@ private:
     }
 
     platform::testing::Harness m_harness;
+    std::shared_ptr<platform::Scene> m_scene;
+    std::shared_ptr<MainSceneUILayer> m_hubUi;
     std::unique_ptr<platform::testing::TempDataDir> m_data;
     std::shared_ptr<platform::net::FakeSocketFactory> m_sockets;
     std::vector<Handler> m_handlers;

@@ -2,6 +2,8 @@
 // panel, the lose panel and its one retry panel.
 #include "tests/game/battle/BattleTest.h"
 
+#include <cmath>
+
 #include "game/battle/CardRules.h"
 #include "game/battle/Continues.h"
 #include "game/battle/WinRewards.h"
@@ -123,7 +125,11 @@ TEST(CardRules, TheRepliesIdsFillThePlacesFromTheSecondToLastBack)
              Case{"FourIdsFillFourPlaces", game::Value::array({10004, 10003, 10002, 10001}), {10001, 10002, 10003, 10004}},
              Case{"OneIdKeepsTheDefaults", game::Value::array({10002}), {10001, kDefaultSecondCard, kDefaultThirdCard}},
              Case{"NoList", game::Value("x"), {10001, kDefaultSecondCard, kDefaultThirdCard}},
-             Case{"AnUnknownIdKeepsItsPlace", game::Value::array({10003, 4242, 10001}), {10001, kDefaultSecondCard, 10003}}})
+             Case{"AnUnknownIdKeepsItsPlace", game::Value::array({10003, 4242, 10001}), {10001, kDefaultSecondCard, 10003}},
+             // 2^32 + 10003 cut to an int would be card 10003.
+             Case{"AnIdPastAnIntKeepsItsPlace", game::Value::array({4294977299LL, 10002, 10001}), {10001, 10002, kDefaultThirdCard}},
+             Case{"NonFiniteAndHugeIdsKeepTheirPlaces", game::Value::array({1e300, std::nan(""), 10001}),
+                 {10001, kDefaultSecondCard, kDefaultThirdCard}}})
         EXPECT_EQ(mergeCardList(10001, c.reply, known), c.list) << c.name;
 
     const auto dollars = rewardCard(game::Value{{"Id", 10061}, {"Content", "101002_200"}, {"Star", 1}, {"Price", "102001_1.99"}, {"Payment", 7}});
@@ -398,11 +404,12 @@ TEST_F(EndPanels, TheLossCountDecidesTheGiftAndTheGiftLeadsToTheRetryPanel)
     int gifts = 0;
     eliminateGmaeScene::setLostGift([&gifts](platform::Node&) { ++gifts; });
     struct Case {
-        long long times;
+        game::Value times;
         bool gift;
     };
-    for (const Case c : {Case{2, false}, Case{5, true}, Case{0, false}}) {
-        SCOPED_TRACE(c.times);
+    // A count no whole number holds is a failed reply: no gift.
+    for (const Case& c : {Case{2, false}, Case{5, true}, Case{0, false}, Case{1e300, false}, Case{std::nan(""), false}}) {
+        SCOPED_TRACE(c.times.dump());
         m_sent.clear();
         gifts = 0;
         recordRequests();
@@ -525,6 +532,20 @@ TEST_F(CardChoicePanel, TenSecondsTurnACardAndAFailedTurnGoesToTheRewardPanel)
     EXPECT_EQ(battle().getChildByName("chooseAward"), nullptr);
     EXPECT_TRUE(battle().winPanelOpened());
     EXPECT_EQ(sentCount(154), 0);
+}
+
+TEST_F(CardChoicePanel, ATurnedCardNoIntHoldsIsAFailedTurn)
+{
+    for (const game::Value& turned : {game::Value(4294977297LL), game::Value(1e300)}) {
+        SCOPED_TRACE(turned.dump());
+        m_sent.clear();
+        toTheCards();
+        battle().pickCard(1);
+        answer(153, game::Value::array({1, turned}));
+        EXPECT_EQ(battle().getChildByName("chooseAward"), nullptr);
+        EXPECT_TRUE(battle().winPanelOpened());
+        EXPECT_EQ(sentCount(154), 0);
+    }
 }
 
 TEST_F(CardChoicePanel, AFailedSecondAnswerShowsTheDefaultCardsAndClosingBuysNothing)

@@ -1,5 +1,9 @@
 // The mail layer over its data: rows, ages, slots, claims once the server confirms.
 #include "EventsFixture.h"
+
+#include <cmath>
+#include <limits>
+
 #include "game/events/mailData.h"
 #include "game/events/mailView.h"
 #include "game/link/Proto.h"
@@ -50,6 +54,13 @@ TEST(MailAge, Bands)
         EXPECT_EQ(n, c.n) << c.seconds;
         EXPECT_EQ(unit, c.unit) << c.seconds;
     }
+}
+
+TEST(MailAge, AnAgeNoCountHoldsReadsAsNew)
+{
+    for (const Value& age : {Value(1e300), Value(std::nan("")), Value(std::numeric_limits<double>::infinity()),
+             Value(std::numeric_limits<unsigned long long>::max())})
+        EXPECT_EQ(mailView::mailAgeText(age), mailView::mailAgeText(Value(0))) << age.dump();
 }
 
 TEST_F(Mail, RowsShowTitleAgeAndOneSlotPerReward)
