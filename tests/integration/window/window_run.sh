@@ -81,7 +81,9 @@ if [ "$mode" = battle ]; then
   # the board takes is the guided swap, the cell at 1,7 dragged right onto 2,7. Cells are 64
   # points from (280, 32), rows down.
   launch --stage 1 --seed 1 --server 127.0.0.1:9
-  await "feature guide row 3002" 20
+  # A sanitizer build on a busy machine takes many times longer to load the stage and close
+  # the greeting.
+  await "feature guide row 3002" 60
   window=$(xdotool search --sync --name '^Lumbrook$' | head -n 1)
   # A loaded machine may keep the board from taking the drag at once: the drag is tried again,
   # the board shot again before it, until the swap starts.
