@@ -1,5 +1,7 @@
 #include "game/scenes/MainSceneUILayer.h"
 
+#include <algorithm>
+
 #include "game/events/TurntableView.h"
 #include "game/events/activityMgr.h"
 #include "game/events/guideMgr.h"
@@ -286,17 +288,26 @@ void MainSceneUILayer::initRes()
     node->addChild(m_activityColumn, 5.0f, "activity_column");
 
     if (auto* hero = find("mode11")) {
+        // The figure's pictures are larger than the building: it stands centred in it, fitted
+        // to 80 % of its height and within its width.
+        const auto size = hero->getContentSize();
+        const auto fit = [&size](platform::Node& figure, platform::Size picture) {
+            if (picture.width > 0.0f && picture.height > 0.0f)
+                figure.setScale(std::min(size.height * 0.8f / picture.height, size.width / picture.width));
+            figure.setPosition(size.width / 2, size.height / 2);
+        };
         heroAction = ui::loadDB("6001_card/tuzi", "tuzi");
-        if (heroAction && heroAction->hasMovement("daiji")) {
+        const auto* idle = heroAction ? heroAction->getData() : nullptr;
+        const auto* daiji = idle ? idle->findMovement("daiji") : nullptr;
+        if (daiji) {
+            if (!daiji->frames.empty())
+                if (auto first = ui::sprite(daiji->frames.front().picture))
+                    fit(*heroAction, first->getContentSize());
             hero->addChild(heroAction);
             heroAction->play("daiji");
         } else if (auto card = ui::sprite("tex/common/card_img_all/6001.png")) {
             // Without its armature (logged once by the loader) the hero stands as its card's picture.
-            const auto size = hero->getContentSize();
-            const float height = card->getContentSize().height;
-            if (height > 0.0f)
-                card->setScale(size.height * 0.8f / height);
-            card->setPosition(size.width / 2, size.height / 2);
+            fit(*card, card->getContentSize());
             hero->addChild(card, 0.0f, "hero_card");
         }
     }

@@ -9,6 +9,7 @@
 #include "game/scenes/MainScene.h"
 #include "game/scenes/MainSceneUILayer.h"
 #include "game/layers/base_layer.h"
+#include "platform/armature/Armature.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 
@@ -358,6 +359,29 @@ TEST_F(HubTest, FeatureButtonsOpenTheirLayersAndTheDrawerToggles)
     ASSERT_TRUE(tap("right_up_bt"));
     runFor(0.2);
     EXPECT_FALSE(ui("right_up_bg")->isVisible());
+}
+
+// The hero's pictures are larger than its building; every picture of its idle loop stays inside.
+TEST_F(HubTest, TheHeroFigureStandsInsideItsBuilding)
+{
+    enterHub();
+    auto* building = ui("mode11");
+    ASSERT_NE(building, nullptr);
+    ASSERT_NE(hub->uilayer->heroAction, nullptr);
+    const auto size = building->getContentSize();
+    const platform::Rect inside{0.0f, 0.0f, size.width, size.height};
+    for (int step = 0; step < 12; ++step) {
+        runFor(0.1);
+        auto* picture = hub->uilayer->heroAction->getDisplay();
+        ASSERT_NE(picture, nullptr);
+        const auto box = picture->getContentSize();
+        const auto low = building->convertToNodeSpace(picture->convertToWorldSpace({0.0f, 0.0f}));
+        const auto high = building->convertToNodeSpace(picture->convertToWorldSpace({box.width, box.height}));
+        EXPECT_TRUE(inside.containsPoint(low) && inside.containsPoint(high))
+            << "picture from (" << low.x << ", " << low.y << ") to (" << high.x << ", " << high.y << ") in a "
+            << size.width << " x " << size.height << " building";
+        EXPECT_GE(high.y - low.y, size.height * 0.7f) << "fitted, not shrunk away";
+    }
 }
 
 TEST_F(HubTest, TheTownsArrowsShowWhereItScrollsAndHideAtItsEnds)
