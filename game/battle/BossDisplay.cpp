@@ -1,6 +1,7 @@
 // The board view's boss (entrance, HP bar, hit and attack) and the paper plane's shovel flight.
 // Each animation tells the battle when it is over: the entrance gives the board back, the
 // attack lands, the shovel's target is cleared, only at the end of its armature's movement.
+#include <algorithm>
 #include <cmath>
 
 #include "game/battle/eliminateGmaeScene.h"
@@ -25,7 +26,8 @@ namespace gs = board::gameState;
 
 namespace {
 
-constexpr float kEntranceZ = 20, kBossZ = 19, kHitZ = 20, kDeathZ = 31, kHpZ = 100, kAimZ = 30, kPlaneZ = 30, kImpactZ = 40;
+constexpr float kEntranceZ = 20, kBossZ = 19, kHitZ = 20, kCellHitZ = 30, kDeathZ = 31, kHpZ = 100, kAimZ = 30,
+                kPlaneZ = 30, kImpactZ = 40;
 constexpr float kBossScale = 0.85f;
 /// The flight's arc: its control point stands this far above the midpoint.
 constexpr float kShovelArc = 150;
@@ -165,6 +167,30 @@ void eliminateView::beHitAction_boss()
     // A hit never cuts an attack short: the attack lands on the board at the end of its "atk".
     if (!bossAtkCall)
         bossArmature->play("byatk", false);
+}
+
+void eliminateView::cellHitAction(const board::grid& cell, const std::string& movement, std::function<void()> done)
+{
+    double seconds = platform::Armature::getFallbackSeconds();
+    if (tileMap) {
+        if (!m_armatures.count(&cell))
+            syncArmatures();
+        const auto [nx, ny] = cell.nodePosition();
+        const platform::Vec2 centre{
+            static_cast<float>(nx + cell.getWidth() / 2), static_cast<float>(ny + cell.getHeight() / 2)};
+        playOnce(*tileMap, "sm_most_be_atk/xiaoguaishoujitx", "xiaoguaishoujitx", "start", centre, kCellHitZ);
+        if (auto it = m_armatures.find(&cell); it != m_armatures.end() && it->second) {
+            platform::Armature& arm = *it->second;
+            const platform::ArmatureData* shape = arm.getData();
+            if (const platform::MovementData* m = shape ? shape->findMovement(movement) : nullptr)
+                seconds = m->duration / std::max(arm.getSpeedScale(), 0.01f);
+            arm.play(movement, false);
+        }
+    }
+    // Timed rather than waiting for the armature's END: a cell cleared meanwhile drops its
+    // armature, and the board must not wait for an end that never comes.
+    if (_gameScene && done)
+        _gameScene->delay(seconds, std::move(done));
 }
 
 void eliminateView::bossAtkAction(std::function<void()> done)

@@ -315,6 +315,14 @@ void eliminateGmaeScene::beHitAction_boss()
         _eliminateView->beHitAction_boss();
 }
 
+void eliminateGmaeScene::cellHitAction(const board::grid& cell, const std::string& movement, std::function<void()> done)
+{
+    if (_eliminateView)
+        _eliminateView->cellHitAction(cell, movement, std::move(done));
+    else
+        BattleServices::cellHitAction(cell, movement, std::move(done));
+}
+
 void eliminateGmaeScene::bossAtkAction(std::function<void()> done)
 {
     if (_eliminateView)

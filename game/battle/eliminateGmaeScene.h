@@ -202,6 +202,7 @@ public:
     void shovelAction(
         std::shared_ptr<board::grid> obj, std::shared_ptr<board::grid> toObj, std::function<void()> callFunc) override;
     void beHitAction_boss() override;
+    void cellHitAction(const board::grid& cell, const std::string& movement, std::function<void()> done) override;
     void bossAtkAction(std::function<void()> done) override;
     void bossDeathAction(std::function<void()> done) override;
     /// The boss's entrance has given the board back: a timed stage's clock starts now.

@@ -89,6 +89,9 @@ public:
     /// The boss was hit and lives: the hit effect, and "byatk" unless an attack is playing
     /// (the attack's end is what lands it on the board).
     void beHitAction_boss();
+    /// A small creature is hit: the hit effect over its cell, and its armature plays movement;
+    /// done runs when the movement's length has passed (also when the armature goes meanwhile).
+    void cellHitAction(const board::grid& cell, const std::string& movement, std::function<void()> done);
     /// The boss attacks: done runs when "atk" ends; without a boss armature, on the next frame.
     void bossAtkAction(std::function<void()> done);
     /// The boss dies: done runs when the death effect's "start" ends, then its "start02" plays

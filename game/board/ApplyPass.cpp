@@ -1,6 +1,7 @@
 // The apply pass: one walk over the board that carries the marks of a clear to every layer,
 // counts targets, scores, starts the animations and tells the battle scene how many it started.
 // Every animation it starts ends on a later frame, so the count is always sent first.
+#include <memory>
 #include <set>
 
 #include "game/board/BoardConstants.h"
@@ -125,6 +126,7 @@ private:
         m_data.getElemList().set(x, y, dog);
         if (m_obj)
             m_obj->setGid(x - 1, y - 1, dog->getGid());
+        hitAnim(*dog, true);
         if (m_dogs)
             m_dogs->removeTile(x - 1, y - 1);
         m_data.topObjList.set(
@@ -136,11 +138,30 @@ private:
             m_data.dogs.dogList.erase(it);
     }
 
-    void dogHit(int x, int y)
+    /// A dog under a cover that stays is marked hit; with `shown` its hit plays, counted.
+    void dogHit(int x, int y, bool shown)
     {
         grid* dog = m_data.topObjList.get(x, y);
-        if (dog && !dog->empty() && !dog->isClear() && dog->getMapId() == elmeGid::dog)
-            dog->isHit = true;
+        if (!dog || dog->empty() || dog->isClear() || dog->getMapId() != elmeGid::dog)
+            return;
+        dog->isHit = true;
+        if (shown)
+            hitAnim(*dog, false);
+    }
+
+    /// A creature's counted hit; with `backToWait` its armature plays "wait" again at the end.
+    void hitAnim(grid& c, bool backToWait)
+    {
+        if (!c.judgeIsHaveAction() || c._btAtkName.empty())
+            return;
+        ++m_count;
+        BattleServices& scene = m_scene;
+        eliminateData& data = m_data;
+        c.isHvaeBtAtkAction(m_data, [&scene, &data, cell = c.ref(), backToWait] {
+            scene.gameActionEvent(actionEvent::hide, -1);
+            if (grid* held = data.findCell(cell); held && backToWait && held->_actionNode)
+                held->_actionNode->playing = "wait";
+        });
     }
 
     void floors(int x, int y, bool sounds)
@@ -238,6 +259,7 @@ private:
                     e->initType();
                     e->setCfg(&m_data);
                     e->norRecState();
+                    e->isHvaeBtAtkAction(m_data);
                 } else if (trig == speTriggerType::onClear) {
                     m_base += e->getSocre();
                     hideSound(*e);
@@ -301,7 +323,7 @@ private:
                 if (!coverLeft(x, y))
                     dogStepsDown(x, y);
                 else
-                    dogHit(x, y);
+                    dogHit(x, y, false);
             }
         } else if (g != t && g != 0 && e->getChangeObj()) {
             double score = e->getSocre();
@@ -327,7 +349,7 @@ private:
                 if (!coverLeft(x, y)) {
                     dogStepsDown(x, y);
                 } else {
-                    dogHit(x, y);
+                    dogHit(x, y, true);
                 }
             }
             floorsMarked(x, y);

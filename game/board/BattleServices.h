@@ -56,6 +56,16 @@ public:
     /// after that movement's usual length.
     virtual void bossDeathAction(std::function<void()> done) { delay(kBossDeathSeconds, std::move(done)); }
     static constexpr double kBossDeathSeconds = 0.5;
+    /// A small creature's hit: the board view plays the hit effect on the cell and the cell's
+    /// armature's movement, and calls done when the movement ends. The default plays nothing
+    /// and calls done after a missing armature's usual length.
+    virtual void cellHitAction(const grid& cell, const std::string& movement, std::function<void()> done)
+    {
+        (void)cell;
+        (void)movement;
+        delay(kCellHitSeconds, std::move(done));
+    }
+    static constexpr double kCellHitSeconds = 0.5;
     /// "beHitAction_boss": the board view plays the boss's hit.
     virtual void beHitAction_boss() = 0;
     virtual void gameStop() = 0;

@@ -420,6 +420,26 @@ bool grid::createActionNode(const std::string& action, eliminateData& data, cons
     return true;
 }
 
+bool grid::isHvaeBtAtkAction(eliminateData& data, std::function<void()> onDone, bool rebuild)
+{
+    if (!_actionNode || _btAtkName.empty()) {
+        if (onDone)
+            onDone();
+        return false;
+    }
+    _actionNode->playing = _btAtkName;
+    data.env().scene.cellHitAction(*this, _btAtkName, [self = ref(), &data, onDone = std::move(onDone), rebuild] {
+        if (onDone)
+            onDone();
+        grid* cell = data.findCell(self);
+        if (!rebuild || !cell)
+            return;
+        cell->removeActionNode();
+        cell->createActionNode("wait", data);
+    });
+    return true;
+}
+
 void grid::setEndPos(std::optional<double> px, std::optional<double> py)
 {
     _endPosX = px;

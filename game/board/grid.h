@@ -226,6 +226,10 @@ public:
     void removeActionNode() { _actionNode.reset(); }
     /// Puts the cell's armature in place of its tile; false when its resource has none.
     bool createActionNode(const std::string& action, eliminateData& data, const std::string& layerName = "object");
+    /// The cell's hit: with an armature and a hit name the armature plays its hit (and the view
+    /// the hit effect over it); when it ends, onDone runs and, with rebuild, the armature is made
+    /// anew playing "wait". True when it plays; otherwise onDone runs at once.
+    bool isHvaeBtAtkAction(eliminateData& data, std::function<void()> onDone = {}, bool rebuild = false);
     void setEndPos(std::optional<double> px = std::nullopt, std::optional<double> py = std::nullopt);
     void setTilePos(std::optional<std::pair<double, double>> p) { _tilePos = p; }
     std::optional<std::pair<double, double>> getTilePos() const { return _tilePos; }

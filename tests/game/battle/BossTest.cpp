@@ -1,4 +1,5 @@
-// The boss's entrance, hit and attack on a boss stage, and the paper plane's shovel flight.
+// The boss's entrance, hit and attack on a boss stage, a dog's hit, and the paper plane's shovel
+// flight.
 #include "tests/game/battle/BattleTest.h"
 
 #include <functional>
@@ -158,6 +159,40 @@ TEST_F(Boss, AHitPlaysByatkOnceThenWait)
     auto* bar = dynamic_cast<platform::ui::LoadingBar*>(onMap("bossHp")->getChildren().front().get());
     ASSERT_NE(bar, nullptr);
     EXPECT_NEAR(bar->getPercent(), 50.0f, 2.0f);
+}
+
+TEST_F(Boss, ADogsHitPlaysTheHitEffectOverItAndByatkAndEndsWithIt)
+{
+    ASSERT_NE(startBattle(33), nullptr);
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_FALSE(data().dogs.dogList.empty()) << "stage 33 has a dog";
+    board::grid* dog = data().findCell(data().dogs.dogList.front());
+    ASSERT_NE(dog, nullptr);
+    const platform::Vec2 centre{static_cast<float>(dog->getPositionX() + dog->getWidth() / 2),
+        static_cast<float>(dog->getPositionY() + dog->getHeight() / 2)};
+    auto armatureAt = [&](const char* name) -> platform::Armature* {
+        for (const auto& child : view().getTileMap()->getChildren())
+            if (auto* arm = dynamic_cast<platform::Armature*>(child.get()))
+                if (arm->getArmatureName() == name && arm->getPosition() == centre)
+                    return arm;
+        return nullptr;
+    };
+    platform::Armature* figure = armatureAt("dog");
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->getCurrentMovement(), "wait");
+
+    bool ended = false;
+    ASSERT_TRUE(dog->isHvaeBtAtkAction(data(), [&] { ended = true; }));
+    platform::Armature* effect = armatureAt("xiaoguaishoujitx");
+    ASSERT_NE(effect, nullptr) << "the hit effect stands over the dog";
+    EXPECT_EQ(effect->getLocalZOrder(), 30.0f);
+    EXPECT_EQ(figure->getCurrentMovement(), "byatk");
+    const int gone = framesUntil([&] { return armatureAt("xiaoguaishoujitx") == nullptr; });
+    EXPECT_NEAR(gone, movementSeconds("sm_most_be_atk", "xiaoguaishoujitx", "start") * 60, 3);
+    EXPECT_EQ(figure->getCurrentMovement(), "byatk") << "the board's own frames leave the hit playing";
+    EXPECT_FALSE(ended);
+    const int end = gone + framesUntil([&] { return ended; });
+    EXPECT_NEAR(end, movementSeconds("board", "dog", "byatk") * 60, 3);
 }
 
 TEST_F(Boss, ATimedBossStageStartsItsClockWhenTheEntranceEnds)

@@ -158,6 +158,8 @@ Value fixtureElementRows()
     rows.push_back(row(301401, "top_1", "2|3", 0, 0, 30));
     rows.push_back(row(301405, "top_4", "2|3", 0, 0, 30));
     rows.push_back(row(301407, "top_7", "3", 0, 0, 0));
+    rows.push_back(row(301402, "top_2", "2|3", 0, 0, 30, 0)); // two shapes: a hit leaves top_3
+    rows.push_back(row(301403, "top_3", "2|3", 0, 0, 30));
     rows.push_back(row(304000, "surface_0", "1|2", 0, 0, 10));
     rows.push_back(row(301501, "hide_0", "", 0, 0, 200));
     rows.push_back(row(301506, "hide_5", "", 0, 0, 200));
@@ -223,6 +225,8 @@ Board::Board(const BoardPlan& plan) : m_random(plan.seed)
                     top->setGid(tx, ty, kTopFirst + 4);
                 if (k == 'd')
                     top->setGid(tx, ty, kTopFirst + 7);
+                if (k == '2')
+                    top->setGid(tx, ty, kTopFirst + 2);
             }
             if (dogs && plan.dogs[size_t(ty)][size_t(tx)] == 'D')
                 dogs->setGid(tx, ty, kElemFirst + 49);

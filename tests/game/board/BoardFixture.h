@@ -46,7 +46,7 @@ struct HideMark {
 
 struct BoardPlan {
     std::vector<std::string> elems;
-    std::vector<std::string> covers; ///< empty: no cover layer
+    std::vector<std::string> covers; ///< 'i', 'h', 'd', or '2' (two shapes); empty: no cover layer
     std::vector<std::string> floors; ///< 's' sand (cleared with the element above it); empty: none
     std::vector<std::string> dogs;   ///< the dog layer: 'D' a dog; empty: no dog layer
     std::vector<HideMark> hides;

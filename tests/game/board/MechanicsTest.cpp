@@ -406,6 +406,51 @@ TEST(Dogs, AHitDogRunsAlongItsPathPreferringRightAndNeverOntoAnotherDog)
     EXPECT_EQ(b.scene().bracket, 0) << "a dog that was not hit stays and opens nothing";
 }
 
+// A dog is hit where its cover is: one freed by the cover's clear steps down into the board, one
+// whose cover stays is marked to run. Either plays its hit, counted, and the turn waits for it.
+TEST(Dogs, AHitDogPlaysItsHitAndTheTurnWaitsForIt)
+{
+    struct Case {
+        const char* name;
+        std::string top;   // the covers of row 1
+        std::string elems; // row 1
+        bool stepsDown;    // the dog takes the element's place
+        const char* after; // its armature once the hit has ended
+    };
+    const Case cases[] = {
+        {"coverCleared", "i...", "RYBG", true, "wait"},
+        {"coverStays", "2...", ".YBG", false, "byatk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardPlan s;
+        s.elems = {c.elems, "GBGY", "YRBG"};
+        s.covers = {c.top, "....", "...."};
+        s.dogs = {"D...", "....", "...."};
+        Board b(s);
+        GridPtr dog = b.data().topObjList.ptr(1, 1);
+        ASSERT_TRUE(dog && dog->judgeIsHaveAction());
+        if (c.elems[0] != '.') {
+            b.at(1, 1).setGid(0);
+            b.at(1, 1).setState(elmeState::clearing);
+        }
+        b.data().topList.get(1, 1)->setState(elmeState::clearing);
+        b.scene().checkAllElemGid();
+
+        EXPECT_EQ(b.data().getElemByXY(1, 1) == dog.get(), c.stepsDown);
+        EXPECT_EQ(dog->isHit, !c.stepsDown);
+        EXPECT_EQ(dog->_actionNode->playing, "byatk");
+        EXPECT_EQ(b.scene().hideActionNum, 1) << "the hit is one running animation";
+        const int frames = int(BattleServices::kCellHitSeconds * 60);
+        runFrames(b, frames - 2);
+        EXPECT_EQ(b.scene().hideActionNum, 1) << "still playing";
+        runFrames(b, 4);
+        EXPECT_EQ(b.scene().hideActionNum, 0);
+        ASSERT_TRUE(dog->_actionNode);
+        EXPECT_EQ(dog->_actionNode->playing, c.after);
+    }
+}
+
 TEST(Oil, SpillsOnItsCountdownOnlyOntoClearableUncoveredElements)
 {
     BoardPlan s;
