@@ -16,12 +16,11 @@ files (our own format, durations as data):
 
 Run from anywhere; writes into res/.
 """
-import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_battle_figures import armature, png, star  # noqa: E402
+from figures import around, armature, circles_around, frame, movement, rays, ring, stars_around  # noqa: E402
 
 INK = "#3b2a20"
 
@@ -46,21 +45,16 @@ def boss(stem, colour, dark):
     folder = "anim/animation/board"
     teeth = '<path d="M60 146 L72 136 L84 146 L96 136 L108 146 L120 136 L132 146" stroke="#ffffff" stroke-width="5" fill="none"/>'
     roar = f'<ellipse cx="96" cy="146" rx="34" ry="20" fill="{INK}"/><path d="M70 136 L78 148 L86 136 M106 136 L114 148 L122 136" fill="#ffffff"/>'
-    frames = {"wait": [], "byatk": [], "atk": []}
-    for i in range(2):
-        png(f"{folder}/{stem}_wait_{i}.png", 192, 192, boss_body(colour, dark, teeth, eye_dy=2 * i))
-        frames["wait"].append({"picture": f"{folder}/{stem}_wait_{i}.png", "y": 3 * i})
-    for i, tilt in enumerate((-8, 8, 0)):
-        png(f"{folder}/{stem}_byatk_{i}.png", 192, 192, boss_body(colour, dark, teeth, tilt=tilt, flash="#ffffff" if i < 2 else None))
-        frames["byatk"].append({"picture": f"{folder}/{stem}_byatk_{i}.png"})
-    for i, lift in enumerate((0, 10, 18, 4)):
-        png(f"{folder}/{stem}_atk_{i}.png", 192, 192, boss_body(colour, dark, roar if i in (1, 2) else teeth, eye_dy=-3 if i else 0))
-        frames["atk"].append({"picture": f"{folder}/{stem}_atk_{i}.png", "y": lift})
-    armature(f"{folder}/{stem}.arm.json", stem, [
-        {"name": "wait", "duration": 1.2, "loop": True, "frames": frames["wait"]},
-        {"name": "byatk", "duration": 0.5, "loop": False, "frames": frames["byatk"]},
-        {"name": "atk", "duration": 0.8, "loop": False, "frames": frames["atk"]},
-    ])
+    wait = [frame(f"{folder}/{stem}_wait_{i}.png", 192, 192, boss_body(colour, dark, teeth, eye_dy=2 * i), y=3 * i)
+            for i in range(2)]
+    hit = [frame(f"{folder}/{stem}_byatk_{i}.png", 192, 192,
+                 boss_body(colour, dark, teeth, tilt=tilt, flash="#ffffff" if i < 2 else None))
+           for i, tilt in enumerate((-8, 8, 0))]
+    atk = [frame(f"{folder}/{stem}_atk_{i}.png", 192, 192,
+                 boss_body(colour, dark, roar if i in (1, 2) else teeth, eye_dy=-3 if i else 0), y=lift)
+           for i, lift in enumerate((0, 10, 18, 4))]
+    armature(f"{folder}/{stem}.arm.json", stem,
+             [movement("wait", 1.2, wait, loop=True), movement("byatk", 0.5, hit), movement("atk", 0.8, atk)])
 
 
 def entrance():
@@ -70,23 +64,19 @@ def entrance():
     for i in range(6):
         r = 20 + 16 * i
         arcs = "".join(
-            f'<path d="M{120 + r * math.cos(math.radians(a)):.1f} {120 + r * math.sin(math.radians(a)):.1f} '
-            f'A{r} {r} 0 0 1 {120 + r * math.cos(math.radians(a + 100)):.1f} {120 + r * math.sin(math.radians(a + 100)):.1f}" '
+            f'<path d="M{x1:.1f} {y1:.1f} A{r} {r} 0 0 1 {x2:.1f} {y2:.1f}" '
             f'stroke="#b388ff" stroke-width="8" fill="none" stroke-linecap="round"/>'
-            for a in range(i * 25, 360 + i * 25, 120))
-        png(f"{folder}/start_{i}.png", 240, 240, f'<circle cx="120" cy="120" r="{r}" fill="#4a148c" fill-opacity="0.35"/>' + arcs)
-        start.append({"picture": f"{folder}/start_{i}.png"})
+            for (x1, y1), (x2, y2) in ((around(120, 120, r, a), around(120, 120, r, a + 100))
+                                       for a in range(i * 25, 360 + i * 25, 120)))
+        start.append(frame(f"{folder}/start_{i}.png", 240, 240,
+                           f'<circle cx="120" cy="120" r="{r}" fill="#4a148c" fill-opacity="0.35"/>' + arcs))
     for i in range(4):
         o = 1.0 - 0.25 * i
-        rays = "".join(star(120 + (60 + 14 * i) * math.cos(math.radians(a)), 120 + (60 + 14 * i) * math.sin(math.radians(a)),
-                            14, 6, "#fff2a8", o) for a in range(0, 360, 45))
-        png(f"{folder}/start02_{i}.png", 240, 240,
-            f'<circle cx="120" cy="120" r="{100 + 6 * i}" fill="#ffffff" fill-opacity="{0.4 * o:.2f}"/>' + rays)
-        end.append({"picture": f"{folder}/start02_{i}.png"})
-    armature(f"{folder}/bosschuxiantx.arm.json", "bosschuxiantx", [
-        {"name": "start", "duration": 1.0, "loop": False, "frames": start},
-        {"name": "start02", "duration": 0.5, "loop": False, "frames": end},
-    ])
+        sparks = stars_around(120, 120, 60 + 14 * i, range(0, 360, 45), 14, 6, "#fff2a8", o)
+        end.append(frame(f"{folder}/start02_{i}.png", 240, 240,
+                         f'<circle cx="120" cy="120" r="{100 + 6 * i}" fill="#ffffff" fill-opacity="{0.4 * o:.2f}"/>' + sparks))
+    armature(f"{folder}/bosschuxiantx.arm.json", "bosschuxiantx",
+             [movement("start", 1.0, start), movement("start02", 0.5, end)])
 
 
 def boss_hit():
@@ -96,12 +86,10 @@ def boss_hit():
     for i in range(4):
         o = 1.0 - 0.22 * i
         r = 40 + 14 * i
-        sparks = "".join(star(100 + r * math.cos(math.radians(a + 20 * i)), 100 + r * math.sin(math.radians(a + 20 * i)),
-                              12, 5, "#fff59d", o) for a in range(0, 360, 60))
-        png(f"{folder}/bossshoujitx_{i}.png", 200, 200,
-            f'<circle cx="100" cy="100" r="{70 - 8 * i}" fill="#ffffff" fill-opacity="{0.55 * o:.2f}"/>' + sparks)
-        frames.append({"picture": f"{folder}/bossshoujitx_{i}.png"})
-    armature(f"{folder}/bossshoujitx.arm.json", "bossshoujitx", [{"name": "start", "duration": 0.4, "loop": False, "frames": frames}])
+        sparks = stars_around(100, 100, r, [a + 20 * i for a in range(0, 360, 60)], 12, 5, "#fff59d", o)
+        frames.append(frame(f"{folder}/bossshoujitx_{i}.png", 200, 200,
+                            f'<circle cx="100" cy="100" r="{70 - 8 * i}" fill="#ffffff" fill-opacity="{0.55 * o:.2f}"/>' + sparks))
+    armature(f"{folder}/bossshoujitx.arm.json", "bossshoujitx", [movement("start", 0.4, frames)])
 
 
 def boss_death():
@@ -110,25 +98,17 @@ def boss_death():
     start, end = [], []
     for i in range(5):
         r = 30 + 18 * i
-        puffs = "".join(f'<circle cx="{120 + r * math.cos(math.radians(a)):.1f}" cy="{120 + r * math.sin(math.radians(a)):.1f}" '
-                        f'r="{18 + 4 * i}" fill="#d7ccc8" fill-opacity="0.8" stroke="#8d6e63" stroke-width="3"/>'
-                        for a in range(i * 15, 360 + i * 15, 45))
-        stars = "".join(star(120 + (r + 20) * math.cos(math.radians(a)), 120 + (r + 20) * math.sin(math.radians(a)),
-                             12, 5, "#fff59d") for a in range(22, 382, 90))
-        png(f"{folder}/start_{i}.png", 240, 240,
-            f'<circle cx="120" cy="120" r="{24 + 16 * i}" fill="#ffffff" fill-opacity="0.6"/>' + puffs + stars)
-        start.append({"picture": f"{folder}/start_{i}.png"})
+        puffs = circles_around(120, 120, r, range(i * 15, 360 + i * 15, 45), 18 + 4 * i,
+                               'fill="#d7ccc8" fill-opacity="0.8" stroke="#8d6e63" stroke-width="3"')
+        stars = stars_around(120, 120, r + 20, range(22, 382, 90), 12, 5, "#fff59d")
+        start.append(frame(f"{folder}/start_{i}.png", 240, 240,
+                           f'<circle cx="120" cy="120" r="{24 + 16 * i}" fill="#ffffff" fill-opacity="0.6"/>' + puffs + stars))
     for i in range(3):
         o = 0.7 - 0.22 * i
-        puffs = "".join(f'<circle cx="{120 + (110 + 8 * i) * math.cos(math.radians(a)):.1f}" '
-                        f'cy="{120 + (110 + 8 * i) * math.sin(math.radians(a)):.1f}" r="{26 - 6 * i}" '
-                        f'fill="#d7ccc8" fill-opacity="{o:.2f}"/>' for a in range(0, 360, 45))
-        png(f"{folder}/start02_{i}.png", 260, 260, puffs)
-        end.append({"picture": f"{folder}/start02_{i}.png"})
-    armature(f"{folder}/bossxiaoshitx.arm.json", "bossxiaoshitx", [
-        {"name": "start", "duration": 0.5, "loop": False, "frames": start},
-        {"name": "start02", "duration": 0.3, "loop": False, "frames": end},
-    ])
+        puffs = circles_around(120, 120, 110 + 8 * i, range(0, 360, 45), 26 - 6 * i, f'fill="#d7ccc8" fill-opacity="{o:.2f}"')
+        end.append(frame(f"{folder}/start02_{i}.png", 260, 260, puffs))
+    armature(f"{folder}/bossxiaoshitx.arm.json", "bossxiaoshitx",
+             [movement("start", 0.5, start), movement("start02", 0.3, end)])
 
 
 def small_hit():
@@ -137,12 +117,10 @@ def small_hit():
     frames = []
     for i in range(3):
         o = 1.0 - 0.3 * i
-        sparks = "".join(star(40 + (16 + 6 * i) * math.cos(math.radians(a)), 40 + (16 + 6 * i) * math.sin(math.radians(a)),
-                              8, 3, "#fff59d", o) for a in range(-90, 270, 120))
-        png(f"{folder}/xiaoguaishoujitx_{i}.png", 80, 80,
-            f'<circle cx="40" cy="40" r="{22 - 4 * i}" fill="#ffb74d" fill-opacity="{0.7 * o:.2f}"/>' + sparks)
-        frames.append({"picture": f"{folder}/xiaoguaishoujitx_{i}.png"})
-    armature(f"{folder}/xiaoguaishoujitx.arm.json", "xiaoguaishoujitx", [{"name": "start", "duration": 0.3, "loop": False, "frames": frames}])
+        sparks = stars_around(40, 40, 16 + 6 * i, range(-90, 270, 120), 8, 3, "#fff59d", o)
+        frames.append(frame(f"{folder}/xiaoguaishoujitx_{i}.png", 80, 80,
+                            f'<circle cx="40" cy="40" r="{22 - 4 * i}" fill="#ffb74d" fill-opacity="{0.7 * o:.2f}"/>' + sparks))
+    armature(f"{folder}/xiaoguaishoujitx.arm.json", "xiaoguaishoujitx", [movement("start", 0.3, frames)])
 
 
 def aim_mark():
@@ -150,13 +128,10 @@ def aim_mark():
     frames = []
     for i in range(3):
         r = 22 + 3 * i
-        body = (f'<circle cx="40" cy="40" r="{r}" fill="none" stroke="#ff5252" stroke-width="5"/>'
-                f'<circle cx="40" cy="40" r="5" fill="#ff5252"/>'
-                + "".join(f'<line x1="{40 + (r - 8) * dx}" y1="{40 + (r - 8) * dy}" x2="{40 + (r + 10) * dx}" y2="{40 + (r + 10) * dy}" '
-                          f'stroke="#ff5252" stroke-width="5" stroke-linecap="round"/>' for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))))
-        png(f"{folder}/miaozhun_{i}.png", 80, 80, body)
-        frames.append({"picture": f"{folder}/miaozhun_{i}.png"})
-    armature(f"{folder}/miaozhun.arm.json", "miaozhun", [{"name": "start", "duration": 0.45, "loop": True, "frames": frames}])
+        body = (ring(40, 40, r, "#ff5252", 5) + '<circle cx="40" cy="40" r="5" fill="#ff5252"/>'
+                + rays(40, 40, r - 8, r + 10, (0, 180, 90, 270), "#ff5252", 5))
+        frames.append(frame(f"{folder}/miaozhun_{i}.png", 80, 80, body))
+    armature(f"{folder}/miaozhun.arm.json", "miaozhun", [movement("start", 0.45, frames, loop=True)])
 
 
 def impact():
@@ -165,13 +140,9 @@ def impact():
     for i in range(4):
         r = 12 + 10 * i
         o = 1.0 - 0.2 * i
-        clods = "".join(f'<circle cx="{50 + r * math.cos(math.radians(a)):.1f}" cy="{50 + r * math.sin(math.radians(a)):.1f}" r="{7 - i}" '
-                        f'fill="#8d6e63" fill-opacity="{o:.2f}"/>' for a in range(15, 375, 60))
-        png(f"{folder}/chanzidangexiaochu_{i}.png", 100, 100,
-            f'<circle cx="50" cy="50" r="{r}" fill="none" stroke="#ffd180" stroke-width="6" stroke-opacity="{o:.2f}"/>' + clods)
-        frames.append({"picture": f"{folder}/chanzidangexiaochu_{i}.png"})
-    armature(f"{folder}/chanzidangexiaochu.arm.json", "chanzidangexiaochu",
-             [{"name": "start", "duration": 0.35, "loop": False, "frames": frames}])
+        clods = circles_around(50, 50, r, range(15, 375, 60), 7 - i, f'fill="#8d6e63" fill-opacity="{o:.2f}"')
+        frames.append(frame(f"{folder}/chanzidangexiaochu_{i}.png", 100, 100, ring(50, 50, r, "#ffd180", 6, o) + clods))
+    armature(f"{folder}/chanzidangexiaochu.arm.json", "chanzidangexiaochu", [movement("start", 0.35, frames)])
 
 
 def card_face(kind, mood, step):
@@ -206,12 +177,9 @@ def card_face(kind, mood, step):
 def card(folder, kind):
     moves = []
     for mood, duration, loop in (("daiji", 1.2, True), ("kaixin", 1.0, False), ("beishang", 1.0, False)):
-        frames = []
-        for i in range(3):
-            path = f"anim/animation/{folder}/{kind}_{mood}_{i}.png"
-            png(path, 200, 240, card_face(kind, mood, 4 * i))
-            frames.append({"picture": path, "y": (2 * i if mood != "beishang" else -2 * i)})
-        moves.append({"name": mood, "duration": duration, "loop": loop, "frames": frames})
+        frames = [frame(f"anim/animation/{folder}/{kind}_{mood}_{i}.png", 200, 240, card_face(kind, mood, 4 * i),
+                        y=2 * i if mood != "beishang" else -2 * i) for i in range(3)]
+        moves.append(movement(mood, duration, frames, loop=loop))
     armature(f"anim/animation/{folder}/{kind}.arm.json", kind, moves)
 
 

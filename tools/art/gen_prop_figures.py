@@ -8,9 +8,7 @@
 
 Durations are data here, as the game reads them. Run from anywhere; writes into res/.
 """
-import math
-
-from gen_battle_figures import armature, png
+from figures import armature, frame, movement, rays
 
 CELL = 96
 
@@ -26,19 +24,12 @@ def hammer_frame(angle, flash):
 
 
 def hammer():
-    frames = {"start01": [], "start02": []}
-    for i, angle in enumerate((40, 20, 0, -25, -50)):
-        path = f"anim/animation/hammer/chuizi_a{i}.png"
-        png(path, CELL, CELL, hammer_frame(angle, 0))
-        frames["start01"].append({"picture": path})
-    for i, (angle, flash) in enumerate(((-50, 1.0), (-35, 0.6), (-15, 0.3))):
-        path = f"anim/animation/hammer/chuizi_b{i}.png"
-        png(path, CELL, CELL, hammer_frame(angle, flash))
-        frames["start02"].append({"picture": path})
-    armature("anim/animation/hammer/chuizi.arm.json", "chuizi", [
-        {"name": "start01", "duration": 0.4, "loop": False, "frames": frames["start01"]},
-        {"name": "start02", "duration": 0.3, "loop": False, "frames": frames["start02"]},
-    ])
+    swing = [frame(f"anim/animation/hammer/chuizi_a{i}.png", CELL, CELL, hammer_frame(angle, 0))
+             for i, angle in enumerate((40, 20, 0, -25, -50))]
+    rebound = [frame(f"anim/animation/hammer/chuizi_b{i}.png", CELL, CELL, hammer_frame(angle, flash))
+               for i, (angle, flash) in enumerate(((-50, 1.0), (-35, 0.6), (-15, 0.3)))]
+    armature("anim/animation/hammer/chuizi.arm.json", "chuizi",
+             [movement("start01", 0.4, swing), movement("start02", 0.3, rebound)])
 
 
 def swirl():
@@ -51,11 +42,8 @@ def swirl():
             f'stroke="{c}" stroke-width="5" stroke-linecap="round" stroke-opacity="{fade:.2f}" '
             f'transform="rotate({turn + 120 * k} 48 48)"/>'
             for k, c in enumerate(("#7fe0ff", "#ffe066", "#ff9ad5")))
-        path = f"anim/animation/change_elem/qiangzhijiaohuan_{i}.png"
-        png(path, CELL, CELL, arcs)
-        frames.append({"picture": path})
-    armature("anim/animation/change_elem/qiangzhijiaohuan.arm.json", "qiangzhijiaohuan",
-             [{"name": "start", "duration": 0.5, "loop": False, "frames": frames}])
+        frames.append(frame(f"anim/animation/change_elem/qiangzhijiaohuan_{i}.png", CELL, CELL, arcs))
+    armature("anim/animation/change_elem/qiangzhijiaohuan.arm.json", "qiangzhijiaohuan", [movement("start", 0.5, frames)])
 
 
 def cross_burst():
@@ -63,17 +51,10 @@ def cross_burst():
     for i in range(5):
         r = 12 + 9 * i
         fade = 1.0 - i * 0.17
-        rays = "".join(
-            f'<line x1="48" y1="48" x2="{48 + (r + 10) * math.cos(math.radians(a)):.1f}" '
-            f'y2="{48 + (r + 10) * math.sin(math.radians(a)):.1f}" stroke="#ffffff" stroke-width="6" '
-            f'stroke-opacity="{fade:.2f}" stroke-linecap="round"/>'
-            for a in (0, 90, 180, 270))
-        body = f'<circle cx="48" cy="48" r="{r}" fill="#5fc8ff" fill-opacity="{0.6 * fade:.2f}"/>' + rays
-        path = f"anim/animation/big_ten/qishuizhadan_{i}.png"
-        png(path, CELL, CELL, body)
-        frames.append({"picture": path})
-    armature("anim/animation/big_ten/qishuizhadan.arm.json", "qishuizhadan",
-             [{"name": "start", "duration": 0.5, "loop": False, "frames": frames}])
+        body = (f'<circle cx="48" cy="48" r="{r}" fill="#5fc8ff" fill-opacity="{0.6 * fade:.2f}"/>'
+                + rays(48, 48, 0, r + 10, (0, 90, 180, 270), "#ffffff", 6, fade))
+        frames.append(frame(f"anim/animation/big_ten/qishuizhadan_{i}.png", CELL, CELL, body))
+    armature("anim/animation/big_ten/qishuizhadan.arm.json", "qishuizhadan", [movement("start", 0.5, frames)])
 
 
 def main():
