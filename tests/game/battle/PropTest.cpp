@@ -8,6 +8,7 @@
 #include "game/progression/knapsackData.h"
 #include "game/progression/player.h"
 #include "game/shell/DesignTables.h"
+#include "game/shell/ui/ProgressionServices.h"
 #include "platform/tilemap/TileLayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -24,6 +25,7 @@ protected:
     {
         BattleTest::SetUp();
         game::qz.G_bag = game::knapsackData::getInstance();
+        game::ui::setBagServices(game::qz.G_bag); // as start-up wires it
         game::progression::setSenderForTest(
             [this](int id, std::optional<game::Value> body, game::ReplyCallback, bool) { sent.emplace_back(id, body); });
         // Every prop is unlocked from this stage on.
@@ -33,6 +35,7 @@ protected:
     void TearDown() override
     {
         game::progression::setSenderForTest({});
+        game::ui::setBagServices(nullptr);
         BattleTest::TearDown();
     }
 
@@ -365,6 +368,30 @@ TEST_F(Buy, EachButtonPaysInItsOwnCurrency)
     ASSERT_TRUE(body);
     EXPECT_EQ(body->value("itemNum", 0), 3);
     EXPECT_EQ(body->value("itemId", 0), items::hammer);
+}
+
+// A tap on the prop's picture tells what the prop does, in a bubble above the picture.
+TEST_F(Buy, TappingThePropsPictureShowsItsDescriptionAboveIt)
+{
+    price(items::hammer, "101001_10", "101002_50");
+    battle().createBuyPanle(items::hammer);
+    auto* panel = battle().getChildByName("buyItemPanel");
+    ASSERT_NE(panel, nullptr);
+    auto* slot = panel->findByName("item_bg_1");
+    auto* icon = slot ? slot->getChildByName("icon") : nullptr;
+    ASSERT_NE(icon, nullptr);
+    const platform::Vec2 at = icon->getWorldCenter();
+    tapAt(at);
+    runFrames(1);
+    auto* text = dynamic_cast<platform::ui::Text*>(harness().findVisible("item_tips_text"));
+    ASSERT_NE(text, nullptr) << "no bubble";
+    const std::string desc = bag().getItemDesc(game::Value(items::hammer));
+    EXPECT_FALSE(desc.empty());
+    EXPECT_EQ(text->getString(), desc);
+    auto* bubble = harness().findVisible("item_tips_box");
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_GT(bubble->getWorldCenter().y, at.y) << "the bubble stands above the picture";
+    EXPECT_NE(battle().getChildByName("buyItemPanel"), nullptr) << "the panel stays open under it";
 }
 
 TEST_F(Buy, APriceMissingTurnsItsButtonOffAndIsLogged)
