@@ -326,6 +326,22 @@ TEST(Driver, NoTileRestsInACellAnotherTileHasStillToPass)
     }
 }
 
+// A new element of column 1 slides into (2,2) and rests at (2,3) on Y; once Y has fallen it falls
+// on, its tile not yet moved. The spawn point sitting at (2,2) must leave (2,3) to it: a new
+// element there, one step from its cell, would stand in the way of the tile for good.
+TEST(Driver, AnElementThatRestedAndFallsOnKeepsTheCellItRestedInFromANeighbouringSpawnPoint)
+{
+    BoardPlan s;
+    s.elems = {"..", "..", "..", ".Y", ".."};
+    s.spawns = {{1, 1, {}}, {2, 2, {}, 3}};
+    Board b(s);
+    b.scene().enableFallDriver();
+    b.scene().runFrame();
+    EXPECT_EQ(b.mapIdAt(2, 3), -1) << "left for the next pass";
+    ASSERT_TRUE(b.scene().runUntilIdle(600)) << b.scene().busyReason();
+    EXPECT_EQ(b.scene().driver()->recoveries, 0);
+}
+
 TEST(Driver, ATileOneRowShortOfStraightRoomTakesItsDiagonalWhileTheLastCellBelongsToAnother)
 {
     // R's tile stands at (3,1), R's cell is (1,4): after a straight step only the diagonal into
