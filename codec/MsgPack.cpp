@@ -1,8 +1,10 @@
 #include "codec/MsgPack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -183,9 +185,24 @@ void encodeInto(const Value& v, Bytes& out)
 // Reads bytes into a Value in one pass, each element built in its place in its container. A
 // container's claimed size is checked against the bytes left before anything is reserved, so a
 // short input never drives a large allocation.
+// Every slot the decoder fills is a fresh null, which owns nothing: a value is made in its place
+// from its type, with no temporary to move from and destroy.
+template <class T>
+T& make(Value& slot, Value::value_t type)
+{
+    std::construct_at(&slot, type);
+    return *slot.get_ptr<T*>();
+}
+
+void integer(Value& slot, std::int64_t n) { make<std::int64_t>(slot, Value::value_t::number_integer) = n; }
+void number(Value& slot, double d) { make<double>(slot, Value::value_t::number_float) = d; }
+
 class Decoder {
 public:
-    Decoder(const std::uint8_t* data, std::size_t size) : m_begin(data), m_p(data), m_end(data + size) {}
+    Decoder(const std::uint8_t* data, std::size_t size)
+        : m_begin(data), m_p(data), m_end(data + size), m_reserveLeft(size)
+    {
+    }
 
     bool value(Value& out, std::size_t depth);
     bool atEnd() const { return m_p == m_end; }
@@ -199,7 +216,8 @@ private:
             m_error = std::move(reason);
         return false;
     }
-    bool need(std::size_t n) { return left() >= n ? true : fail("truncated value"); }
+    bool need(std::size_t n) { return left() >= n ? true : truncated(); }
+    [[gnu::noinline]] bool truncated() { return fail("truncated value"); }
 
     template <class T>
     T big(int width)
@@ -222,7 +240,7 @@ private:
     {
         if (!need(n))
             return false;
-        out = Value(std::string(reinterpret_cast<const char*>(m_p), n));
+        make<std::string>(out, Value::value_t::string).assign(reinterpret_cast<const char*>(m_p), n);
         m_p += n;
         return true;
     }
@@ -246,9 +264,18 @@ private:
     void unsignedValue(std::uint64_t u, Value& out)
     {
         if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            out = Value(static_cast<std::int64_t>(u));
+            integer(out, static_cast<std::int64_t>(u));
         else
-            out = Value(u);
+            make<std::uint64_t>(out, Value::value_t::number_unsigned) = u;
+    }
+
+    // Room to reserve for a container claiming n elements. Claims of nested containers share
+    // the same bytes, so all reservations together stay within one element per input byte.
+    std::size_t reserveFor(std::uint32_t n)
+    {
+        const std::size_t r = std::min<std::size_t>(n, m_reserveLeft);
+        m_reserveLeft -= r;
+        return r;
     }
 
     bool array(std::uint32_t n, Value& out, std::size_t depth);
@@ -258,6 +285,7 @@ private:
     const std::uint8_t* m_begin;
     const std::uint8_t* m_p;
     const std::uint8_t* m_end;
+    std::size_t m_reserveLeft;
     std::string m_error;
 };
 
@@ -279,11 +307,11 @@ bool Decoder::value(Value& out, std::size_t depth)
         return false;
     const std::uint8_t tag = *m_p++;
     if (tag <= 0x7F) {
-        out = Value(static_cast<std::int64_t>(tag));
+        integer(out, tag);
         return true;
     }
     if (tag >= 0xE0) {
-        out = Value(static_cast<std::int64_t>(static_cast<std::int8_t>(tag)));
+        integer(out, static_cast<std::int8_t>(tag));
         return true;
     }
     if ((tag & 0xE0) == 0xA0)
@@ -295,11 +323,11 @@ bool Decoder::value(Value& out, std::size_t depth)
     std::uint32_t n = 0;
     switch (tag) {
     case 0xC0:
-        out = Value();
+        // The slot is null already.
         return true;
     case 0xC2:
     case 0xC3:
-        out = Value(tag == 0xC3);
+        make<bool>(out, Value::value_t::boolean) = tag == 0xC3;
         return true;
     case 0xC4:
     case 0xC5:
@@ -315,7 +343,7 @@ bool Decoder::value(Value& out, std::size_t depth)
         const auto bits = big<std::uint32_t>(4);
         float f = 0;
         std::memcpy(&f, &bits, sizeof f);
-        out = Value(static_cast<double>(f));
+        number(out, static_cast<double>(f));
         return true;
     }
     case 0xCB: {
@@ -324,7 +352,7 @@ bool Decoder::value(Value& out, std::size_t depth)
         const auto bits = big<std::uint64_t>(8);
         double d = 0;
         std::memcpy(&d, &bits, sizeof d);
-        out = Value(d);
+        number(out, d);
         return true;
     }
     case 0xCC:
@@ -340,22 +368,22 @@ bool Decoder::value(Value& out, std::size_t depth)
     case 0xD0:
         if (!need(1))
             return false;
-        out = Value(static_cast<std::int64_t>(big<std::int8_t>(1)));
+        integer(out, big<std::int8_t>(1));
         return true;
     case 0xD1:
         if (!need(2))
             return false;
-        out = Value(static_cast<std::int64_t>(big<std::int16_t>(2)));
+        integer(out, big<std::int16_t>(2));
         return true;
     case 0xD2:
         if (!need(4))
             return false;
-        out = Value(static_cast<std::int64_t>(big<std::int32_t>(4)));
+        integer(out, big<std::int32_t>(4));
         return true;
     case 0xD3:
         if (!need(8))
             return false;
-        out = Value(big<std::int64_t>(8));
+        integer(out, big<std::int64_t>(8));
         return true;
     case 0xD4:
     case 0xD5:
@@ -386,10 +414,8 @@ bool Decoder::array(std::uint32_t n, Value& out, std::size_t depth)
     // Every element takes at least one byte.
     if (n > left())
         return fail("truncated value");
-    // Made from its type: Value::array() goes through the initializer-list constructor.
-    out = Value(Value::value_t::array);
-    auto& items = out.get_ref<Value::array_t&>();
-    items.reserve(n);
+    auto& items = make<Value::array_t>(out, Value::value_t::array);
+    items.reserve(reserveFor(n));
     for (std::uint32_t i = 0; i < n; ++i) {
         if (!value(items.emplace_back(), depth + 1))
             return false;
@@ -438,20 +464,20 @@ bool Decoder::map(std::uint32_t n, Value& out, std::size_t depth)
     // Every entry takes at least two bytes.
     if (n > left() / 2)
         return fail("truncated value");
-    out = Value(Value::value_t::object);
-    auto& entries = out.get_ref<Value::object_t&>();
+    Value::object_t::Members members;
+    members.reserve(reserveFor(n));
     std::string other;
     for (std::uint32_t i = 0; i < n; ++i) {
         std::string_view name;
         if (!key(name, other))
             return false;
-        // Our encoder writes keys in order, so the end is the place to insert; a repeated key
-        // finds its entry and keeps its last value.
-        auto it = entries.emplace_hint(entries.end(), std::piecewise_construct, std::forward_as_tuple(name),
-                                       std::forward_as_tuple());
-        if (!value(it->second, depth + 1))
+        auto& member = members.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple());
+        if (!value(member.second, depth + 1))
             return false;
     }
+    // Our encoder writes keys in order, which the map takes as they are; any other order is
+    // sorted once, and a repeated key keeps its last value.
+    make<Value::object_t>(out, Value::value_t::object) = Value::object_t(std::move(members));
     return true;
 }
 

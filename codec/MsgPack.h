@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 namespace game::codec {
 
-using Value = nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
 
 /// Appends the wire form of v to out.

@@ -7,7 +7,7 @@
 
 namespace server::rows {
 
-std::optional<nlohmann::json> readTable(const std::filesystem::path& resDir, const char* file, const char* root)
+std::optional<game::codec::Value> readTable(const std::filesystem::path& resDir, const char* file, const char* root)
 {
     const auto path = resDir / "config" / file;
     std::ifstream in(path);
@@ -15,7 +15,7 @@ std::optional<nlohmann::json> readTable(const std::filesystem::path& resDir, con
         logWarn(std::string("design table missing; what it feeds stays empty: ") + path.string());
         return std::nullopt;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    game::codec::Value doc = game::codec::Value::parse(in, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains(root) || !doc[root].is_array()) {
         logWarn(std::string("design table unreadable; what it feeds stays empty: ") + path.string());
         return std::nullopt;
@@ -23,9 +23,9 @@ std::optional<nlohmann::json> readTable(const std::filesystem::path& resDir, con
     return std::move(doc[root]);
 }
 
-std::optional<std::int64_t> whole(const nlohmann::json& v) { return wholeNumber(v); }
+std::optional<std::int64_t> whole(const game::codec::Value& v) { return wholeNumber(v); }
 
-std::optional<std::int64_t> field(const nlohmann::json& row, const char* key)
+std::optional<std::int64_t> field(const game::codec::Value& row, const char* key)
 {
     if (!row.is_object())
         return std::nullopt;
@@ -35,7 +35,7 @@ std::optional<std::int64_t> field(const nlohmann::json& row, const char* key)
 
 
 // "id_count".
-std::optional<std::pair<std::int64_t, std::int64_t>> idCount(const nlohmann::json& v)
+std::optional<std::pair<std::int64_t, std::int64_t>> idCount(const game::codec::Value& v)
 {
     if (!v.is_string())
         return std::nullopt;
@@ -43,8 +43,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> idCount(const nlohmann::jso
     const auto us = s.find('_');
     if (us == std::string::npos)
         return std::nullopt;
-    const auto id = whole(nlohmann::json(s.substr(0, us)));
-    const auto n = whole(nlohmann::json(s.substr(us + 1)));
+    const auto id = whole(game::codec::Value(s.substr(0, us)));
+    const auto n = whole(game::codec::Value(s.substr(us + 1)));
     if (!id || !n || *n < 0)
         return std::nullopt;
     return std::make_pair(*id, *n);
@@ -63,13 +63,13 @@ std::vector<std::string> split(const std::string& s, char sep)
     }
 }
 
-std::vector<std::pair<std::int64_t, std::int64_t>> award(const nlohmann::json& text)
+std::vector<std::pair<std::int64_t, std::int64_t>> award(const game::codec::Value& text)
 {
     std::vector<std::pair<std::int64_t, std::int64_t>> out;
     if (!text.is_string())
         return out;
     for (const std::string& part : split(text.get<std::string>(), '|'))
-        if (auto entry = idCount(nlohmann::json(part)))
+        if (auto entry = idCount(game::codec::Value(part)))
             out.push_back(*entry);
     return out;
 }
@@ -100,7 +100,7 @@ std::optional<std::size_t> utf8Length(const std::string& s, bool allowControls)
     return chars;
 }
 
-std::optional<std::string> boundedText(const nlohmann::json& body, const char* key, std::size_t limit)
+std::optional<std::string> boundedText(const game::codec::Value& body, const char* key, std::size_t limit)
 {
     if (!body.is_object())
         return std::nullopt;

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 #include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
@@ -40,11 +40,11 @@ public:
 
     static bool serves(int id);
     /// The reply for a served id; nothing for any other id. A store failure throws DbError.
-    std::optional<nlohmann::json> handle(std::int64_t player, int id, const std::optional<nlohmann::json>& body);
+    std::optional<game::codec::Value> handle(std::int64_t player, int id, const std::optional<game::codec::Value>& body);
 
     /// Counts task progress from an accepted stage report (150; applied says whether it changed
     /// the player's state, so a repeat counts nothing) or item use (303).
-    void countReport(std::int64_t player, int id, const std::optional<nlohmann::json>& body, bool applied);
+    void countReport(std::int64_t player, int id, const std::optional<game::codec::Value>& body, bool applied);
     /// Counts a rewarded video watched outside the daily videos (a continue, the share offer).
     void countVideo(std::int64_t player);
 
@@ -62,7 +62,7 @@ public:
     };
 
 private:
-    using Value = nlohmann::json;
+    using Value = game::codec::Value;
 
     Value signInInfo(std::int64_t p);
     Value signIn(std::int64_t p);

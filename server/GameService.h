@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 #include "server/Accounts.h"
 #include "server/EventsService.h"
@@ -24,7 +24,7 @@
 
 namespace server {
 
-using Value = nlohmann::json;
+using Value = game::codec::Value;
 
 /// Who is on the other end of a connection.
 struct Session {

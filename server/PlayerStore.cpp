@@ -28,7 +28,7 @@ void PlayerStore::Transaction::commit()
 std::int64_t PlayerStore::settlePower(std::int64_t player, std::int64_t now)
 {
     const std::int64_t power = resource(player, kPowerItem);
-    const nlohmann::json regen = feature(player, "powerRegen");
+    const game::codec::Value regen = feature(player, "powerRegen");
     if (power >= kMaxPower || !regen.is_object() || !regen.contains("since") || !regen["since"].is_number_integer())
         return power;
     const std::int64_t since = regen["since"].get<std::int64_t>();
@@ -37,8 +37,8 @@ std::int64_t PlayerStore::settlePower(std::int64_t player, std::int64_t now)
         return power;
     const std::int64_t settled = std::min(kMaxPower, power + gained);
     setResource(player, kPowerItem, settled);
-    setFeature(player, "powerRegen", settled >= kMaxPower ? nlohmann::json::object()
-                                                           : nlohmann::json{{"since", since + gained * kPowerPeriod}});
+    setFeature(player, "powerRegen", settled >= kMaxPower ? game::codec::Value::object()
+                                                           : game::codec::Value{{"since", since + gained * kPowerPeriod}});
     return settled;
 }
 
@@ -46,7 +46,7 @@ std::int64_t PlayerStore::powerCountdown(std::int64_t player, std::int64_t now)
 {
     if (settlePower(player, now) >= kMaxPower)
         return 0;
-    const nlohmann::json regen = feature(player, "powerRegen");
+    const game::codec::Value regen = feature(player, "powerRegen");
     const std::int64_t since = regen.is_object() && regen.contains("since") && regen["since"].is_number_integer()
         ? regen["since"].get<std::int64_t>()
         : now;
@@ -56,13 +56,13 @@ std::int64_t PlayerStore::powerCountdown(std::int64_t player, std::int64_t now)
 void PlayerStore::setPower(std::int64_t player, std::int64_t value, std::int64_t now)
 {
     const std::int64_t before = settlePower(player, now);
-    const nlohmann::json regen = feature(player, "powerRegen");
+    const game::codec::Value regen = feature(player, "powerRegen");
     const bool running = regen.is_object() && regen.contains("since");
     setResource(player, kPowerItem, std::max<std::int64_t>(0, value));
     // The clock starts when power falls below the cap and stops when it is full again; a
     // change in between keeps the running period.
     if (value >= kMaxPower)
-        setFeature(player, "powerRegen", nlohmann::json::object());
+        setFeature(player, "powerRegen", game::codec::Value::object());
     else if (before >= kMaxPower || !running)
         setFeature(player, "powerRegen", {{"since", now}});
 }

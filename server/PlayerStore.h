@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 #include "server/StartTables.h"
 #include "server/StoreError.h"
@@ -106,8 +106,8 @@ public:
     virtual void setStage(std::int64_t player, const StageState& state) = 0;
 
     /// A feature's JSON row, null when the feature has not stored anything yet.
-    virtual nlohmann::json feature(std::int64_t player, const char* name) = 0;
-    virtual void setFeature(std::int64_t player, const char* name, const nlohmann::json& state) = 0;
+    virtual game::codec::Value feature(std::int64_t player, const char* name) = 0;
+    virtual void setFeature(std::int64_t player, const char* name, const game::codec::Value& state) = 0;
 
     /// A player's best world-boss damage in a window; 0 before any.
     virtual std::int64_t bossDamage(std::int64_t window, std::int64_t player) = 0;

@@ -15,7 +15,7 @@
 namespace server {
 namespace {
 
-using Value = nlohmann::json;
+using Value = game::codec::Value;
 using rows::field;
 using rows::idCount;
 using rows::readTable;

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 #include "server/PlayerStore.h"
 
@@ -27,7 +27,7 @@ public:
 
     static bool serves(int id);
     /// The reply for a served id; nothing for any other id. A store failure throws DbError.
-    std::optional<nlohmann::json> handle(std::int64_t player, int id, const std::optional<nlohmann::json>& body);
+    std::optional<game::codec::Value> handle(std::int64_t player, int id, const std::optional<game::codec::Value>& body);
 
     /// Takes n of a resource when the player holds that many; false, nothing taken, otherwise.
     bool spendResource(std::int64_t player, std::int64_t item, std::int64_t n);
@@ -70,7 +70,7 @@ public:
     void take(std::int64_t p, std::int64_t item, std::int64_t n);
 
 private:
-    using Value = nlohmann::json;
+    using Value = game::codec::Value;
 
     Value stagePass(std::int64_t p, const std::optional<Value>& body);
     Value inStage(std::int64_t p, const std::optional<Value>& body);

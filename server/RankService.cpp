@@ -10,7 +10,7 @@
 namespace server {
 namespace {
 
-using Value = nlohmann::json;
+using Value = game::codec::Value;
 
 constexpr std::int64_t kDay = 86400;
 

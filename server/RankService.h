@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 #include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
@@ -30,10 +30,10 @@ public:
 
     static bool serves(int id) { return id >= 180 && id <= 183; }
     /// The reply for a served id; nothing for any other id. A store failure throws DbError.
-    std::optional<nlohmann::json> handle(std::int64_t player, int id, const std::optional<nlohmann::json>& body);
+    std::optional<game::codec::Value> handle(std::int64_t player, int id, const std::optional<game::codec::Value>& body);
 
 private:
-    using Value = nlohmann::json;
+    using Value = game::codec::Value;
 
     /// The board's top rows, each with the value under valueKey.
     Value topList(RankBoard board, const char* valueKey);

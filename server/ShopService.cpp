@@ -11,7 +11,7 @@
 namespace server {
 namespace {
 
-using Value = nlohmann::json;
+using Value = game::codec::Value;
 
 constexpr std::int64_t kDiamond = 101001;
 constexpr std::size_t kKeptFeedback = 50;

@@ -17,7 +17,7 @@
 #include <set>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 #include "server/PlayerStore.h"
 
@@ -36,11 +36,11 @@ public:
 
     bool hasOffer(std::int64_t id) const { return m_offers.contains(id); }
     static bool serves(int id) { return id == 213 || id == 241 || id == 700 || id == 703; }
-    std::optional<nlohmann::json> handle(std::int64_t player, const std::string& run, int id,
-                                         const std::optional<nlohmann::json>& body);
+    std::optional<game::codec::Value> handle(std::int64_t player, const std::string& run, int id,
+                                         const std::optional<game::codec::Value>& body);
 
 private:
-    using Value = nlohmann::json;
+    using Value = game::codec::Value;
 
     Value buy(std::int64_t p, const std::string& run, const std::optional<Value>& body);
     Value refill(std::int64_t p);

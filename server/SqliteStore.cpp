@@ -227,13 +227,13 @@ void SqliteStore::setStage(std::int64_t player, const StageState& state)
         .bind(1, player).bind(2, state.maxStage).bind(3, std::int64_t{state.firstPass ? 1 : 0}).run();
 }
 
-nlohmann::json SqliteStore::feature(std::int64_t player, const char* name)
+game::codec::Value SqliteStore::feature(std::int64_t player, const char* name)
 {
     Statement s = m_db->prepare("SELECT state FROM feature_state WHERE player_id = ?1 AND feature = ?2");
     s.bind(1, player).bind(2, name);
     if (!s.step())
         return nullptr;
-    nlohmann::json v = nlohmann::json::parse(s.text(0), nullptr, false);
+    game::codec::Value v = game::codec::Value::parse(s.text(0), nullptr, false);
     if (v.is_discarded()) {
         logWarn("player " + std::to_string(player) + ": stored " + name + " state unreadable, starting it afresh");
         return nullptr;
@@ -241,11 +241,11 @@ nlohmann::json SqliteStore::feature(std::int64_t player, const char* name)
     return v;
 }
 
-void SqliteStore::setFeature(std::int64_t player, const char* name, const nlohmann::json& state)
+void SqliteStore::setFeature(std::int64_t player, const char* name, const game::codec::Value& state)
 {
     // Replace invalid UTF-8 rather than throw: stored state must always write.
     m_db->prepare("INSERT OR REPLACE INTO feature_state (player_id, feature, state) VALUES (?1, ?2, ?3)")
-        .bind(1, player).bind(2, name).bind(3, state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)).run();
+        .bind(1, player).bind(2, name).bind(3, state.dump(-1, ' ', false, game::codec::Value::error_handler_t::replace)).run();
 }
 
 std::int64_t SqliteStore::bossDamage(std::int64_t window, std::int64_t player)

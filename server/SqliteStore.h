@@ -44,8 +44,8 @@ public:
     StageState stage(std::int64_t player) override;
     void setStage(std::int64_t player, const StageState& state) override;
 
-    nlohmann::json feature(std::int64_t player, const char* name) override;
-    void setFeature(std::int64_t player, const char* name, const nlohmann::json& state) override;
+    game::codec::Value feature(std::int64_t player, const char* name) override;
+    void setFeature(std::int64_t player, const char* name, const game::codec::Value& state) override;
 
     std::int64_t bossDamage(std::int64_t window, std::int64_t player) override;
     void setBossDamage(std::int64_t window, std::int64_t player, std::int64_t best) override;

@@ -14,7 +14,7 @@ using rows::field;
 constexpr std::int64_t kDiamond = 101001;
 constexpr std::size_t kCardsShown = 3;
 
-std::int64_t intOr(const nlohmann::json& obj, const char* key, std::int64_t fallback)
+std::int64_t intOr(const game::codec::Value& obj, const char* key, std::int64_t fallback)
 {
     return obj.is_object() ? field(obj, key).value_or(fallback) : fallback;
 }
@@ -22,7 +22,7 @@ std::int64_t intOr(const nlohmann::json& obj, const char* key, std::int64_t fall
 bool isRealMoney(std::int64_t currency) { return currency == 102001 || currency == 102002; }
 
 /// The turned card of the entry's card choice, when one is turned.
-std::optional<std::int64_t> turnedCard(const nlohmann::json& s)
+std::optional<std::int64_t> turnedCard(const game::codec::Value& s)
 {
     const auto card = s.find("card");
     if (card == s.end() || !card->is_object())

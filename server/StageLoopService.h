@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 #include "server/PlayerStore.h"
 #include "server/ProgressionService.h"
@@ -23,7 +23,7 @@ namespace server {
 
 class StageLoopService {
 public:
-    using Value = nlohmann::json;
+    using Value = game::codec::Value;
     /// A whole number in [0, n) for the card draws; null: a random device.
     using Pick = std::function<std::size_t(std::size_t n)>;
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 #include "server/ServerLog.h"
 #include "server/WireNumber.h"
@@ -13,7 +13,7 @@
 namespace server {
 namespace {
 
-using Value = nlohmann::json;
+using Value = game::codec::Value;
 
 // Rows of a design table: the list under its root key, or nothing (logged) when the file is
 // missing or not of that shape.

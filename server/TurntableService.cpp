@@ -13,7 +13,7 @@
 namespace server {
 namespace {
 
-using Value = nlohmann::json;
+using Value = game::codec::Value;
 
 constexpr std::int64_t kDiamond = 101001;
 constexpr std::int64_t kCoin = 101002;

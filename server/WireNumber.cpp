@@ -6,7 +6,7 @@
 
 namespace server {
 
-std::optional<std::int64_t> wholeNumberStrict(const nlohmann::json& v)
+std::optional<std::int64_t> wholeNumberStrict(const game::codec::Value& v)
 {
     if (v.is_number_unsigned()) {
         const auto u = v.get<std::uint64_t>();
@@ -28,7 +28,7 @@ std::optional<std::int64_t> wholeNumberStrict(const nlohmann::json& v)
     return std::nullopt;
 }
 
-std::optional<std::int64_t> wholeNumber(const nlohmann::json& v)
+std::optional<std::int64_t> wholeNumber(const game::codec::Value& v)
 {
     if (!v.is_string())
         return wholeNumberStrict(v);

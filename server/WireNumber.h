@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 namespace server {
 
-[[nodiscard]] std::optional<std::int64_t> wholeNumber(const nlohmann::json& v);
+[[nodiscard]] std::optional<std::int64_t> wholeNumber(const game::codec::Value& v);
 
 /// As wholeNumber, but a text is not taken: for fields the game always sends as numbers.
-[[nodiscard]] std::optional<std::int64_t> wholeNumberStrict(const nlohmann::json& v);
+[[nodiscard]] std::optional<std::int64_t> wholeNumberStrict(const game::codec::Value& v);
 
 } // namespace server

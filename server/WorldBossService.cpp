@@ -10,7 +10,7 @@
 namespace server {
 namespace {
 
-using Value = nlohmann::json;
+using Value = game::codec::Value;
 
 constexpr int kWorldBossKind = 1;
 constexpr const char* kFeature = "worldBoss";

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 #include "server/PlayerStore.h"
 
@@ -27,7 +27,7 @@ public:
     WorldBossService(PlayerStore& store, const std::filesystem::path& resDir, std::function<std::int64_t()> now);
 
     static bool serves(int id) { return id >= 270 && id <= 273; }
-    std::optional<nlohmann::json> handle(std::int64_t player, int id, const std::optional<nlohmann::json>& body);
+    std::optional<game::codec::Value> handle(std::int64_t player, int id, const std::optional<game::codec::Value>& body);
 
     /// Seconds left of the current window.
     std::int64_t secondsLeft() const { return kWindow - m_now() % kWindow; }
@@ -36,7 +36,7 @@ public:
     std::int64_t openBoss() const { return m_boss; }
 
 private:
-    using Value = nlohmann::json;
+    using Value = game::codec::Value;
 
     Value rank(std::int64_t p);
     Value settlement(std::int64_t p, const std::optional<Value>& body);

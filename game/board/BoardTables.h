@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 namespace board {
 
-using Value = nlohmann::json;
+using Value = game::codec::Value;
 
 /// The number a JSON value reads as (the game's one rule for texts that read as numbers).
 std::optional<double> readNumber(const Value& v);

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "codec/Value.h"
 
 namespace game {
 
-using Value = nlohmann::json;
+using Value = codec::Value;
 
 /// The number a text reads as: optional blanks around an optional sign and a decimal number
 /// with an optional fraction and exponent, and nothing else. Empty for "", "12ab", "inf", "nan".

@@ -16,7 +16,7 @@
 namespace server {
 namespace {
 
-using Value = nlohmann::json;
+using Value = game::codec::Value;
 
 class ServerProgression : public ::testing::Test {
 protected:
