@@ -34,6 +34,8 @@ public:
     void leave(grid& c);
     /// The cell, or nullptr when it left the board or was emptied after the handle was taken.
     grid* find(CellRef r) const;
+    /// The cell while it stands in a slot, emptied since the handle was taken or not.
+    grid* standing(CellRef r) const;
 
 private:
     std::vector<grid*> m_cells{nullptr}; ///< by id; id 0 names no cell

@@ -292,11 +292,15 @@ bool eliminateData::trigger_river(std::vector<CellRef>& moved, std::optional<std
 void eliminateData::onRiverMoveEnd(const std::vector<CellRef>& movedRefs)
 {
     TileLayer* obj = objLayer();
-    // Held while the cells change slots: a cell is out of every slot for a moment.
+    // Held while the cells change slots: a cell is out of every slot for a moment. A cell emptied
+    // during the shift (a flight landing on it) still stands in its slot and flows on empty.
     std::vector<GridPtr> moved;
-    for (CellRef r : movedRefs)
-        if (GridPtr m = sharedCell(liveCell(r, "a river cell's shift")))
+    for (CellRef r : movedRefs) {
+        if (GridPtr m = sharedCell(m_cellIndex.standing(r)))
             moved.push_back(std::move(m));
+        else
+            platform::logError("a river cell left the board during its shift; skipped");
+    }
     // What stood on an exit is overwritten by its upstream neighbour: it leaves the board and
     // every list, so no badge, armature or trigger of it stays behind.
     std::set<const grid*> movedSet;

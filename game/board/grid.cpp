@@ -41,6 +41,11 @@ grid* CellIndex::find(CellRef r) const
     return c && c->_life == r.life ? c : nullptr;
 }
 
+grid* CellIndex::standing(CellRef r) const
+{
+    return r.id != 0 && r.id < m_cells.size() ? m_cells[r.id] : nullptr;
+}
+
 std::string cellKey(int x, int y)
 {
     // One buffer, one string: falling and matching look cells up by this key every frame.

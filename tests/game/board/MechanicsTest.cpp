@@ -59,6 +59,19 @@ TEST(River, AnEmptyRiverCellFlowsLikeAnElement)
     EXPECT_EQ(b.draw()[0].substr(1), "R.B");
 }
 
+TEST(River, ACellEmptiedDuringItsShiftFlowsOnEmpty)
+{
+    // A flight can land on a river cell while the river moves it; the shift still ends whole.
+    Board b(riverPlan());
+    b.data().triggerStageAttri();
+    b.data().getElemList().get(2, 1)->clearEnd(b.tiles().getLayer("object"));
+    runFrames(b, 40);
+    EXPECT_EQ(b.scene().bracket, 0);
+    EXPECT_EQ(b.draw()[0].substr(1), "R.B");
+    for (int x = 1; x <= 4; ++x)
+        EXPECT_EQ(b.at(x, 1).getX(), x) << "one cell per slot";
+}
+
 TEST(River, APathThatLoopsIsCutWhereItMeetsItselfAndTheBracketCloses)
 {
     BoardPlan s = riverPlan();
