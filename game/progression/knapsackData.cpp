@@ -122,6 +122,11 @@ void knapsackData::addItem(long long id, long long count, std::optional<double> 
         take(id, -count);
         return;
     }
+    const long long room = std::max(0LL, kMaxHeld - getItemNumById(Value(id)));
+    if (count > room) {
+        Log::e("a grant of %d of item %d passes the bag's %d; %d kept", count, id, kMaxHeld, room);
+        count = room;
+    }
     if (hasMain)
         main->second->setNum(main->second->Num + count);
     else if (count > 0 && !makeItem(id, count, std::nullopt, Value(id)))

@@ -27,7 +27,9 @@ namespace game {
 class knapsackData : public KeptInstance<knapsackData>, public Updatable, public ui::BagServices, public std::enable_shared_from_this<knapsackData> {
 public:
     static constexpr long long kMaxNum = 999;
-
+    /// The most of one item the bag holds, over all its stacks: a wilder grant would make
+    /// millions of stacks.
+    static constexpr long long kMaxHeld = kMaxNum * kMaxNum;
 
     knapsackData();
     /// Starts the bag's once-a-second tick over its timed stacks.

@@ -68,6 +68,20 @@ TEST_F(BagTest, ACountNoWholeNumberCanHoldChangesNothing)
     EXPECT_EQ(bag->getItemNumById(202001), 3);
 }
 
+TEST_F(BagTest, AGrantPastTheBagsCeilingIsCutToIt)
+{
+    // A count the server sends unchecked must not make a stack per 999 of it.
+    log().expectError("passes the bag's");
+    auto bag = knapsackData::getInstance();
+    bag->setItemNumById(202001, 5);
+    bag->setItemNumById(202001, Value(std::numeric_limits<long long>::max() / 2));
+    EXPECT_EQ(bag->getItemNumById(202001), knapsackData::kMaxHeld);
+    EXPECT_EQ(bag->getItemList().size(), static_cast<std::size_t>(knapsackData::kMaxNum));
+    bag->setItemNumById(202001, 1);
+    EXPECT_EQ(bag->getItemNumById(202001), knapsackData::kMaxHeld) << "a full bag takes no more";
+    EXPECT_TRUE(log().hasError("passes the bag's"));
+}
+
 TEST_F(BagTest, SplitOrdersTheItemBeforeItsType)
 {
     auto bag = knapsackData::getInstance();
