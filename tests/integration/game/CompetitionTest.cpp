@@ -72,7 +72,8 @@ TEST_F(Competition, Mode2WorshipsPlaceOneAndTheBadgeGoesOff)
     ASSERT_NO_FATAL_FAILURE(enterPastSignIn());
     auto* badge = app->uilayer->getButton("mode2")->getChildByName("tips");
     ASSERT_NE(badge, nullptr);
-    EXPECT_TRUE(badge->isVisible()) << "alone on the server: place 1 is open, 2 and 3 held by nobody";
+    EXPECT_TRUE(playUntil([&] { return badge->isVisible(); }, 5.0))
+        << "alone on the server: place 1 is open, 2 and 3 held by nobody";
     // The town's ranking building stands under the activity column until the town scrolls.
     auto* town = dynamic_cast<platform::ui::ScrollView*>(app->uilayer->nodeAr.at("ScrollView"));
     ASSERT_NE(town, nullptr);
@@ -81,6 +82,8 @@ TEST_F(Competition, Mode2WorshipsPlaceOneAndTheBadgeGoesOff)
     ASSERT_TRUE(press("mode2"));
     ASSERT_TRUE(playUntil([&] { return layerShown(C_::layerName::rank); }, 3.0));
     play(1.0);
+    // The layer asks again for both rankings behind a mask and remakes its rows from the answers.
+    ASSERT_TRUE(playUntil([&] { return qz.G_net->getKeepInfo().empty(); }, 5.0)) << "the rankings answered";
     auto rank = layer<rankView>(C_::layerName::rank);
     ASSERT_TRUE(rank && !rank->ring.empty());
     auto* worship = rank->ring.front().node->findByName("worship_bt");
@@ -99,7 +102,9 @@ TEST_F(Competition, Mode2WorshipsPlaceOneAndTheBadgeGoesOff)
 TEST_F(Competition, StartPlaysTheWorldBossThroughTheBattleManagerAndRanksTheDamage)
 {
     ASSERT_NO_FATAL_FAILURE(enterPastSignIn());
-    ASSERT_TRUE(playUntil([&] { return harness().findVisible("activity_1") != nullptr; }, 5.0)) << "the world boss is open";
+    // The attempts used (273) are asked at login: the count below is read from their answer.
+    ASSERT_TRUE(playUntil([&] { return harness().findVisible("activity_1") != nullptr && qz.G_net->getKeepInfo().empty(); }, 5.0))
+        << "the world boss is open";
     auto* entry = app->uilayer->findShownByName("activity_1");
     ASSERT_NE(entry, nullptr);
     tapAt(entry->getChildByName("activity_bt")->getWorldCenter());

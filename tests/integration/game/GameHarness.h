@@ -5,6 +5,8 @@
 // can read the message ids in the order they left.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,6 +38,7 @@
 #include "platform/testing/Harness.h"
 #include "platform/testing/TempDataDir.h"
 #include "server/Server.h"
+#include "server/WorldBossService.h"
 
 namespace game::testing {
 
@@ -129,6 +132,10 @@ protected:
         useGameClock(&clock());
         sent = std::make_shared<SentFrames>();
         ServerDataMgr::setSocketFactory(std::make_shared<RecordingFactory>(sent));
+        // Once per test, so a restarted server goes on from the same time.
+        const auto wall = static_cast<std::int64_t>(std::time(nullptr));
+        constexpr auto window = server::WorldBossService::kWindow;
+        m_serverClockShift = window / 2 - wall % window;
     }
 
     void TearDown() override
@@ -148,6 +155,13 @@ protected:
         config.listen = server::ListenAddress{"127.0.0.1", 0, false};
         config.dbPath = (m_dir / "server.db").string();
         config.service.resDir = LUMBROOK_RES_DIR;
+        // The wall clock moved to the middle of its world-boss window. Frames run game time far
+        // faster than wall time, so the game would count the last minutes of a window (or of a
+        // day, a whole number of windows) down mid-test; an hour from either end, none ends.
+        static_assert(86400 % server::WorldBossService::kWindow == 0);
+        config.service.now = [shift = m_serverClockShift] {
+            return static_cast<std::int64_t>(std::time(nullptr)) + shift;
+        };
         if (adjust)
             adjust(config.service);
         std::string error;
@@ -216,6 +230,7 @@ protected:
 private:
     std::unique_ptr<platform::testing::TempDataDir> m_data;
     std::filesystem::path m_dir;
+    std::int64_t m_serverClockShift = 0;
     std::unique_ptr<server::Server> m_server;
     std::thread m_thread;
 };
