@@ -93,6 +93,20 @@ void BoardTiles::renameNamedPicture(const std::string& from, const std::string& 
     m_named[to] = std::move(pic);
 }
 
+std::unique_ptr<BoardTiles> BoardTiles::modelCopy() const
+{
+    auto c = std::make_unique<BoardTiles>(m_width, m_height, m_tileW, m_tileH);
+    c->tilesets = tilesets;
+    for (const auto& l : m_layers) {
+        c->m_layers.push_back(std::make_unique<TileLayer>(*l));
+        c->m_layers.back()->view = nullptr;
+    }
+    c->m_groups = m_groups;
+    c->m_named = m_named;
+    c->m_pictures = m_pictures;
+    return c;
+}
+
 void BoardTiles::bindView(TileMapView* view)
 {
     m_view = view;

@@ -100,6 +100,8 @@ public:
 
     void bindView(TileMapView* view);
     TileMapView* view() const { return m_view; }
+    /// The same map with no view bound: what a copy of the level state changes.
+    std::unique_ptr<BoardTiles> modelCopy() const;
 
 private:
     int m_width, m_height;

@@ -17,7 +17,6 @@ public:
         : m_w(width), m_h(height), m_cells(size_t(width) * height), m_index(index)
     {
     }
-    CellGrid(const CellGrid&) = delete;
     CellGrid& operator=(const CellGrid&) = delete;
     CellGrid(CellGrid&&) = default;
     /// Only an empty layer is replaced: its cells would otherwise stay in the index.
@@ -41,6 +40,16 @@ public:
     grid* get(int x, int y) const { return contains(x, y) ? m_cells[idx(x, y)].get() : nullptr; }
     /// The shared cell; an empty pointer outside the map.
     GridPtr ptr(int x, int y) const { return contains(x, y) ? m_cells[idx(x, y)] : GridPtr(); }
+    /// For a copy of the level state: every slot holds the clone `to` gives of its cell, and the
+    /// copy's index (already naming the clones) stands in for the source's.
+    template <class To>
+    void pointAt(CellIndex* index, To&& to)
+    {
+        for (GridPtr& c : m_cells)
+            if (c)
+                c = to(c.get());
+        m_index = index;
+    }
     /// The cell must already name (x, y): a slot and its cell's coordinates never disagree.
     void set(int x, int y, GridPtr cell)
     {
@@ -59,6 +68,10 @@ public:
     }
 
 private:
+    // The level state's copy only: shares the cells and the index until pointAt.
+    friend class eliminateData;
+    CellGrid(const CellGrid&) = default;
+
     size_t idx(int x, int y) const { return size_t(x - 1) * m_h + size_t(y - 1); }
     void leaveAll()
     {

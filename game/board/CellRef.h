@@ -9,6 +9,7 @@
 namespace board {
 
 class grid;
+class eliminateData;
 
 struct CellRef {
     std::uint32_t id = 0; ///< 0: no cell
@@ -23,7 +24,6 @@ struct CellRef {
 class CellIndex {
 public:
     CellIndex() = default;
-    CellIndex(const CellIndex&) = delete;
     CellIndex& operator=(const CellIndex&) = delete;
 
     /// Gives c its id before it stands on the board (a queued element a list must hold).
@@ -36,8 +36,19 @@ public:
     grid* find(CellRef r) const;
     /// The cell while it stands in a slot, emptied since the handle was taken or not.
     grid* standing(CellRef r) const;
+    /// For a copy of the level state: every id names the clone `to` gives of its cell.
+    template <class To>
+    void pointAt(To&& to)
+    {
+        for (grid*& c : m_cells)
+            if (c)
+                c = to(c);
+    }
 
 private:
+    // The level state's copy only, which points it at the clones at once.
+    friend class eliminateData;
+    CellIndex(const CellIndex&) = default;
     std::vector<grid*> m_cells{nullptr}; ///< by id; id 0 names no cell
 };
 

@@ -78,8 +78,14 @@ class eliminateData {
 public:
     /// Reads the stage's rows (stageId is the layout id; subType 7 for a world-boss battle).
     eliminateData(int stageId, std::optional<int> subType, BoardEnv env);
-    eliminateData(const eliminateData&) = delete;
     eliminateData& operator=(const eliminateData&) = delete;
+    /// A deep copy for model work (a bot weighing its moves on it): every cell cloned with its id
+    /// and life, so each list of handles names the same cells in the copy; the tile map copied
+    /// with no view, the targets' panel pictures and the cells' badges their own. The copy runs
+    /// under `scene` and draws from `random` (both outlive it), so nothing done on it shows or
+    /// reaches the battle's stream. Take it between moves: delayed calls pending on the source's
+    /// scene stay there.
+    std::unique_ptr<eliminateData> copyInto(BattleServices& scene, BoardRandom& random) const;
 
     BoardEnv& env() { return m_env; }
     const BoardEnv& env() const { return m_env; }
@@ -278,6 +284,11 @@ public:
     std::vector<ItemSlot> haveItemList;
 
 private:
+    /// copyInto's first step: every member as the source's, its cells, index, tile map and scene
+    /// shared until copyInto gives the copy its own. A new member that holds cells, display parts
+    /// or the scene needs its line there.
+    eliminateData(const eliminateData&) = default;
+
     std::optional<std::pair<int, int>> dogNext(const grid& dog, int lastDir, int& dir) const;
     void dogStep(CellRef dog, std::pair<int, int> to, int dir, std::shared_ptr<int> running);
     void layStains(const std::vector<std::pair<int, int>>& cells, bool bracketed);
@@ -307,6 +318,7 @@ private:
     BoardRandom* m_previewRandom = nullptr;
     BoardEnv m_env;
     BoardTiles* m_tileMap = nullptr;
+    std::shared_ptr<BoardTiles> m_ownTiles; ///< a copy's tile map
     mutable TileLayer* m_objLayer = nullptr;
     double m_cellW = 0, m_cellH = 0;
     IdleHint m_idle;

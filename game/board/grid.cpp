@@ -55,6 +55,26 @@ std::string cellKey(int x, int y)
     return std::string(buf, size_t(p - buf));
 }
 
+namespace {
+
+template <class T>
+std::shared_ptr<T> ownCopy(const std::shared_ptr<T>& p)
+{
+    return p ? std::make_shared<T>(*p) : nullptr;
+}
+
+} // namespace
+
+GridPtr grid::clone() const
+{
+    GridPtr c(new grid(*this));
+    c->_numNode = ownCopy(_numNode);
+    c->_hpNode = ownCopy(_hpNode);
+    c->_actionNode = ownCopy(_actionNode);
+    c->_pulseOpen = ownCopy(_pulseOpen);
+    return c;
+}
+
 void grid::setGid(int gid, TileLayer* tileLayer)
 {
     _gid = gid;

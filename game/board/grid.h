@@ -1,7 +1,8 @@
 #pragma once
 // One cell of one map layer (the design's `grid`). The level state's grids own their cells; the
 // mechanics' lists and delayed calls name them by handle (CellRef), so a cell is moved from slot
-// to slot, never copied, and its coordinates always name its slot. A cell made without a block is
+// to slot, never copied (but as a clone in a copy of the whole level state), and its coordinates
+// always name its slot. A cell made without a block is
 // a placeholder for a position outside the board.
 // Fields keep the design's names (a leading underscore before a capital becomes a trailing one).
 #include <functional>
@@ -50,13 +51,16 @@ std::string cellKey(int x, int y);
 class grid : public std::enable_shared_from_this<grid>, public CellMotionState {
 public:
     explicit grid(std::optional<int> block = std::nullopt) : _block(block) {}
-    grid(const grid&) = delete;
     grid& operator=(const grid&) = delete;
 
     static GridPtr make(bool boardCell)
     {
         return std::make_shared<grid>(boardCell ? std::optional<int>(1) : std::nullopt);
     }
+
+    /// The cell for a copy of the level state: the same id, life and slot count, so every handle
+    /// to this cell names the clone in the copy; its badge, bar and armature are its own.
+    GridPtr clone() const;
 
     // Identity, position and kind.
     /// A handle to this cell as it is now; emptying it (clearEnd) ends the handle's life. A cell
@@ -364,6 +368,7 @@ public:
     std::set<std::string> alrWalkPath;
 
 private:
+    grid(const grid&) = default;
     friend class CellIndex;
     std::uint32_t _cellId = 0; ///< given by the board's index when first set in a slot
     std::uint32_t _life = 0;   ///< bumped when the cell is emptied

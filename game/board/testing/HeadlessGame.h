@@ -49,6 +49,7 @@ public:
 
     eliminateData& data() { return *m_data; }
     HeadlessBattle& scene() { return m_scene; }
+    SeededRandom& random() { return m_random; }
     long frames() const { return m_scene.frame(); }
 
 private:

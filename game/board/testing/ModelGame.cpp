@@ -20,23 +20,25 @@ ModelGame::ModelGame(const BoardTables& tables, int stageId, std::uint64_t seed,
     m_scene.runUntilIdle();
 }
 
-void ModelGame::move()
+void playHintedMove(eliminateData& data, HeadlessBattle& scene)
 {
-    if (!eliminateLogic::judgeIsDeathMap(m_data->getElemList(), *m_data)) {
-        IdleHint h = m_data->getIdleInfo();
+    if (!eliminateLogic::judgeIsDeathMap(data.getElemList(), data)) {
+        IdleHint h = data.getIdleInfo();
         if (!h.dir) {
-            m_data->triggerSpecEff(h.x, h.y, true);
+            data.triggerSpecEff(h.x, h.y, true);
         } else {
             const int dx = (*h.dir == elmeChange::right) - (*h.dir == elmeChange::left);
             const int dy = (*h.dir == elmeChange::down) - (*h.dir == elmeChange::up);
-            m_scene.swap(h.x, h.y, h.x + dx, h.y + dy);
+            scene.swap(h.x, h.y, h.x + dx, h.y + dy);
         }
     } else {
-        m_data->globals.CUR_UPDATE_MAP = 0;
-        m_scene.updateAllMap();
+        data.globals.CUR_UPDATE_MAP = 0;
+        scene.updateAllMap();
     }
-    m_scene.runUntilIdle();
+    scene.runUntilIdle();
 }
+
+void ModelGame::move() { playHintedMove(*m_data, m_scene); }
 
 std::uint64_t ModelGame::boardHash() const { return board::boardHash(*m_data, m_scene.score); }
 

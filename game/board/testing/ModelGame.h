@@ -12,6 +12,10 @@
 
 namespace board {
 
+/// The benchmark's move on a level state and its stand-in scene: the hinted swap or tap, or a
+/// reshuffle when the board is dead; then frames until it has settled.
+void playHintedMove(eliminateData& data, HeadlessBattle& scene);
+
 class ModelGame {
 public:
     /// Builds the stage and settles its first board; tables outlive the game.
@@ -23,6 +27,7 @@ public:
 
     eliminateData& data() { return *m_data; }
     HeadlessBattle& scene() { return m_scene; }
+    SeededRandom& random() { return m_random; }
 
 private:
     HeadlessBattle m_scene;

@@ -1,0 +1,46 @@
+// A deep copy of the level state, for model work that must not touch the battle's board.
+#include <memory>
+#include <unordered_map>
+
+#include "game/board/eliminateData.h"
+
+namespace board {
+
+std::unique_ptr<eliminateData> eliminateData::copyInto(BattleServices& scene, BoardRandom& random) const
+{
+    // Every member as it stands here; what is shared with the source is replaced below before
+    // the copy is handed out.
+    std::unique_ptr<eliminateData> c(new eliminateData(*this));
+    std::destroy_at(&c->m_env);
+    std::construct_at(&c->m_env, BoardEnv{m_env.tables, scene, random, m_env.curStage, m_env.resRoot});
+    c->m_previewRandom = nullptr;
+
+    // One clone per cell, wherever it stands (a cell stands in two slots for the length of a
+    // swap) or waits (a queued element).
+    std::unordered_map<const grid*, GridPtr> clones;
+    auto cloneOf = [&clones](const grid* cell) {
+        GridPtr& to = clones[cell];
+        if (!to)
+            to = cell->clone();
+        return to;
+    };
+    for (CellGrid eliminateData::*layer : {&eliminateData::elemList, &eliminateData::bgList, &eliminateData::topList,
+             &eliminateData::surfaceList, &eliminateData::surfCollList, &eliminateData::topObjList})
+        (c.get()->*layer).pointAt(&c->m_cellIndex, cloneOf);
+    c->m_cellIndex.pointAt([&](grid* cell) { return cloneOf(cell).get(); });
+    for (auto& [column, queue] : c->globals.newElemList)
+        for (GridPtr& e : queue)
+            if (e)
+                e = cloneOf(e.get());
+
+    for (auto& [cfgId, target] : c->targets._target)
+        if (target.node)
+            target.node = std::make_shared<TargetNode>(*target.node);
+
+    c->m_ownTiles = m_tileMap ? std::shared_ptr<BoardTiles>(m_tileMap->modelCopy()) : nullptr;
+    c->m_tileMap = c->m_ownTiles.get();
+    c->m_objLayer = nullptr;
+    return c;
+}
+
+} // namespace board
