@@ -1,12 +1,14 @@
 // The board model alone (no nodes): one whole move on a 9 x 9 stage, from the swap to the next
 // settled board (clear, apply, fall, refill, cascades, dead-board test), and the dead-board test
-// by itself on a live and on a dead board.
+// by itself on a live and on a dead board, the best-swap bot's pick and a copy of the level state.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "game/board/BoardConstants.h"
 #include "game/board/MapLoader.h"
+#include "game/board/MovePicker.h"
+#include "game/board/detail/ProbeScene.h"
 #include "game/board/eliminateLogic.h"
 #include "game/board/testing/ModelGame.h"
 #include "platform/core/Log.h"
@@ -74,5 +76,24 @@ void BM_DeadBoardTestDead9x9(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DeadBoardTestDead9x9);
+
+void BM_BestPick9x9(benchmark::State& state)
+{
+    Stage stage(1, 42);
+    SeededRandom random(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pickMove(stage.data(), BotMode::Best, random));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BestPick9x9);
+
+void BM_LevelStateCopy9x9(benchmark::State& state)
+{
+    Stage stage(1, 42);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(detail::ProbeCopy(stage.data()).data.get());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LevelStateCopy9x9);
 
 } // namespace

@@ -23,7 +23,7 @@ const JsonTables& shippedTables()
     return tables;
 }
 
-void BM_HeadlessMovesOverAuthoredStages(benchmark::State& state)
+void headlessMoves(benchmark::State& state, BotMode mode)
 {
     const JsonTables& tables = shippedTables();
     std::vector<int> stages;
@@ -41,7 +41,7 @@ void BM_HeadlessMovesOverAuthoredStages(benchmark::State& state)
             state.ResumeTiming();
         }
         const long before = game->frames();
-        if (!game->step(BotMode::Random))
+        if (!game->step(mode))
             game.reset();
         else
             frames += game->frames() - before;
@@ -50,7 +50,11 @@ void BM_HeadlessMovesOverAuthoredStages(benchmark::State& state)
     state.SetItemsProcessed(moves);
     state.counters["frames/move"] = benchmark::Counter(double(frames) / double(std::max(1L, moves)));
 }
+void BM_HeadlessMovesOverAuthoredStages(benchmark::State& state) { headlessMoves(state, BotMode::Random); }
 BENCHMARK(BM_HeadlessMovesOverAuthoredStages)->Unit(benchmark::kMicrosecond);
+/// The same with the best-swap bot, which weighs every legal move before it plays one.
+void BM_HeadlessBestMovesOverAuthoredStages(benchmark::State& state) { headlessMoves(state, BotMode::Best); }
+BENCHMARK(BM_HeadlessBestMovesOverAuthoredStages)->Unit(benchmark::kMicrosecond);
 
 void BM_FallDriverQuietFrame9x9(benchmark::State& state)
 {
