@@ -38,6 +38,9 @@ public:
     bool contains(int x, int y) const { return x >= 1 && y >= 1 && x <= m_w && y <= m_h; }
     /// nullptr outside the map.
     grid* get(int x, int y) const { return contains(x, y) ? m_cells[idx(x, y)].get() : nullptr; }
+    /// The cell of slot i, the slots counted column by column from (1, 1) as get() reads them:
+    /// for a walk over the whole layer without a bounds test per cell.
+    grid* slot(size_t i) const { return m_cells[i].get(); }
     /// The shared cell; an empty pointer outside the map.
     GridPtr ptr(int x, int y) const { return contains(x, y) ? m_cells[idx(x, y)] : GridPtr(); }
     /// For a copy of the level state: every slot holds the clone `to` gives of its cell, and the

@@ -58,9 +58,11 @@ bool judgeObjIsEliminateOnDeathMap(const GridPtr& e, CellGrid& list, eliminateDa
 bool judgeIsDeathMap(CellGrid& list, eliminateData& data)
 {
     const ProbeBoard probe(list, data);
+    // hasMove has effects only where it finds a move, so the cells the quick test rules out are
+    // skipped with the same answer, the same first move and the same log.
     for (int x = 1; x <= list.width(); ++x)
         for (int y = 1; y <= list.height(); ++y)
-            if (hasMove(probe, x, y, data)) {
+            if (probe.mayMove(x, y) && hasMove(probe, x, y, data)) {
                 platform::logDebug("非死地图 " + std::to_string(x) + " " + std::to_string(y));
                 return false;
             }

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "game/board/MovePicker.h"
+#include "game/board/detail/ProbeBoard.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace board::test {
@@ -112,32 +114,55 @@ TEST(Reshuffle, TheEleventhInARowLeavesTheStageThroughTheBattlesExit)
 namespace board::test {
 namespace {
 
-/// The move search as trial swaps in the grid: swap, ask the swap-time rule without marking,
-/// swap back. The search reads through the swap instead; both must name the same first move.
+/// The move search's answer for one cell as trial swaps in the grid: swap, ask the swap-time rule
+/// without marking, swap back. std::nullopt: no move from (x, y); else the hint it gives.
+std::optional<IdleHint> referenceMoveAt(eliminateData& d, int x, int y)
+{
+    CellGrid& list = d.getElemList();
+    GridPtr e = list.ptr(x, y);
+    if (!e || e->empty() || e->isClear() || !e->isCanMove(&d))
+        return std::nullopt;
+    if (e->isCanClick())
+        return IdleHint{x, y, std::nullopt};
+    const int dirs[4][3] = {
+        {0, 1, elmeChange::down}, {0, -1, elmeChange::up}, {1, 0, elmeChange::right}, {-1, 0, elmeChange::left}};
+    for (const auto& dir : dirs) {
+        GridPtr n = list.ptr(x + dir[0], y + dir[1]);
+        if (!n || n->empty() || n->isClear() || !n->isCanMove(&d))
+            continue;
+        eliminateLogic::changePos(e, n, list, false);
+        const bool found = !eliminateLogic::judgeObjIsEliminate(e, list, false, &d).empty();
+        eliminateLogic::changePos(e, n, list, false);
+        if (found)
+            return IdleHint{x, y, dir[2]};
+    }
+    return std::nullopt;
+}
+
+/// The search names the first move in column order; both must name the same one.
 std::optional<IdleHint> referenceFirstMove(eliminateData& d)
 {
     CellGrid& list = d.getElemList();
     for (int x = 1; x <= list.width(); ++x)
-        for (int y = 1; y <= list.height(); ++y) {
-            GridPtr e = list.ptr(x, y);
-            if (!e || e->empty() || e->isClear() || !e->isCanMove(&d))
-                continue;
-            if (e->isCanClick())
-                return IdleHint{x, y, std::nullopt};
-            const int dirs[4][3] = {{0, 1, elmeChange::down}, {0, -1, elmeChange::up}, {1, 0, elmeChange::right},
-                {-1, 0, elmeChange::left}};
-            for (const auto& dir : dirs) {
-                GridPtr n = list.ptr(x + dir[0], y + dir[1]);
-                if (!n || n->empty() || n->isClear() || !n->isCanMove(&d))
-                    continue;
-                eliminateLogic::changePos(e, n, list, false);
-                const bool found = !eliminateLogic::judgeObjIsEliminate(e, list, false, &d).empty();
-                eliminateLogic::changePos(e, n, list, false);
-                if (found)
-                    return IdleHint{x, y, dir[2]};
-            }
-        }
+        for (int y = 1; y <= list.height(); ++y)
+            if (auto hint = referenceMoveAt(d, x, y))
+                return hint;
     return std::nullopt;
+}
+
+/// The search's quick test rules most cells out before trying a swap: every cell it rules out
+/// has no move, not only those before the first one. Gives how many it ruled out.
+int ruledOutCellsHaveNoMove(eliminateData& d, int round)
+{
+    const detail::ProbeBoard probe(d.getElemList(), d);
+    int ruledOut = 0;
+    for (int x = 1; x <= d.getElemList().width(); ++x)
+        for (int y = 1; y <= d.getElemList().height(); ++y) {
+            const bool may = probe.mayMove(x, y);
+            ruledOut += !may;
+            EXPECT_TRUE(may || !referenceMoveAt(d, x, y)) << "round " << round << " at " << x << "," << y;
+        }
+    return ruledOut;
 }
 
 /// A 6 x 6 board of four colours, specials and obstacles in every third round, and one cover.
@@ -162,6 +187,7 @@ TEST(DeadBoard, TheSearchNamesTheSameFirstMoveAsTrialSwaps)
     int live = 0;
     for (int round = 0; round < 300; ++round) {
         Board b(randomPlan(pick, round));
+        ruledOutCellsHaveNoMove(b.data(), round);
         std::optional<IdleHint> want = referenceFirstMove(b.data());
         const bool dead = eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data());
         ASSERT_EQ(dead, !want.has_value()) << "round " << round;
@@ -174,6 +200,46 @@ TEST(DeadBoard, TheSearchNamesTheSameFirstMoveAsTrialSwaps)
         EXPECT_EQ(got.dir, want->dir) << "round " << round;
     }
     EXPECT_GT(live, 100);
+}
+
+// Stripes of four colours leave no move; a few cells changed leave few or none, each next to the
+// pattern that almost lines up. The search rules most cells out before trying a swap: on such
+// boards a rule-out that is wrong once shows as a dead board with a move, or a later first move.
+TEST(DeadBoard, NearlyDeadBoardsAreJudgedAsTrialSwapsJudgeThem)
+{
+    SeededRandom pick(23);
+    const char colours[] = "RYBG", letters[] = "RYBGRYBGptcx";
+    int dead = 0, live = 0, ruledOut = 0;
+    for (int round = 0; round < 300; ++round) {
+        BoardPlan plan;
+        for (int y = 0; y < 6; ++y) {
+            std::string row;
+            for (int x = 0; x < 6; ++x)
+                row += colours[(x + 2 * y) % 4];
+            plan.elems.push_back(row);
+        }
+        for (int n = pick.uniform(0, 3); n > 0; --n)
+            plan.elems[size_t(pick.uniform(0, 5))][size_t(pick.uniform(0, 5))] = letters[pick.uniform(0, 11)];
+        plan.covers = std::vector<std::string>(6, "......");
+        if (round % 2)
+            plan.covers[size_t(pick.uniform(0, 5))][size_t(pick.uniform(0, 5))] = "idh"[pick.uniform(0, 2)];
+        Board b(plan);
+        ruledOut += ruledOutCellsHaveNoMove(b.data(), round);
+        std::optional<IdleHint> want = referenceFirstMove(b.data());
+        ASSERT_EQ(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()), !want.has_value())
+            << "round " << round;
+        if (!want) {
+            ++dead;
+            continue;
+        }
+        ++live;
+        IdleHint got = b.data().getIdleInfo();
+        EXPECT_EQ(std::make_tuple(got.x, got.y, got.dir), std::make_tuple(want->x, want->y, want->dir))
+            << "round " << round;
+    }
+    EXPECT_GT(dead, 50);
+    EXPECT_GT(live, 100);
+    EXPECT_GT(ruledOut, 300 * 36 / 2) << "the quick test rules out most cells of such boards";
 }
 
 // The bots' list answers most swaps from a picture of the board: it must list exactly the swaps
