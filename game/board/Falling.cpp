@@ -37,7 +37,8 @@ public:
     explicit FallPass(eliminateData& d)
         : m_d(d), m_list(d.getElemList()), m_obj(d.objLayer()), m_siteW(m_list.width() + 2),
           m_siteH(m_list.height() + 2), m_site(size_t(m_siteW) * size_t(m_siteH), 0), m_transit(m_site.size(), 0),
-          m_arrived(m_site.size(), 0)
+          m_arrived(m_site.size(), 0), m_holes(m_site.size(), nullptr),
+          m_anyPortal(!d.portals.portalList.empty())
     {
     }
 
@@ -94,18 +95,29 @@ public:
         auto [px, py] = m_d.cellPosition(tx, ty);
         auto [ox, oy] = m_d.cellPosition(fx, fy);
         E->changPosUpdate(tx, ty, px, py);
+        // An element falling into a hole an earlier step of this pass left takes that hole along
+        // to the cell it leaves: nothing else has seen it, so it is as good as a new one.
+        GridPtr hole;
+        if (grid*& own = ownHole(tx, ty)) {
+            if (own == m_list.get(tx, ty))
+                hole = m_list.ptr(tx, ty);
+            own = nullptr;
+        }
         m_list.set(tx, ty, E);
         E->setState(elmeState::reMoved);
-        GridPtr hole = grid::make(true);
-        hole->setGid(0);
+        if (!hole) {
+            hole = grid::make(true);
+            hole->setGid(0);
+            hole->_layerName = "elem";
+            hole->setType(elmeType::NONE);
+        }
         hole->_firstId = E->getFirstId();
-        hole->_layerName = "elem";
-        hole->setType(elmeType::NONE);
         hole->setXY(fx, fy);
         hole->setModeXY(fx - 1, fy - 1);
         hole->setPosition(ox, oy);
         hole->setSize(E->getWidth(), E->getHeight());
-        m_list.set(fx, fy, hole);
+        ownHole(fx, fy) = hole.get();
+        m_list.set(fx, fy, std::move(hole));
         if (m_obj)
             m_obj->setGid(fx - 1, fy - 1, 0);
     }
@@ -142,7 +154,7 @@ public:
                 return true;
         }
         bool held = false;
-        if (m_d.judgeIsHavePortal(x, y, true) && !E->_isNotPPort.count(cellKey(x, y))) {
+        if (dropPortalAt(x, y) && !E->_isNotPPort.count(cellKey(x, y))) {
             const Portal* p = m_d.getPorperOutPos(x, y);
             if (p && canAfter(p->x, p->y)) {
                 relocate(E, p->x, p->y);
@@ -255,7 +267,7 @@ public:
                 bool portalFlag = false;
                 std::optional<int> entryRow;
                 for (int y = H; y >= 1; --y) {
-                    if (m_d.judgeIsHavePortal(x, y, true)) {
+                    if (dropPortalAt(x, y)) {
                         entryRow = y;
                         const Portal* p = m_d.getPorperOutPos(x, y);
                         if (p && p->x != x && holeBelow(p->x, p->y))
@@ -339,6 +351,7 @@ public:
             n->isNew = true;
             n->isNewY = py;
             n->_tilePos = std::make_pair(px, py + m_d.elemHeight());
+            ownHole(x, y) = nullptr;
             m_list.set(x, y, n);
             onOne(x, y, portalFlag);
             n->setState(elmeState::reMoved);
@@ -426,6 +439,12 @@ private:
     enum : unsigned char { kTransit = 1, kSideTransit = 2 };
     unsigned char transitAt(int x, int y) const { return inSites(x, y) ? m_transit[siteIndex(x, y)] : 0; }
 
+    /// Most stages have no portal: the look through the portal list is spared for every cell.
+    bool dropPortalAt(int x, int y) const { return m_anyPortal && m_d.judgeIsHavePortal(x, y, true); }
+
+    /// The hole relocate left at board cell (x, y) in this pass, while it stands there untouched.
+    grid*& ownHole(int x, int y) { return m_holes[siteIndex(x, y)]; }
+
     bool canDropAt(int x, int y) { return site(x, y) & kDropOk; }
     bool gapAt(int x, int y) { return site(x, y) & kGap; }
     // grid::isCanDropOut with the cell test taken from the grid above.
@@ -460,6 +479,8 @@ private:
     std::vector<unsigned char> m_transit;
     /// Where an element of this pass came to rest, and how it came into the column (as above).
     std::vector<unsigned char> m_arrived;
+    std::vector<grid*> m_holes;
+    bool m_anyPortal;
 };
 
 } // namespace
