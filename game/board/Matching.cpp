@@ -53,7 +53,10 @@ void gatherTo(const GridPtr& holder, ClearSet& set)
 
 } // namespace
 
-bool canMatch(const grid* a, const grid* b, const eliminateData* data, bool dogPathTest)
+namespace {
+
+/// canMatch without the dog's path.
+bool sameKind(const grid* a, const grid* b)
 {
     if (!a || !b || b->empty())
         return false;
@@ -63,10 +66,33 @@ bool canMatch(const grid* a, const grid* b, const eliminateData* data, bool dogP
         return false;
     if (!a->isNotSpecialType() && !b->isNotSpecialType())
         return false;
-    if (b->isClearing() || b->isOnMove())
-        return false;
-    // Last: it reads another layer, and most neighbours already differ in colour.
-    return !(data && dogPathTest && (onDogPath(*data, a->getX(), a->getY()) || onDogPath(*data, b->getX(), b->getY())));
+    return !(b->isClearing() || b->isOnMove());
+}
+
+/// The dog's path part of canMatch(e, b, data), e's own test, eOnDogPath, read once for a walk.
+bool clearOfDogs(bool eOnDogPath, const grid* b, const eliminateData* data)
+{
+    return !(data && (eOnDogPath || onDogPath(*data, b->getX(), b->getY())));
+}
+
+/// canMatch(e, b, data) with e's dog's path test already read.
+bool matchFrom(const grid* e, bool eOnDogPath, const grid* b, const eliminateData* data)
+{
+    return sameKind(e, b) && clearOfDogs(eOnDogPath, b, data);
+}
+
+bool onDogPathAt(const grid* e, const eliminateData* data)
+{
+    return e && data && onDogPath(*data, e->getX(), e->getY());
+}
+
+} // namespace
+
+bool canMatch(const grid* a, const grid* b, const eliminateData* data, bool dogPathTest)
+{
+    // The dog's path last: it reads another layer, and most neighbours already differ in colour.
+    return sameKind(a, b)
+        && !(data && dogPathTest && (onDogPath(*data, a->getX(), a->getY()) || onDogPath(*data, b->getX(), b->getY())));
 }
 
 namespace {
@@ -76,12 +102,17 @@ std::vector<GridPtr> walk(
 {
     std::vector<GridPtr> out;
     int x = e->getX() + dx, y = e->getY() + dy;
+    std::optional<bool> eDog;
     while (list.contains(x, y)) {
         // Test through the raw cell; only a cell that joins the run takes a shared reference.
         const grid* c = list.get(x, y);
         if (stopOnEmpty && (!c || c->empty() || c->isClear()))
             break;
-        if (!canMatch(e.get(), c, data))
+        if (!sameKind(e.get(), c))
+            break;
+        if (!eDog)
+            eDog = onDogPathAt(e.get(), data);
+        if (!clearOfDogs(*eDog, c, data))
             break;
         out.push_back(list.ptr(x, y));
         x += dx;
@@ -95,9 +126,10 @@ std::vector<GridPtr> walk(
 size_t lineLength(const GridPtr& e, const CellGrid& list, const eliminateData* data, int dx, int dy)
 {
     size_t n = 1;
+    const bool eDog = onDogPathAt(e.get(), data);
     for (int dir : {1, -1}) {
         int x = e->getX() + dir * dx, y = e->getY() + dir * dy;
-        while (list.contains(x, y) && canMatch(e.get(), list.get(x, y), data)) {
+        while (list.contains(x, y) && matchFrom(e.get(), eDog, list.get(x, y), data)) {
             ++n;
             x += dir * dx;
             y += dir * dy;
@@ -237,31 +269,23 @@ ClearSet judgeObjIsEliminate(const GridPtr& e, const CellGrid& list, bool mark, 
 
 namespace {
 
-/// Whether e can start a group at all: every shape needs a matching neighbour, and most cells
-/// of a settled board have none.
-bool mayGroup(const grid* e, const CellGrid& list, const eliminateData& data)
-{
-    if (!e || e->empty() || e->isClear() || e->getChecked())
-        return false;
-    const int x = e->getX(), y = e->getY();
-    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-        if (grid* n = list.get(x + dx, y + dy); n && canMatch(e, n, &data))
-            return true;
-    return false;
-}
-
-/// The neighbours e can match, one bit a side (right, left, down, up); 0 where mayGroup is false.
-/// A line needs a side along it and a square a side along each, so a side-less direction is
-/// never walked.
+/// The neighbours e can match, one bit a side (right, left, down, up); 0 where e can start no
+/// group. A line needs a side along it and a square a side along each, so a side-less direction
+/// is never walked, and most cells of a settled board have no side at all.
 unsigned matchingSides(const grid* e, const CellGrid& list, const eliminateData& data)
 {
     if (!e || e->empty() || e->isClear() || e->getChecked())
         return 0;
     const int x = e->getX(), y = e->getY();
     unsigned sides = 0, bit = 1;
+    std::optional<bool> eDog; // read once, and only past a neighbour of e's kind
     for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-        if (grid* n = list.get(x + dx, y + dy); n && canMatch(e, n, &data))
-            sides |= bit;
+        if (grid* n = list.get(x + dx, y + dy); n && sameKind(e, n)) {
+            if (!eDog)
+                eDog = onDogPath(data, x, y);
+            if (clearOfDogs(*eDog, n, &data))
+                sides |= bit;
+        }
         bit <<= 1;
     }
     return sides;
@@ -269,12 +293,21 @@ unsigned matchingSides(const grid* e, const CellGrid& list, const eliminateData&
 
 constexpr unsigned kRowSides = 3, kColSides = 12;
 
+/// checkBlockGroup with e's matching sides already known.
+ClearSet groupFrom(const GridPtr& e, unsigned sides, CellGrid& list, eliminateData& data);
+
 } // namespace
 
 ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data)
 {
+    return groupFrom(e, matchingSides(e.get(), list, data), list, data);
+}
+
+namespace {
+
+ClearSet groupFrom(const GridPtr& e, unsigned sides, CellGrid& list, eliminateData& data)
+{
     ClearSet set;
-    const unsigned sides = matchingSides(e.get(), list, data);
     if (!sides)
         return set;
     // Most candidates make no line of three: measure both first and build them only if one does.
@@ -425,14 +458,17 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data)
     return set;
 }
 
+} // namespace
+
 ClearSet eliminate(CellGrid& list, eliminateData& data)
 {
     ClearSet result;
     for (int x = 1; x <= list.width(); ++x)
         for (int y = list.height(); y >= 1; --y) {
-            if (!mayGroup(list.get(x, y), list, data))
+            const unsigned sides = matchingSides(list.get(x, y), list, data);
+            if (!sides)
                 continue;
-            ClearSet g = checkBlockGroup(list.ptr(x, y), list, data);
+            ClearSet g = groupFrom(list.ptr(x, y), sides, list, data);
             for (auto& [k, c] : g)
                 result[k] = c;
         }
