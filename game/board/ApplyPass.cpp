@@ -132,10 +132,7 @@ private:
         m_data.topObjList.set(
             x, y, m_data.cerateSpace(x, y, dog->getPositionX(), dog->getPositionY(), tileLayerName::object));
         // It is an element now, no longer a running dog.
-        auto it = std::find_if(m_data.dogs.dogList.begin(), m_data.dogs.dogList.end(),
-            [&](CellRef d) { return m_data.findCell(d) == dog.get(); });
-        if (it != m_data.dogs.dogList.end())
-            m_data.dogs.dogList.erase(it);
+        m_data.dogs.removeDog(m_data, *dog);
     }
 
     /// A dog under a cover that stays is marked hit; with `shown` its hit plays, counted.

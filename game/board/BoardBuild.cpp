@@ -219,15 +219,10 @@ void eliminateData::initElmeData(BoardTiles& tileMap)
             if (o.name.find("river") != std::string::npos) {
                 if (parts.size() < 2)
                     continue;
-                if (parts[1] == "in") {
-                    if (!river.river_in)
-                        river.river_in.emplace();
-                    river.river_in->emplace_back(cx, cy);
-                } else if (parts[1] == "out") {
-                    if (!river.river_out)
-                        river.river_out.emplace();
-                    river.river_out->emplace_back(cx, cy);
-                }
+                if (parts[1] == "in")
+                    river.addEntry(cx, cy);
+                else if (parts[1] == "out")
+                    river.addExit(cx, cy);
                 continue;
             }
             if (parts.size() < 2 || !detail::toInt(parts[1]))
@@ -319,15 +314,13 @@ void eliminateData::initElmeData(BoardTiles& tileMap)
         }
     }
 
-    if (type == levelType::gophers && int(moles.burrowList.size()) != moles.holeNum) {
+    if (type == levelType::gophers && moles.fitHolesToBurrows())
         platform::logError("error 地洞数量不匹配");
-        moles.holeNum = int(moles.burrowList.size());
-    }
     if (type == levelType::boss) {
         if (grid* b = bossCell(); !b) {
             platform::logError("boss 异常 未找到boss对象");
         } else {
-            b->initBossHp(boss.bossHp);
+            b->initBossHp(boss.getBossHp());
             b->_sizeX = b->_sizeY = 3;
             for (int x = b->getX(); x <= b->getX() + 2; ++x)
                 for (int y = b->getY(); y <= b->getY() + 2; ++y) {
@@ -357,16 +350,16 @@ void eliminateData::buildElemLayer(const TileLayer& object, const TileLayer& bg)
             if (g != 0) {
                 boardMet = true;
                 if (m == elmeGid::defObj) {
-                    walker.defObj = elem->ref();
+                    walker.setDefObj(elem->ref());
                     elem->createActionNode("wait", *this);
                     elem->_run_db_name = "run";
                 } else if (m == elmeGid::defEndObj) {
-                    walker.defObjEndPos = std::make_pair(x, y);
+                    walker.setGoal(x, y);
                     elem->createActionNode("wait", *this);
                 } else if (m == elmeGid::oilTank) {
-                    oil.oilTank.push_back(elem->ref());
+                    oil.addTank(elem->ref());
                 } else if (m >= elmeGid::catBallFirst && m <= elmeGid::catBallLast) {
-                    catBalls.catBallList.push_back(elem->ref());
+                    catBalls.addBall(elem->ref());
                     elem->createActionNode("wait", *this);
                 }
             }
@@ -408,7 +401,7 @@ void eliminateData::buildTopObjLayer(const TileLayer* topObj, const TileLayer& b
             GridPtr dog = makeBuildCell(tx, ty, gid, bg.getGid(tx, ty), elemLayerFirsId, "elem");
             topObjList.set(tx + 1, ty + 1, dog);
             if (dog->getGid() != 0 && dog->getMapId() == elmeGid::dog) {
-                dogs.dogList.push_back(dog->ref());
+                dogs.addDog(dog->ref());
                 dog->createActionNode("wait", *this, tileLayerName::topObj);
                 dog->_run_db_name = "run";
                 dog->_btAtkName = "byatk";
@@ -427,7 +420,7 @@ void eliminateData::buildSurfaceLayer(const TileLayer* surface, const TileLayer&
             if (floor->getGid() != 0) {
                 const auto m = floor->getMapId();
                 if (m == elmeGid::burrow) {
-                    moles.burrowList.push_back(floor->ref());
+                    moles.addBurrow(floor->ref());
                     floor->_sort = 1;
                 } else if (m == elmeGid::defPath) {
                     floor->setDefPath();
@@ -437,7 +430,7 @@ void eliminateData::buildSurfaceLayer(const TileLayer* surface, const TileLayer&
                         floor->setIsRiverPath(true);
                     } else if (m && *m >= elmeGid::beltFirst && *m <= elmeGid::beltLast) {
                         floor->setConveyorBeltDis();
-                        belts.portalBeltList.push_back(floor->ref());
+                        belts.addBelt(floor->ref());
                         // A belt under anything shows its plate above the tile, so the picture moves with it.
                         const bool covered = elemList.get(x, y)->getGid() != 0 || topList.get(x, y)->getGid() != 0
                             || surfCollList.get(x, y)->getGid() != 0 || topObjList.get(x, y)->getGid() != 0;

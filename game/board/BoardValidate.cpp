@@ -36,8 +36,8 @@ std::vector<std::string> validateBoard(const eliminateData& data)
             if (data.isCanAfterSpace(x, y) && !c->isClear())
                 problems.push_back("an element rests in the gap " + cellKey(x, y));
         }
-    for (const CellGrid* g : {&data.elemList, &data.topList, &data.surfaceList, &data.bgList, &data.surfCollList,
-             &data.topObjList})
+    for (const CellGrid* g :
+        {&data.elemList, &data.topList, &data.surfaceList, &data.bgList, &data.surfCollList, &data.topObjList})
         for (int x = 1; x <= g->width(); ++x)
             for (int y = 1; y <= g->height(); ++y)
                 if (const grid* c = g->get(x, y); c && !c->empty() && c->isClearing())
@@ -51,9 +51,9 @@ std::vector<std::string> validateBoard(const eliminateData& data)
                 problems.push_back(std::string(name) + " names a cell that is not in its grid");
         }
     };
-    list(data.catBalls.catBallList, l, "catBallList");
-    list(data.oil.oilTank, l, "oilTank");
-    list(data.dogs.dogList, data.topObjList, "dogList");
+    list(data.catBalls.getCatBallList(), l, "catBallList");
+    list(data.oil.getOilTank(), l, "oilTank");
+    list(data.dogs.getDogList(), data.topObjList, "dogList");
     for (const auto& [key, c] : data.onsSpeTrigList)
         if (!c)
             problems.push_back("onsSpeTrigList " + key + " is empty");

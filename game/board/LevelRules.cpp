@@ -28,11 +28,11 @@ GridPtr eliminateData::makeDropElem(int cfgId)
     // Named before it falls in, so the lists can hold it while it is still queued.
     if (cell->isCat()) {
         m_cellIndex.name(*cell);
-        catBalls.catBallList.push_back(cell->ref());
+        catBalls.addBall(cell->ref());
         cell->_onIdleChangAction = true;
     } else if (cell->getMapId() == elmeGid::oilTank) {
         m_cellIndex.name(*cell);
-        oil.oilTank.push_back(cell->ref());
+        oil.addTank(cell->ref());
     }
     return cell;
 }
@@ -119,25 +119,14 @@ std::map<int, TargetEntry>& eliminateData::getTargetList_show()
 {
     if (type != levelType::towerDe)
         return targets._target;
-    if (!walker.defTriggerList) {
-        walker.defTriggerList.emplace();
-        for (size_t i = 0; i < walker.control.size(); ++i)
-            (*walker.defTriggerList)[walker.control[i]]
-                = TargetEntry{i < walker.controlNum.size() ? walker.controlNum[i] : 0, nullptr};
-    }
-    return *walker.defTriggerList;
+    return walker.getDefTriggerList();
 }
 
 bool eliminateData::countCollected(
     int cid, int n, std::optional<int> onBackNum, bool isGophers, std::optional<std::pair<int, int>> at)
 {
     if (at && cid >= 301015 && cid <= 301020) {
-        auto it = std::find_if(catBalls.catBallList.begin(), catBalls.catBallList.end(), [&](CellRef r) {
-            const grid* c = findCell(r);
-            return c && c->getX() == at->first && c->getY() == at->second;
-        });
-        if (it != catBalls.catBallList.end())
-            catBalls.catBallList.erase(it);
+        catBalls.removeBallAt(*this, at->first, at->second);
     }
     collectElemList[cid] += n;
     const int c = onBackNum ? *onBackNum : n;
@@ -159,8 +148,8 @@ bool eliminateData::countCollected(
             });
         }
         counted = true;
-    } else if (type == levelType::towerDe && walker.defTriggerList && walker.defTriggerList->count(cid)) {
-        TargetEntry& t = (*walker.defTriggerList)[cid];
+    } else if (TargetEntry* def = type == levelType::towerDe ? walker.findDefTrigger(cid) : nullptr) {
+        TargetEntry& t = *def;
         if (t.node) {
             std::shared_ptr<TargetNode> node = t.node;
             const int stepNum = t.num;
@@ -179,13 +168,12 @@ bool eliminateData::countCollected(
     }
     if (type == levelType::gophers && isGophers) {
         platform::logInfo("收集到地鼠");
-        moles.curMonsterNum -= 1;
-        moles.monsterNum -= 1;
+        moles.moleCollected();
         if (at)
             if (grid* floor = surfaceList.get(at->first, at->second))
                 floor->_sort = 1;
     } else if (type == levelType::towerDe) {
-        walker.collectList[cid] += c;
+        walker.collect(cid, c);
     }
     bool allMet = true;
     for (auto& [tid, t] : targets._target) {
@@ -228,8 +216,7 @@ bool eliminateData::judgeIsWin() const
         return false;
     if (type == levelType::towerDe) {
         const grid* w = walkerCell();
-        return w && walker.defObjEndPos && w->getX() == walker.defObjEndPos->first
-            && w->getY() == walker.defObjEndPos->second;
+        return w && walker.isGoal(w->getX(), w->getY());
     }
     for (const auto& [cid, t] : targets._target)
         if (t.num > 0)
@@ -271,7 +258,7 @@ std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger()
         || type == levelType::towerDe) {
         std::map<int, int> wanted;
         if (type == levelType::towerDe) {
-            for (int c : walker.control)
+            for (int c : walker.getControl())
                 wanted[c] = 1;
         } else {
             for (const auto& [cid, t] : targets._target)

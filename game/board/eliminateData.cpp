@@ -232,7 +232,7 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId)
     };
 
     if (levelTypeValue == levelType::boss) {
-        boss.bossHp = int(readNumber(field(row, "Hp")).value_or(0));
+        std::vector<std::vector<AtkEntry>> atkData;
         const std::string atk = asText(field(row, "Atk"));
         if (!atk.empty()) {
             for (const std::string& group : split(atk, ',')) {
@@ -245,27 +245,27 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId)
                     }
                     g.push_back(AtkEntry{*r->tileOffset, num, r->layerPart});
                 }
-                boss.atkData.push_back(std::move(g));
+                atkData.push_back(std::move(g));
             }
         }
-        boss.bossInterCd = int(readNumber(field(row, "AtkCd")).value_or(0));
-        boss.bossFirstCd = int(readNumber(field(row, "CdStart")).value_or(0));
+        boss.configure(int(readNumber(field(row, "Hp")).value_or(0)), std::move(atkData),
+            int(readNumber(field(row, "AtkCd")).value_or(0)), int(readNumber(field(row, "CdStart")).value_or(0)));
     } else if (levelTypeValue == levelType::gophers) {
+        int monsterId = 0;
         if (auto m = readNumber(field(row, "Monster")))
-            moles.monsterId = tileOffsetOfCfg(int(*m)).value_or(0);
-        moles.holeNum = int(readNumber(field(row, "HoleNum")).value_or(0));
-        moles.monsterNum = int(readNumber(field(row, "MonsterNum")).value_or(0));
-        moles.monsUpCd = int(readNumber(field(row, "AppearCd")).value_or(0));
-        moles.monsOutSetp = int(readNumber(field(row, "CdStart")).value_or(0));
+            monsterId = tileOffsetOfCfg(int(*m)).value_or(0);
+        moles.configure(monsterId, int(readNumber(field(row, "HoleNum")).value_or(0)),
+            int(readNumber(field(row, "MonsterNum")).value_or(0)), int(readNumber(field(row, "AppearCd")).value_or(0)),
+            int(readNumber(field(row, "CdStart")).value_or(0)));
     } else if (levelTypeValue == levelType::towerDe) {
         for (auto [cfgId, num] : countEntries(field(row, "Control"))) {
-            walker.control.push_back(cfgId);
-            walker.controlNum.push_back(num);
+            walker.addControl(cfgId, num);
         }
     } else if (levelTypeValue == levelType::river) {
+        std::vector<int> elems;
         for (double d : numbers(field(row, "TargetType")))
-            river.riverElem.push_back(int(d));
-        river.riverElemRate = numbers(field(row, "TargetRate"));
+            elems.push_back(int(d));
+        river.setDropTable(std::move(elems), numbers(field(row, "TargetRate")));
     }
 
     for (double d : numbers(field(row, "FallCube")))
@@ -307,11 +307,7 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId)
             } else if (kv[0] == "oil") {
                 auto p = split(kv[1], '_');
                 if (p.size() >= 4) {
-                    oil.oilStartStep = toInt(p[0]);
-                    oil.oilUpdateCd = toInt(p[1]);
-                    oil.oilOutMinNum = toInt(p[2]);
-                    oil.oilOutMaxNum = toInt(p[3]);
-                    oil.curOilCd = 0;
+                    oil.setSpill(toInt(p[0]), toInt(p[1]), toInt(p[2]), toInt(p[3]));
                 }
             }
         }
@@ -349,8 +345,8 @@ void eliminateData::itemUnlockInfo()
 void eliminateData::setChance()
 {
     spawn._chance_nor = cumulative(spawn.fallCube, spawn.fallProb);
-    river._chance_river
-        = type == levelType::river ? cumulative(river.riverElem, river.riverElemRate) : std::vector<ChanceEntry>{};
+    river.setChance(type == levelType::river ? cumulative(river.getRiverElem(), river.getRiverElemRate())
+                                             : std::vector<ChanceEntry>{});
 }
 
 bool eliminateData::deductStep()

@@ -127,15 +127,19 @@ public:
     /// still): a stale handle is a broken invariant, asserted in the test builds and skipped
     /// (nullptr, logged) otherwise.
     grid* liveCell(CellRef r, const char* holder) const;
+    /// The cell a handle names while it stands in a slot, emptied since or not.
+    grid* standingCell(CellRef r) const { return m_cellIndex.standing(r); }
     /// Drops the handles of a list whose cells are gone, keeping the order of the rest.
     void pruneCells(std::vector<CellRef>& list) const;
     /// The boss cell (nullptr without boss).
     grid* bossCell() const { return findCell(bossObj); }
     /// The walker (nullptr without walker).
-    grid* walkerCell() const { return findCell(walker.defObj); }
+    grid* walkerCell() const { return findCell(walker.getDefObj()); }
     /// A new board cell of layer "top", "object" or "bg"; position and state are the caller's.
     GridPtr createElemByGidAndName(int offset, const std::string& layer) const;
     GridPtr cerateSpace(int x, int y, double px, double py, const std::string& layer) const;
+    /// A new cover cell of layer "top" laid at (x, y), in the grid and on the map's top layer (when given).
+    GridPtr layTopCell(int x, int y, int offset, TileLayer* top);
     BoardTiles* getTileMap() const { return m_tileMap; }
     /// Asked of every falling tile each frame: found by name once, then kept (layers are never removed).
     TileLayer* objLayer() const
@@ -261,7 +265,8 @@ public:
     std::map<std::string, CellRef> onsSpeTrigList;
     CellRef bossObj;
 
-    // Each mechanic's own state.
+    // Each mechanic's own state with the functions that change it; the design-named triggers above
+    // forward to them. Values, so the level state copies with them.
     TargetState targets;
     SpawnState spawn;
     PortalState portals;
@@ -289,15 +294,6 @@ private:
     /// or the scene needs its line there.
     eliminateData(const eliminateData&) = default;
 
-    std::optional<std::pair<int, int>> dogNext(const grid& dog, int lastDir, int& dir) const;
-    void dogStep(CellRef dog, std::pair<int, int> to, int dir, std::shared_ptr<int> running);
-    void layStains(const std::vector<std::pair<int, int>>& cells, bool bracketed);
-    void becomeMole(grid& cell, int gid);
-    /// The burrows by their draw (stable): every handle must resolve.
-    void sortBurrows();
-    void walkStep(int nx, int ny, int steps);
-    void endWalk(bool onGoal);
-    void bossAttack();
     void initCfgFile();
     void initCfgInfo(int stageId, std::optional<int> subType);
     void initSubInfo(int levelType, int stageId);

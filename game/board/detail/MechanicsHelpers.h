@@ -1,5 +1,6 @@
 #pragma once
-// Small cell tests shared by the per-move mechanics (belts and river, creatures, stage objects).
+// Small cell tests shared by the per-move mechanics (belts and river, creatures, stage objects and
+// the mechanics' own state types).
 #include <utility>
 
 #include "game/board/BoardConstants.h"
@@ -9,6 +10,9 @@ namespace board::detail {
 
 /// A cell that holds a real element or object (not empty, not a bare placeholder).
 inline bool holdsSomething(const grid* c) { return c && !c->empty() && c->getGid() != 0; }
+
+/// A cover cell that lies bare (no cover on it): where stains, honey and a dog's stop may go.
+inline bool freeCover(const grid* t) { return t && !t->empty() && t->getGid() == 0; }
 
 /// The column and row step of an `elmeChange` direction; (0, 0) for anything else.
 inline std::pair<int, int> stepOf(int dir)

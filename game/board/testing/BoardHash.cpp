@@ -38,8 +38,8 @@ std::uint64_t boardHash(const eliminateData& data, double score)
     const grid* walker = data.walkerCell();
     mix(h, boss ? boss->getBossHp() : -1);
     mix(h, walker ? walker->getX() * 100 + walker->getY() : -1);
-    mix(h, data.moles.curMonsterNum);
-    mix(h, data.moles.monsterNum);
+    mix(h, data.moles.getCurMonsterNum());
+    mix(h, data.moles.getMonsterNum());
     return h;
 }
 

@@ -165,8 +165,8 @@ TEST_F(Boss, ADogsHitPlaysTheHitEffectOverItAndByatkAndEndsWithIt)
 {
     ASSERT_NE(startBattle(33), nullptr);
     ASSERT_TRUE(runUntilIdle());
-    ASSERT_FALSE(data().dogs.dogList.empty()) << "stage 33 has a dog";
-    board::grid* dog = data().findCell(data().dogs.dogList.front());
+    ASSERT_FALSE(data().dogs.getDogList().empty()) << "stage 33 has a dog";
+    board::grid* dog = data().findCell(data().dogs.getDogList().front());
     ASSERT_NE(dog, nullptr);
     const platform::Vec2 centre{static_cast<float>(dog->getPositionX() + dog->getWidth() / 2),
         static_cast<float>(dog->getPositionY() + dog->getHeight() / 2)};

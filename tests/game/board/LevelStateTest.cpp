@@ -67,11 +67,11 @@ TEST(StageRows, TargetsStepsAwardsAndSpecialElements)
     EXPECT_EQ(d->getAwardInfo().at(101002), 200);
     EXPECT_EQ(d->getAwardInfo().at(101001), 5);
     EXPECT_EQ(d->catCoinNum, 4);
-    EXPECT_EQ(d->oil.oilStartStep, 2);
-    EXPECT_EQ(d->oil.oilUpdateCd, 3);
-    EXPECT_EQ(d->oil.oilOutMinNum, 1);
-    EXPECT_EQ(d->oil.oilOutMaxNum, 2);
-    EXPECT_EQ(d->oil.curOilCd, 0);
+    EXPECT_EQ(d->oil.getOilStartStep(), 2);
+    EXPECT_EQ(d->oil.getOilUpdateCd(), 3);
+    EXPECT_EQ(d->oil.getOilOutMinNum(), 1);
+    EXPECT_EQ(d->oil.getOilOutMaxNum(), 2);
+    EXPECT_EQ(d->oil.getCurOilCd(), 0);
     EXPECT_EQ(d->getMapFile(), "tileMap_m2/m1.tmx");
     ASSERT_EQ(r.scene.steps.size(), 1u);
     EXPECT_EQ(r.scene.steps[0], 25);
@@ -358,8 +358,8 @@ TEST(LevelMap, ObjectsLandOnTheirCells)
     EXPECT_EQ(std::make_pair(p->x, p->y), std::make_pair(2, 7));
     EXPECT_TRUE(d->judgeIsHavePortal(2, 6, true));
     EXPECT_TRUE(d->judgeIsHaveOutPortal(2, 7));
-    ASSERT_TRUE(d->river.river_in);
-    EXPECT_EQ(d->river.river_in->front(), std::make_pair(1, 9));
+    ASSERT_TRUE(d->river.getRiverIn());
+    EXPECT_EQ(d->river.getRiverIn()->front(), std::make_pair(1, 9));
     ASSERT_TRUE(d->judgeIsHaveUpdatePos(1, 2) && d->judgeIsHaveUpdatePos(2, 2))
         << "keyed on the row above the fed cell";
     EXPECT_FALSE(d->judgeIsHaveUpdatePos(3, 2));
@@ -385,7 +385,7 @@ TEST(Validate, ReportsATileOutOfLineAndAListNamingACellOffTheGrid)
     Board b(s);
     EXPECT_TRUE(validateBoard(b.data()).empty());
     b.tiles().getLayer("object")->setGid(1, 1, 0);
-    b.data().catBalls.catBallList.push_back(grid::make(true)->ref()); // never on the board
+    b.data().catBalls.addBall(grid::make(true)->ref()); // never on the board
     auto problems = validateBoard(b.data());
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("x2y2"), std::string::npos) << problems[0];
@@ -435,7 +435,7 @@ TEST(CellHandles, AMechanicNeverActsOnACellThatLeftTheBoard)
     BoardPlan s;
     s.elems = {"CYBC", "GBGY", "YRBG"};
     Board b(s);
-    ASSERT_EQ(b.data().catBalls.catBallList.size(), 2u);
+    ASSERT_EQ(b.data().catBalls.getCatBallList().size(), 2u);
     // The left ball is swept off the board (the stale handle stays in the list).
     GridPtr ball = b.data().getElemList().ptr(1, 1);
     const int ballGid = ball->getGid();
@@ -446,8 +446,8 @@ TEST(CellHandles, AMechanicNeverActsOnACellThatLeftTheBoard)
     EXPECT_EQ(b.scene().bracket, 0);
     EXPECT_EQ(b.draw()[2], "YCBG") << "the ball left on the board ate the red";
     EXPECT_EQ(ball->getGid(), ballGid) << "the swept ball was left alone";
-    ASSERT_EQ(b.data().catBalls.catBallList.size(), 1u) << "its handle was dropped";
-    EXPECT_EQ(b.data().findCell(b.data().catBalls.catBallList[0]), &b.at(2, 3));
+    ASSERT_EQ(b.data().catBalls.getCatBallList().size(), 1u) << "its handle was dropped";
+    EXPECT_EQ(b.data().findCell(b.data().catBalls.getCatBallList()[0]), &b.at(2, 3));
 }
 
 TEST(CellHandles, AStaleHandleWhereTheCellMustStandIsABrokenInvariant)

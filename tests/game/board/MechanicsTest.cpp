@@ -34,7 +34,7 @@ TEST(River, ShiftsEveryCellOneDownstreamDropsTheExitAndFillsTheEntry)
     b.scene().enableFallDriver();
     const CellRef onExit = b.data().getElemList().get(4, 1)->ref();
     b.data().onsSpeTrigList["x4y1"] = onExit;
-    b.data().catBalls.catBallList.push_back(onExit);
+    b.data().catBalls.addBall(onExit);
     b.data().triggerStageAttri();
     EXPECT_EQ(b.scene().bracket, 1);
     runFrames(b, 40);
@@ -192,7 +192,7 @@ TEST(Moles, OneComesUpEachMoveUntilAllHaveAppearedThenTheyHop)
         frames(b, 30);
         EXPECT_EQ(b.scene().bracket, 0) << "move " << move;
         EXPECT_EQ(countLetter(b.draw(), 'm'), move);
-        EXPECT_EQ(b.data().moles.curMonsterNum, move);
+        EXPECT_EQ(b.data().moles.getCurMonsterNum(), move);
     }
     for (int move = 3; move <= 5; ++move) {
         b.data().triggerStageAttri();
@@ -218,7 +218,7 @@ BoardPlan towerPlan()
 TEST(Walker, AdvancesOneCellPerControlCountSwappingWhatStandsInItsWay)
 {
     Board b(towerPlan());
-    b.data().walker.collectList[301001] = 5;
+    b.data().walker.collect(301001, 5);
     b.data().triggerStageAttri();
     EXPECT_EQ(b.scene().bracket, 1);
     frames(b, 60);
@@ -228,7 +228,7 @@ TEST(Walker, AdvancesOneCellPerControlCountSwappingWhatStandsInItsWay)
     // still shows its own tile.
     for (int x = 1; x <= 3; ++x)
         EXPECT_EQ(b.data().objLayer()->getGid(x - 1, 0), b.at(x, 1).getGid()) << "the tile at " << cellKey(x, 1);
-    EXPECT_EQ(b.data().walker.collectList[301001], 1) << "the rest is kept for later moves";
+    EXPECT_EQ(b.data().walker.getCollectList().at(301001), 1) << "the rest is kept for later moves";
     b.data().triggerStageAttri();
     frames(b, 60);
     EXPECT_EQ(b.draw()[0], "RYWE") << "one left over is not enough for a step";
@@ -240,7 +240,7 @@ TEST(Walker, TheStageStopsTakingMovesOnlyWhenTheWalkerArrives)
     b.data().updatetarget(b.at(3, 1));
     EXPECT_EQ(b.scene().triggerCompleteCount, 0) << "targets met, walker still on its way";
     EXPECT_FALSE(b.data().judgeIsWin());
-    b.data().walker.collectList[301001] = 6;
+    b.data().walker.collect(301001, 6);
     b.data().triggerStageAttri();
     frames(b, 120);
     EXPECT_EQ(b.scene().bracket, 0);
@@ -253,7 +253,7 @@ TEST(Walker, ReachingTheGoalTakesTheGoalsArmatureWithIt)
 {
     Board b(towerPlan());
     ASSERT_TRUE(b.at(4, 1).judgeIsHaveAction()) << "the goal stands as an armature";
-    b.data().walker.collectList[301001] = 6;
+    b.data().walker.collect(301001, 6);
     b.data().triggerStageAttri();
     frames(b, 120);
     ASSERT_EQ(b.at(4, 1).getMapId(), 47);
@@ -267,7 +267,7 @@ TEST(Walker, ABlockingCoverStopsTheWalkAndTheBracketStillCloses)
     BoardPlan s = towerPlan();
     s.covers = {"..i.", "....", "...."};
     Board b(s);
-    b.data().walker.collectList[301001] = 6;
+    b.data().walker.collect(301001, 6);
     b.data().triggerStageAttri();
     frames(b, 120);
     EXPECT_EQ(b.scene().bracket, 0);
@@ -375,7 +375,7 @@ TEST(CatBalls, EachEatsOneFreeElementOfItsColourAndNeverTheSameOne)
     BoardPlan s;
     s.elems = {"CYBC", "GBGY", "YRBG"};
     Board b(s);
-    ASSERT_EQ(b.data().catBalls.catBallList.size(), 2u);
+    ASSERT_EQ(b.data().catBalls.getCatBallList().size(), 2u);
     b.at(2, 3).setNum(3);
     b.data().trigger_catBall();
     EXPECT_EQ(b.scene().bracket, 1) << "one bracket for the batch";
@@ -386,8 +386,8 @@ TEST(CatBalls, EachEatsOneFreeElementOfItsColourAndNeverTheSameOne)
     EXPECT_EQ(rows[2], "YCBG") << "the ball moved onto the red, which is gone, not collected";
     EXPECT_EQ(countOf(rows, 'C'), 2);
     EXPECT_EQ(countOf(rows, 'R'), 0);
-    EXPECT_EQ(b.data().catBalls.catBallList.size(), 2u);
-    for (CellRef r : b.data().catBalls.catBallList) {
+    EXPECT_EQ(b.data().catBalls.getCatBallList().size(), 2u);
+    for (CellRef r : b.data().catBalls.getCatBallList()) {
         const grid* c = b.data().findCell(r);
         ASSERT_NE(c, nullptr) << "the list names the ball that ate, not the emptied cell it left";
         EXPECT_TRUE(c->isCat() && b.data().getElemByXY(c->getX(), c->getY()) == c);
@@ -402,8 +402,8 @@ TEST(Dogs, AHitDogRunsAlongItsPathPreferringRightAndNeverOntoAnotherDog)
     s.covers = {"dddd", "d...", "...."};
     s.dogs = {"D..D", "....", "...."};
     Board b(s);
-    ASSERT_EQ(b.data().dogs.dogList.size(), 2u);
-    grid* runner = b.data().findCell(b.data().dogs.dogList[0]);
+    ASSERT_EQ(b.data().dogs.getDogList().size(), 2u);
+    grid* runner = b.data().findCell(b.data().dogs.getDogList()[0]);
     ASSERT_NE(runner, nullptr);
     runner->isHit = true;
     b.data().trigger_dog();
@@ -471,7 +471,7 @@ TEST(Oil, SpillsOnItsCountdownOnlyOntoClearableUncoveredElements)
     s.covers = {"....", "....", "..i."};
     s.typeFields = {{"SpecialElement", "oil:0_2_3_3"}};
     Board b(s);
-    ASSERT_EQ(b.data().oil.oilTank.size(), 1u);
+    ASSERT_EQ(b.data().oil.getOilTank().size(), 1u);
     auto stains = [&] {
         int n = 0;
         for (int x = 1; x <= 4; ++x)

@@ -97,7 +97,7 @@ TEST(Targets, TheTowerPanelShowsHowManyMoreMakeTheNextStep)
     d.updatetarget(red);
     scene.runUntilIdle();
     EXPECT_EQ(node->text, "5");
-    EXPECT_EQ(d.walker.collectList[301001], 5);
+    EXPECT_EQ(d.walker.getCollectList().at(301001), 5);
 }
 
 } // namespace

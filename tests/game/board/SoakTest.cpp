@@ -100,7 +100,7 @@ TEST(Soak, TheShippedCreaturesActInPlay)
         ASSERT_TRUE(mole.ok());
         for (int m = 0; m < 3 && !mole.over(); ++m)
             ASSERT_TRUE(mole.step(BotMode::Best));
-        EXPECT_GT(mole.data().moles.curMonsterNum + (5 - mole.data().moles.monsterNum), 0) << "moles came up";
+        EXPECT_GT(mole.data().moles.getCurMonsterNum() + (5 - mole.data().moles.getMonsterNum()), 0) << "moles came up";
     }
     {
         HeadlessGame tower(tables, 18, 3, std::nullopt, LUMBROOK_RES_DIR);

@@ -33,9 +33,8 @@ protected:
 /// A shipped stage's level state, built from its map as a battle starts it.
 struct BuiltStage {
     BuiltStage(int id, const BoardTables& tables, uint64_t seed = 1)
-        : random(seed)
-        , data(id, std::nullopt, BoardEnv{tables, scene, random, 30, LUMBROOK_RES_DIR})
-        , map(loadLevelMap(data.getMapFile()))
+        : random(seed), data(id, std::nullopt, BoardEnv{tables, scene, random, 30, LUMBROOK_RES_DIR}),
+          map(loadLevelMap(data.getMapFile()))
     {
         scene.attach(&data);
         if (map)
@@ -203,7 +202,7 @@ std::set<std::string> mechanicsOf(eliminateData& data, const BoardTiles& map, co
                 }
         }
     }
-    for (CellRef ref : data.belts.portalBeltList) {
+    for (CellRef ref : data.belts.getPortalBeltList()) {
         const grid* belt = data.findCell(ref);
         if (!belt)
             continue;
@@ -214,7 +213,7 @@ std::set<std::string> mechanicsOf(eliminateData& data, const BoardTiles& map, co
             && (d == elmeChange::down ? p->isDrop : !p->isDrop && p->dis == d))
             out.insert("belt through a portal");
     }
-    if (data.river.river_in && data.river.river_out)
+    if (data.river.flows())
         out.insert("river");
     for (const auto& [key, sp] : data.spawn.updateDownPos)
         if (sp.spElem) {
@@ -235,12 +234,12 @@ TEST_F(Shipped, EveryMechanicTheMapCheckKnowsIsInSomeStage)
             shown.insert(m);
     }
     // Tiles the board makes during play, with what makes them: a stage with the maker shows them.
-    const std::map<std::string, std::string> madeBy = {{"elem_6", "elem_0"}, {"elem_7", "elem_0"},
-        {"elem_8", "elem_0"}, {"elem_9", "elem_0"}, {"elem_10", "elem_0"}, {"elem_11", "elem_0"},
-        {"elem_14", "elem_0"}, {"elem_25", "surface_2"}, {"elem_31", "elem_32"}, {"elem_45", "elem_41"},
-        {"elem_13", "elem_12"}, {"top_3", "top_2"}, {"top_4", "elem_33"}};
-    std::vector<std::string> wanted
-        = {"drop portal", "left portal", "right portal", "portal cycle", "belt through a portal", "river", "spawn table"};
+    const std::map<std::string, std::string> madeBy = {{"elem_6", "elem_0"}, {"elem_7", "elem_0"}, {"elem_8", "elem_0"},
+        {"elem_9", "elem_0"}, {"elem_10", "elem_0"}, {"elem_11", "elem_0"}, {"elem_14", "elem_0"},
+        {"elem_25", "surface_2"}, {"elem_31", "elem_32"}, {"elem_45", "elem_41"}, {"elem_13", "elem_12"},
+        {"top_3", "top_2"}, {"top_4", "elem_33"}};
+    std::vector<std::string> wanted = {
+        "drop portal", "left portal", "right portal", "portal cycle", "belt through a portal", "river", "spawn table"};
     for (const Value& r : list(tablePath::elemCfg))
         wanted.push_back(r["TilemapName"].get<std::string>());
     for (const std::string& m : wanted) {
@@ -302,7 +301,7 @@ std::map<int, int> countableSupply(const eliminateData& data, const BoardTiles& 
     if (data.type == levelType::boss)
         for (int cover : {301400, 301401, 301402, 301403, 301404, 301405})
             supply.erase(cover);
-    if (!data.oil.oilTank.empty())
+    if (!data.oil.getOilTank().empty())
         supply.erase(301400);
     if (spreads)
         supply.erase(301405);
