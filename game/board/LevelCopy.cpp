@@ -36,6 +36,7 @@ std::unique_ptr<eliminateData> eliminateData::copyInto(BattleServices& scene, Bo
     for (auto& [cfgId, target] : c->targets._target)
         if (target.node)
             target.node = std::make_shared<TargetNode>(*target.node);
+    c->walker.detachPanel();
 
     c->m_ownTiles = m_tileMap ? std::shared_ptr<BoardTiles>(m_tileMap->modelCopy()) : nullptr;
     c->m_tileMap = c->m_ownTiles.get();

@@ -1,5 +1,7 @@
 #include "game/board/WalkerState.h"
 
+#include <memory>
+
 #include "game/board/detail/MechanicsHelpers.h"
 #include "game/board/eliminateData.h"
 #include "platform/core/Log.h"
@@ -37,6 +39,14 @@ TargetEntry* WalkerState::findDefTrigger(int cfgId)
         return nullptr;
     auto it = defTriggerList->find(cfgId);
     return it == defTriggerList->end() ? nullptr : &it->second;
+}
+
+void WalkerState::detachPanel()
+{
+    if (defTriggerList)
+        for (auto& [cfgId, entry] : *defTriggerList)
+            if (entry.node)
+                entry.node = std::make_shared<TargetNode>(*entry.node);
 }
 
 std::optional<bool> WalkerState::trigger(eliminateData& board, std::optional<int> steps)

@@ -32,6 +32,8 @@ public:
     std::map<int, TargetEntry>& getDefTriggerList();
     /// The panel's entry of a control element; nullptr before the panel was made or for another id.
     TargetEntry* findDefTrigger(int cfgId);
+    /// A copy's panel entries get pictures of their own, so its counting never shows on the source's panel.
+    void detachPanel();
 
     /// The walker step: true when a step started (or a walk in progress stopped), false when the
     /// walker cannot move, absent without walker or steps. With `steps`, the walk goes on.

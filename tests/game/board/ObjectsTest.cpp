@@ -69,7 +69,8 @@ TEST(Targets, ASpecialCountsItsWholeGroupTowardTheColourItWasMadeFrom)
         << "the group's badges, counted once, by the special";
 }
 
-TEST(Targets, TheTowerPanelShowsHowManyMoreMakeTheNextStep)
+/// A tower stage whose walker steps once per five reds.
+JsonTables towerTables()
 {
     JsonTables tables;
     tables.set(tablePath::elemCfg, fixtureElementRows());
@@ -78,6 +79,12 @@ TEST(Targets, TheTowerPanelShowsHowManyMoreMakeTheNextStep)
     tables.set(tablePath::level_defense,
         Value::array({Value{{"Id", 1}, {"FallCube", "301001"}, {"FallProb", "1"}, {"Step", "1:20"},
             {"Target", "301048_1"}, {"Map", "t"}, {"Control", "301001_5"}}}));
+    return tables;
+}
+
+TEST(Targets, TheTowerPanelShowsHowManyMoreMakeTheNextStep)
+{
+    const JsonTables tables = towerTables();
     HeadlessBattle scene;
     SeededRandom random(1);
     eliminateData d(1, std::nullopt, BoardEnv{tables, scene, random, 1, ""});
@@ -98,6 +105,29 @@ TEST(Targets, TheTowerPanelShowsHowManyMoreMakeTheNextStep)
     scene.runUntilIdle();
     EXPECT_EQ(node->text, "5");
     EXPECT_EQ(d.walker.getCollectList().at(301001), 5);
+}
+
+TEST(Targets, ACopyOfTheLevelStateCountsOnTowerPanelPicturesOfItsOwn)
+{
+    const JsonTables tables = towerTables();
+    HeadlessBattle scene;
+    SeededRandom random(1);
+    eliminateData d(1, std::nullopt, BoardEnv{tables, scene, random, 1, ""});
+    scene.attach(&d);
+    auto node = std::make_shared<TargetNode>();
+    node->text = "5";
+    d.getTargetList_show().at(301001).node = node;
+    HeadlessBattle copyScene;
+    SeededRandom copyRandom(1);
+    std::unique_ptr<eliminateData> copy = d.copyInto(copyScene, copyRandom);
+    copyScene.attach(copy.get());
+    grid red(1);
+    red._cfgId = 301001;
+    red.setNum(2);
+    copy->updatetarget(red);
+    copyScene.runUntilIdle();
+    EXPECT_EQ(copy->getTargetList_show().at(301001).node->text, "3");
+    EXPECT_EQ(node->text, "5") << "the source's panel shows nothing of the copy's play";
 }
 
 } // namespace
