@@ -1,5 +1,7 @@
 #include "game/progression/shopData.h"
 
+#include <limits>
+
 #include "game/link/Proto.h"
 #include "game/link/SDK.h"
 #include "game/progression/ProgressionHooks.h"
@@ -11,6 +13,7 @@
 #include "game/shell/Log.h"
 #include "game/shell/Texts.h"
 #include "game/shell/Utils.h"
+#include "game/shell/WireNumber.h"
 #include "game/shell/ui/Popups.h"
 #include "game/shell/ui/UiKit.h"
 
@@ -205,9 +208,11 @@ std::vector<std::pair<int, long long>> shopData::grantAnswered(const Value& answ
     if (!cards.is_array())
         return granted;
     for (const Value& piece : cards) {
-        const auto id = piece.is_object() ? readInteger(piece.value("id", Value())) : std::nullopt;
-        const auto num = piece.is_object() ? readInteger(piece.value("num", Value())) : std::nullopt;
-        if (!id || !num || *num <= 0 || bag().getAllItemCfgById(Value(*id)).empty()) {
+        // A count the bag cannot hold is refused here, so the reward panel never lists a grant
+        // the bag did not make.
+        const auto id = wire::integerField(piece, "id", 1, std::numeric_limits<int>::max());
+        const auto num = wire::integerField(piece, "num", 1, knapsackData::kMaxHeld);
+        if (!id || !num || bag().getAllItemCfgById(Value(*id)).empty()) {
             Log::e("a paid card %s names no item; skipped", piece.dump());
             continue;
         }

@@ -1,9 +1,10 @@
-// The client's reply and push handlers under arbitrary bodies. The first byte picks a handler,
-// the rest is the body of its message; it goes out as a frame from a scripted server and through
-// the link to the waiting callback (or, for no handler, to the push table). The handlers are the
-// managers' and those of the views that ask the server themselves (the settings panels, the
-// video layer, the hub's video poll, the battle's end panels and card choice). Nothing a server
-// sends may crash the game or leave it unable to go on.
+// The client's reply and push handlers under arbitrary bodies. The first byte picks a handler
+// (0xff the push table), the rest is the body of its message; it goes out as a frame from a
+// scripted server and through the link to the waiting callback (or, for the push table, to no
+// callback). The handlers are the managers' and those of the views that ask the server themselves
+// (the settings panels, the video layer, the hub's video poll, the battle's end panels and card
+// choice), the login scene's, and the confirmations of payments the stand-in store took. Nothing
+// a server sends may crash the game or leave it unable to go on.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,8 @@
 #include "game/layers/base_layer.h"
 #include "game/layers/layerSkip.h"
 #include "game/events/worldBossData.h"
+#include "game/app/StandInStore.h"
+#include "game/link/SDK.h"
 #include "game/link/NetModule.h"
 #include "game/link/ServerDataMgr.h"
 #include "game/link/Proto.h"
@@ -40,13 +43,17 @@
 #include "game/progression/stageData.h"
 #include "game/progression/views/setPanels.h"
 #include "game/progression/views/setView.h"
+#include "game/scenes/MainScene.h"
 #include "game/scenes/MainSceneUILayer.h"
+#include "game/scenes/logoScene.h"
+#include "game/shell/EventMgr.h"
 #include "game/shell/DesignTables.h"
 #include "game/shell/Registry.h"
 #include "game/start/Start.h"
 #include "platform/files/Files.h"
 #include "platform/net/FakeSocketFactory.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TempDataDir.h"
 #include "platform/ui/TextField.h"
@@ -70,11 +77,9 @@ public:
         m_data = std::make_unique<platform::testing::TempDataDir>("reply-fuzz");
         // As the game starts: tables, texts, the layer and battle modules, the hooks.
         start::loadModules();
-        setLayerHost([this](const std::shared_ptr<base_layer>& layer) {
-            layer->setVisible(false);
-            m_scene->addChild(layer, 10.0f, layer->ID_);
-            qz.layers[layer->ID_] = layer;
-        });
+        hostLayers();
+        // Every payment is taken at once; the server's confirmation is what is fed.
+        platform::services::Services::setNativeHost(std::make_shared<run::StandInStore>("1"));
         qz.initGameObj();
         reconnect();
         m_harness.log().clear();
@@ -172,6 +177,33 @@ public:
                          }
                  }
              }},
+            // A player without an account registers a guest; one with an account, or with the
+            // social service's token, logs in.
+            {Proto::login::touristRegister, [this] { loginScene().registerTourist(); }},
+            {Proto::login::login, [this] { loginScene().login(); }},
+            {Proto::login::facebook, [this] { loginScene().facebookLogin(); }},
+            // The store took the money for the real-money card, for diamonds in the shop, or for
+            // a card order whose confirmation was lost and is asked again at the shop's start.
+            {Proto::buy::shopBuy, [this] {
+                 if (auto* b = realMoneyCardsUp())
+                     paid([b] { b->buyCards(); });
+             }},
+            {Proto::buy::shopBuy, [this] {
+                 leaveBattle();
+                 paid([] {
+                     const Value& offer = cfg.getInfoById(cfg.fileName.shopConfig, Value(kRealMoneyOffer));
+                     shopData::getInstance()->buyRMB(offer, shopData::kPayDiamond);
+                 });
+             }},
+            {Proto::buy::shopBuy, [this] {
+                 auto* b = realMoneyCardsUp();
+                 if (!b)
+                     return;
+                 paid([b] { b->buyCards(); });
+                 answerAll(Proto::buy::shopBuy, Value{{"retStatus", 0}});
+                 shopData::getInstance()->initServerData();
+                 answerAll(Proto::buy::shopInfo, Value{{"retStatus", 1}});
+             }},
         };
         for (const auto& view : views) {
             auto peer = m_sockets->getLastPeer();
@@ -205,7 +237,7 @@ public:
         if (size == 0 || m_handlers.empty())
             return;
         settle();
-        const std::size_t pick = data[0] % (m_handlers.size() + 1);
+        const std::size_t pick = data[0] == kPushPick ? m_handlers.size() : data[0] % m_handlers.size();
         const std::span body(data + 1, size - 1);
         if (pick == m_handlers.size()) {
             deliver(930, body); // no callback waits: the push table
@@ -218,6 +250,7 @@ public:
                 deliver(id, id == handler.id ? body : std::span<const std::uint8_t>(m_failed));
         }
         m_harness.runFrames(1);
+        leaveHub();
         m_harness.log().clear();
         // Bodies that break the stream each cost a connection; the peers of old ones go, so a
         // long run stays in bounded memory.
@@ -228,10 +261,82 @@ public:
     }
 
 private:
+    static constexpr std::uint8_t kPushPick = 0xff;
     static constexpr int kLostStage = 2;        // not the tutorial's first: its loss leaves at once
     static constexpr int kCardStage = 3;        // every third stage ends on the card choice
     static constexpr int kWorldBossStage = 9001;
     static constexpr int kRewardCard = 10001;
+    static constexpr int kRealMoneyCard = 10061;
+    static constexpr int kRealMoneyOffer = 3001; // diamonds for real money
+
+    // Layers open in the world's own scene, hidden, as the hub keeps them.
+    void hostLayers()
+    {
+        setLayerHost([this](const std::shared_ptr<base_layer>& layer) {
+            layer->setVisible(false);
+            m_scene->addChild(layer, 10.0f, layer->ID_);
+            qz.layers[layer->ID_] = layer;
+        });
+    }
+
+    // The login scene with its panel up, as after its logo. Made here rather than by create(),
+    // which would make every manager anew and connect again; made anew after a login started
+    // the hub, or while one waits for an answer the link dropped.
+    logoScene& loginScene()
+    {
+        leaveBattle();
+        if (!m_login || m_login->isLoginInFlight()) {
+            m_login = std::make_shared<logoScene>();
+            m_login->showLogin();
+        }
+        return *m_login;
+    }
+
+    // A login made the hub in place of the world's scene: the world's scene comes back, and the
+    // hub goes with what it installed, so the next input finds the world as before.
+    void leaveHub()
+    {
+        if (!app)
+            return;
+        m_harness.director().replaceScene(m_scene);
+        hostLayers();
+        guideMgr::setHost({});
+        ServerDataMgr::setHooks({});
+        for (const char* event : {"guideProgressEnd", "initServerEnd", "userInfo"})
+            G_event->delelEvent(event);
+        app.reset();
+        m_login.reset();
+        m_harness.runFrames(1);
+    }
+
+    // A battle won with the real-money card turned, its three cards up. A purchase the server
+    // did not confirm leaves them up for the next.
+    battle::eliminateGmaeScene* realMoneyCardsUp()
+    {
+        if (auto last = battle::battleMgr::getInstance()->lastBattle();
+            last && last->getChildByName("chooseAward") && !last->cardList().empty() && last->cardList().front() == kRealMoneyCard)
+            return last.get();
+        auto* b = cardsUp();
+        if (!b)
+            return nullptr;
+        b->pickCard(1);
+        answerAll(Proto::stage::overturn, Value{{"retStatus", 1}, {"retResult", Value::array({3, kRealMoneyCard})}});
+        answerAll(Proto::stage::getAllOveInfo, Value{{"retStatus", 1}, {"retResult", Value::array({10003, 10002, kRealMoneyCard})}});
+        m_harness.runFor(0.7);
+        return b;
+    }
+
+    // A purchase through the stand-in store: it takes the money at the next step, and after the
+    // bridge's pause the server is asked to confirm. Orders left from earlier inputs go first,
+    // so the pending list stays as short as a player's.
+    void paid(const std::function<void()>& buy)
+    {
+        for (const Value& order : SDK::pendingPayments())
+            SDK::dropPending(order.value("orderId", Value()));
+        buy();
+        m_harness.runFrames(1);
+        m_harness.runFor(2.1);
+    }
 
     // The settings layer's panel of that kind, its fields filled, confirmed.
     void confirmSetPanel(std::shared_ptr<setPanel> (setView::*open)(),
@@ -338,6 +443,7 @@ private:
         for (int id : sentIds(*m_sockets->getLastPeer(), false))
             deliver(id, m_failed);
         m_harness.runFrames(1);
+        leaveHub();
     }
 
     void reconnect()
@@ -376,6 +482,7 @@ private:
     platform::testing::Harness m_harness;
     std::shared_ptr<platform::Scene> m_scene;
     std::shared_ptr<MainSceneUILayer> m_hubUi;
+    std::shared_ptr<logoScene> m_login;
     std::unique_ptr<platform::testing::TempDataDir> m_data;
     std::shared_ptr<platform::net::FakeSocketFactory> m_sockets;
     std::vector<Handler> m_handlers;

@@ -2,6 +2,8 @@
 // to the bridge (the bridge's confirmation with the server is covered end to end elsewhere).
 #include "tests/game/progression/views/ViewsFixture.h"
 
+#include <limits>
+
 #include "game/link/SDK.h"
 #include "game/shell/ui/Popups.h"
 #include "platform/services/FakeNativeHost.h"
@@ -198,11 +200,40 @@ TEST_F(ShopRulesTest, APendingCardPaymentGrantsTheCardsTheServerAnswered)
     shopData::getInstance()->confirmPending();
     ASSERT_EQ(sentOf(Proto::buy::shopBuy).size(), 1u);
     EXPECT_EQ(*sentOf(Proto::buy::shopBuy)[0]->body, (Value{{"shopId", 10061}, {"orderId", "acc-1-1"}}));
+    log().expectError("refused");
     log().expectError("names no item");
     answer(*sentOf(Proto::buy::shopBuy)[0], 1,
            Value{{"granted", true}, {"cards", Value::parse(R"([{"id": 202001, "num": 2}, {"id": "x", "num": 1}])")}});
     EXPECT_EQ(knapsackData::getInstance()->getItemNumById(202001), 2);
     EXPECT_TRUE(SDK::pendingPayments().empty());
+}
+
+TEST_F(ShopRulesTest, AnAnsweredCardWhoseIdOrCountIsNoWholeNumberTheBagHoldsIsSkipped)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Value wild[] = {
+        Value{{"id", 202001}, {"num", nan}},
+        Value{{"id", 202001}, {"num", inf}},
+        Value{{"id", 202001}, {"num", std::numeric_limits<long long>::max()}}, // the bag refused it, the panel listed it
+        Value{{"id", 202001}, {"num", std::numeric_limits<unsigned long long>::max()}},
+        Value{{"id", 202001}, {"num", knapsackData::kMaxHeld + 1}},
+        Value{{"id", 202001}, {"num", 1.5}},
+        Value{{"id", 202001}, {"num", 0}},
+        Value{{"id", (1LL << 32) + 202001}, {"num", 1}}, // not the item it wraps onto
+        Value{{"id", std::numeric_limits<long long>::min()}, {"num", 1}},
+        Value{{"id", 202001}},
+        Value("202001_1"),
+    };
+    log().expectError("refused");
+    log().expectError("names no item");
+    for (const Value& piece : wild) {
+        SCOPED_TRACE(piece.dump());
+        const long long held = knapsackData::getInstance()->getItemNumById(202001);
+        const auto granted = shopData::grantAnswered(Value{{"granted", true}, {"cards", Value::array({piece, Value{{"id", 202002}, {"num", 1}}})}});
+        EXPECT_EQ(granted, (std::vector<std::pair<int, long long>>{{202002, 1}}));
+        EXPECT_EQ(knapsackData::getInstance()->getItemNumById(202001), held);
+    }
 }
 
 } // namespace
