@@ -326,12 +326,14 @@ void logoScene::registerTourist()
         self->m_inFlight = false;
         if (!succeeded(reply))
             return;
-        const Value& issued = reply["retResult"];
-        if (!issued.is_string() || issued.get<std::string>().empty())
+        // A reply without the text is no registration: looked up, never indexed, as a const
+        // value's missing member cannot be read.
+        const auto issued = reply.find("retResult");
+        if (issued == reply.end() || !issued->is_string() || issued->get_ref<const std::string&>().empty())
             return;
         // The issued text is both account and password: it is never logged.
         Log::i("游客注册成功");
-        self->curAcc_ = issued.get<std::string>();
+        self->curAcc_ = issued->get<std::string>();
         self->curPass_ = self->curAcc_;
         self->curType_ = C_::LoginType::tourist;
         if (!guest::store(self->curAcc_))

@@ -196,13 +196,16 @@ public:
                  });
              }},
             {Proto::buy::shopBuy, [this] {
+                 // An order stays pending until the server confirms it, so one order serves
+                 // input after input; a new one is bought only when none is asked for.
+                 if (askPendingAgain())
+                     return;
                  auto* b = realMoneyCardsUp();
                  if (!b)
                      return;
                  paid([b] { b->buyCards(); });
                  answerAll(Proto::buy::shopBuy, Value{{"retStatus", 0}});
-                 shopData::getInstance()->initServerData();
-                 answerAll(Proto::buy::shopInfo, Value{{"retStatus", 1}});
+                 askPendingAgain();
              }},
         };
         for (const auto& view : views) {
@@ -336,6 +339,16 @@ private:
         buy();
         m_harness.runFrames(1);
         m_harness.runFor(2.1);
+    }
+
+    // The shop's start answered: it asks the server again for the orders still pending. True
+    // when it asked for one.
+    bool askPendingAgain()
+    {
+        shopData::getInstance()->initServerData();
+        answerAll(Proto::buy::shopInfo, Value{{"retStatus", 1}});
+        const auto ids = sentIds(*m_sockets->getLastPeer());
+        return std::find(ids.begin(), ids.end(), Proto::buy::shopBuy) != ids.end();
     }
 
     // The settings layer's panel of that kind, its fields filled, confirmed.

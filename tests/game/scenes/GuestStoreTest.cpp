@@ -180,5 +180,34 @@ TEST_F(GuestSecret, ANewGuestWithNoStoreOnDiskIsToldProgressWillNotBeKept)
     EXPECT_EQ(text->getString(), "This device cannot keep data: your progress will not be saved");
 }
 
+TEST_F(GuestSecret, ARegistrationAnsweredWithoutAnIssuedTextKeepsNoGuestAndTheNextPressRegistersAgain)
+{
+    const Value answers[] = {
+        Value{{"retStatus", 1}},
+        Value{{"retStatus", 1}, {"retResult", 4711}},
+        Value{{"retStatus", 1}, {"retResult", ""}},
+        Value{{"retStatus", 1}, {"retResult", Value{{"text", kGuest}}}},
+    };
+    for (const Value& answer : answers) {
+        SCOPED_TRACE(answer.dump());
+        const auto frames = pressLogin();
+        ASSERT_EQ(frames.size(), 1u);
+        ASSERT_EQ(frames[0].idNumber(), Proto::login::touristRegister);
+        auto peer = sockets->getLastPeer();
+        peer->deliver(*codec::encodeFrame(Proto::login::touristRegister, frames[0].sequenceNumber(), answer));
+        runFor(0.2);
+        EXPECT_FALSE(login->isLoginInFlight());
+        EXPECT_FALSE(platform::SecureStorage::getInstance().find("youkeAcc"));
+        peer->clearReceived();
+        EXPECT_TRUE(tap("login_btn"));
+        runFor(0.2);
+        const auto again = testing::sentFrames(*peer);
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0].idNumber(), Proto::login::touristRegister);
+        peer->deliver(*codec::encodeFrame(Proto::login::touristRegister, again[0].sequenceNumber(), Value{{"retStatus", 0}}));
+        runFor(0.2);
+    }
+}
+
 } // namespace
 } // namespace game
