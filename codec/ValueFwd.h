@@ -1,6 +1,8 @@
 #pragma once
 // The dynamic value by name, for headers that pass it by reference and hold none: the JSON
-// library's full header stays out of the files that include them. codec/Value.h is the whole type.
+// library's full header stays out of the files that include them. codec/Value.h is the whole type,
+// and the one header to include where a Value is made or freed: it also holds how Value frees
+// its containers, which the library's header alone does not.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -121,6 +121,32 @@ TEST(Value, DecodedMapsInAnyKeyOrderEncodeAsTheTreeValueWould)
     EXPECT_EQ(encode(*v), encode(Value::parse(v->dump())));
 }
 
+TEST(Value, FreesValuesNestedFarDeeperThanTheStackCouldRecurse)
+{
+    // 200,000 levels, objects and arrays in turn, with texts and binaries beside the
+    // level below; built by a loop, since copying or printing it would recurse. Freeing it must
+    // neither overflow the stack nor leak (the sanitizer builds check the latter).
+    Value root = Value::object();
+    Value* level = &root;
+    for (int i = 0; i < 200'000; ++i) {
+        if (level->is_object()) {
+            if (i % 1000 == 0)
+                (*level)["a text longer than a short one"] = std::string(40, 't');
+            level = &((*level)["next"] = Value::array());
+        } else {
+            if (i % 1000 == 1)
+                level->push_back(Value::binary({1, 2, 3}));
+            level->push_back(Value::object());
+            level = &level->back();
+        }
+    }
+    root = nullptr;
+    EXPECT_TRUE(root.is_null());
+
+    // Every level left as it was entered: later values are freed by recursion again.
+    EXPECT_EQ(detail::t_freeDepth, 0u);
+}
+
 TEST(Value, NodesFreedOnAnotherThreadOrAfterTheirThreadEndedStayWhole)
 {
     auto make = [](int seed) {
