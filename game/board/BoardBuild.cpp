@@ -260,7 +260,7 @@ void eliminateData::initElmeData(BoardTiles& tileMap)
                 p.dis = elmeChange::left;
             if (entry.kind == "right")
                 p.dis = elmeChange::right;
-            portals.portalList[cellKey(entry.x, entry.y)] = p;
+            portals.addPortal(p);
             const int k = detail::toInt(detail::split(key, '_').back()).value_or(1);
             const int c = k <= 7 ? k : (k % 7) + 1;
             auto [ex, ey] = cellPosition(entry.x, entry.y);

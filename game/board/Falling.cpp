@@ -38,7 +38,7 @@ public:
         : m_d(d), m_list(d.getElemList()), m_obj(d.objLayer()), m_siteW(m_list.width() + 2),
           m_siteH(m_list.height() + 2), m_site(size_t(m_siteW) * size_t(m_siteH), 0), m_transit(m_site.size(), 0),
           m_arrived(m_site.size(), 0), m_holes(m_site.size(), nullptr),
-          m_anyPortal(!d.portals.portalList.empty())
+          m_anyPortal(!d.portals.empty())
     {
     }
 

@@ -33,9 +33,7 @@ std::unique_ptr<eliminateData> eliminateData::copyInto(BattleServices& scene, Bo
             if (e)
                 e = cloneOf(e.get());
 
-    for (auto& [cfgId, target] : c->targets._target)
-        if (target.node)
-            target.node = std::make_shared<TargetNode>(*target.node);
+    c->targets.detachNodes();
     c->walker.detachPanel();
 
     c->m_ownTiles = m_tileMap ? std::shared_ptr<BoardTiles>(m_tileMap->modelCopy()) : nullptr;

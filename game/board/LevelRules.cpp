@@ -118,7 +118,7 @@ void eliminateData::addContinuation()
 std::map<int, TargetEntry>& eliminateData::getTargetList_show()
 {
     if (type != levelType::towerDe)
-        return targets._target;
+        return targets.getTarget();
     return walker.getDefTriggerList();
 }
 
@@ -133,18 +133,18 @@ bool eliminateData::countCollected(
     bool counted = false;
     const double fx = at ? cellPosition(at->first, at->second).first + m_cellW / 2 : 0;
     const double fy = at ? cellPosition(at->first, at->second).second + m_cellH / 2 : 0;
-    if (auto it = targets._target.find(cid); it != targets._target.end()) {
-        TargetEntry& t = it->second;
+    if (TargetEntry* target = targets.findTarget(cid)) {
+        TargetEntry& t = *target;
         t.num -= c;
         if (t.node) {
             std::shared_ptr<TargetNode> node = t.node;
             m_env.scene.collectFlight(cid, fx, fy, [this, cid, node] {
-                auto e = targets._target.find(cid);
-                if (e == targets._target.end())
+                TargetEntry* e = targets.findTarget(cid);
+                if (!e)
                     return;
-                if (e->second.num < 0)
-                    e->second.num = 0;
-                node->text = std::to_string(e->second.num);
+                if (e->num < 0)
+                    e->num = 0;
+                node->text = std::to_string(e->num);
             });
         }
         counted = true;
@@ -175,20 +175,10 @@ bool eliminateData::countCollected(
     } else if (type == levelType::towerDe) {
         walker.collect(cid, c);
     }
-    bool allMet = true;
-    for (auto& [tid, t] : targets._target) {
-        if (t.num <= 0) {
-            if (t.node && !t.node->completeImg) {
-                t.node->completeImg = true;
-                t.node->textVisible = false;
-            }
-        } else {
-            allMet = false;
-        }
-    }
+    const bool allMet = targets.showMet();
     // A tower stage is won by the walker's arrival, not by its targets: stopping the board's
     // moves before the walker is there would leave the stage with no way on.
-    if (allMet && !targets._notTargetLimit && (type != levelType::towerDe || judgeIsWin()))
+    if (allMet && !targets.isNotTargetLimit() && (type != levelType::towerDe || judgeIsWin()))
         m_env.scene.triggerComplete();
     return counted;
 }
@@ -212,21 +202,18 @@ bool eliminateData::updatetarget(HideRecord& obj)
 
 bool eliminateData::judgeIsWin() const
 {
-    if (targets._notTargetLimit)
+    if (targets.isNotTargetLimit())
         return false;
     if (type == levelType::towerDe) {
         const grid* w = walkerCell();
         return w && walker.isGoal(w->getX(), w->getY());
     }
-    for (const auto& [cid, t] : targets._target)
-        if (t.num > 0)
-            return false;
-    return true;
+    return targets.allMet();
 }
 
 bool eliminateData::judgeIsDie() const
 {
-    if (targets._notTargetLimit)
+    if (targets.isNotTargetLimit())
         return false;
     return step <= 0;
 }
@@ -261,7 +248,7 @@ std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger()
             for (int c : walker.getControl())
                 wanted[c] = 1;
         } else {
-            for (const auto& [cid, t] : targets._target)
+            for (const auto& [cid, t] : targets.getTarget())
                 if (t.num > 0)
                     wanted[cid] = t.num;
         }
@@ -483,33 +470,21 @@ bool eliminateData::judgeIsHaveUpdatePos(int x, int y) const
 
 bool eliminateData::judgeIsHavePortal(int x, int y, bool dropOnly) const
 {
-    for (const auto& [key, p] : portals.portalList)
-        if (p.ix == x && p.iy == y)
-            return !dropOnly || p.isDrop;
-    return false;
+    const Portal* p = portals.entryAt(x, y);
+    return p && (!dropOnly || p->isDrop);
 }
 
 bool eliminateData::judgeIsHaveOutPortal(int x, int y, bool anyKind) const
 {
-    for (const auto& [key, p] : portals.portalList)
-        if (p.x == x && p.y == y && (anyKind || p.isDrop))
-            return true;
-    return false;
+    return portals.exitAt(x, y, anyKind) != nullptr;
 }
 
-const Portal* eliminateData::getPorperOutPos(int x, int y) const
-{
-    for (const auto& [key, p] : portals.portalList)
-        if (p.ix == x && p.iy == y)
-            return &p;
-    return nullptr;
-}
+const Portal* eliminateData::getPorperOutPos(int x, int y) const { return portals.entryAt(x, y); }
 
 std::optional<std::pair<int, int>> eliminateData::getPortalInPos(int x, int y) const
 {
-    for (const auto& [key, p] : portals.portalList)
-        if (p.x == x && p.y == y)
-            return std::make_pair(p.ix, p.iy);
+    if (const Portal* p = portals.exitAt(x, y, true))
+        return std::make_pair(p->ix, p->iy);
     return std::nullopt;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The portals, keyed by the cell of their entry: drop portals and side portals.
-// Held by the level state; the mechanic's functions there change it.
+// The portals, keyed by the cell of their entry: drop portals (what falls into the entry comes
+// out of the exit) and side portals (a belt or a fall running left or right into the entry).
+// Held by the level state, whose portal queries forward here; a value, copied with the board.
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace board {
 
@@ -13,7 +16,19 @@ struct Portal {
     int dis = 0;        ///< side portals: elmeChange left or right
 };
 
-struct PortalState {
+class PortalState {
+public:
+    /// A portal of the map, keyed by its entry; a second one at the same entry replaces it.
+    void addPortal(const Portal& p);
+    const std::map<std::string, Portal>& getPortalList() const { return portalList; }
+    bool empty() const { return portalList.empty(); }
+
+    /// The portal whose entry is (x, y), nullptr when none.
+    const Portal* entryAt(int x, int y) const;
+    /// A portal whose exit is (x, y) (drop portals only unless anyKind), nullptr when none.
+    const Portal* exitAt(int x, int y, bool anyKind) const;
+
+private:
     std::map<std::string, Portal> portalList;
 };
 

@@ -193,7 +193,7 @@ void eliminateData::initCfgInfo(int stageId, std::optional<int> subType)
 
 void eliminateData::initSubInfo(int levelTypeValue, int stageId)
 {
-    targets._target.clear();
+    targets.clear();
     const char* table = perTypeTable(levelTypeValue);
     Value row = table ? m_env.tables.getInfoById(table, Value(stageId)) : Value::object();
     if (row.empty())
@@ -285,10 +285,10 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId)
 
     const std::string target = asText(field(row, "Target"));
     if (target == "-1") {
-        targets._notTargetLimit = true;
+        targets.setNotTargetLimit();
     } else if (!target.empty()) {
         for (auto [cfgId, num] : countEntries(Value(target)))
-            targets._target[cfgId] = TargetEntry{num, nullptr};
+            targets.addTarget(cfgId, num);
     }
 
     mapFile = asText(field(row, "Map"));

@@ -167,7 +167,7 @@ public:
     void setContinuation(int n) { continuation = n; }
     void addContinuation();
     int getContinuation() const { return continuation; }
-    std::map<int, TargetEntry>& getTargetList() { return targets._target; }
+    std::map<int, TargetEntry>& getTargetList() { return targets.getTarget(); }
     std::map<int, TargetEntry>& getTargetList_show();
     bool updatetarget(grid& obj);
     bool updatetarget(HideRecord& obj);

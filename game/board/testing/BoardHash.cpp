@@ -30,7 +30,7 @@ std::uint64_t boardHash(const eliminateData& data, double score)
     }
     mix(h, data.step);
     mix(h, std::int64_t(score));
-    for (const auto& [id, t] : data.targets._target) {
+    for (const auto& [id, t] : data.targets.getTarget()) {
         mix(h, id);
         mix(h, t.num);
     }

@@ -87,7 +87,7 @@ TEST(StageRows, TimedStagesHaveNoMovesAndNoTargetLimit)
 {
     Rows r(normalRow("-1", "2:90"));
     auto d = r.make();
-    EXPECT_TRUE(d->targets._notTargetLimit);
+    EXPECT_TRUE(d->targets.isNotTargetLimit());
     EXPECT_TRUE(d->getTargetList().empty());
     EXPECT_EQ(d->getStageTime(), 90);
     EXPECT_EQ(d->getStep(), 0);

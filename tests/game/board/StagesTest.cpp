@@ -180,7 +180,7 @@ std::set<std::string> mechanicsOf(eliminateData& data, const BoardTiles& map, co
     for (int id : data.spawn.fallCube) // what drops in shows as well as what is drawn
         insertRow(id);
     std::vector<const Portal*> drops;
-    for (const auto& [key, p] : data.portals.portalList) {
+    for (const auto& [key, p] : data.portals.getPortalList()) {
         out.insert(p.isDrop ? "drop portal" : p.dis == elmeChange::left ? "left portal" : "right portal");
         if (p.isDrop)
             drops.push_back(&p);
@@ -456,7 +456,7 @@ TEST(WorldBoss, ReadsItsStageFromTheActivityTable)
     eliminateData data(9001, levelType::worldBoss, BoardEnv{tables, scene, random, 1, LUMBROOK_RES_DIR});
     EXPECT_EQ(data.getType(), levelType::nor);
     EXPECT_EQ(data.getStageTime(), 60);
-    EXPECT_TRUE(data.targets._notTargetLimit);
+    EXPECT_TRUE(data.targets.isNotTargetLimit());
     EXPECT_EQ(data.getMapFile(), "tileMap_m2/worldboss_1.tmx");
 
     // Its moves count as on any level, although no label shows them.
