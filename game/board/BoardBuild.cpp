@@ -309,7 +309,7 @@ void eliminateData::initElmeData(BoardTiles& tileMap)
                     sp.spNum = detail::toInt(*n);
                 if (prop("notDown"))
                     sp.notDown = true;
-                spawn.updateDownPos[cellKey(sp.x, sp.y)] = std::move(sp);
+                spawn.addPoint(std::move(sp));
             }
         }
     }

@@ -39,30 +39,14 @@ GridPtr eliminateData::makeDropElem(int cfgId)
 
 GridPtr eliminateData::updateElme(const SpawnPoint& sp, std::optional<int> avoidId)
 {
-    const int r = m_env.random.uniform(0, 100);
-    if (sp.spElem) {
-        for (const ChanceEntry& c : sp.chance) {
-            if (c.chan >= r) {
-                spawn._isHaveSpDown[cellKey(sp.x, sp.y)] = 1;
-                return makeDropElem(c.elem);
-            }
-        }
-    }
-    for (size_t i = 0; i < spawn._chance_nor.size(); ++i) {
-        if (spawn._chance_nor[i].chan < r)
-            continue;
-        int elem = spawn._chance_nor[i].elem;
-        if (avoidId && *avoidId == elem)
-            elem = i + 1 < spawn._chance_nor.size() ? spawn._chance_nor[i + 1].elem : spawn._chance_nor[0].elem;
-        return makeDropElem(elem);
-    }
-    return nullptr;
+    const std::optional<int> elem = spawn.draw(sp, avoidId, m_env.random.uniform(0, 100));
+    return elem ? makeDropElem(*elem) : nullptr;
 }
 
 int eliminateData::getRandomGid()
 {
     const int r = m_env.random.uniform(0, 100);
-    for (const ChanceEntry& c : spawn._chance_nor) {
+    for (const ChanceEntry& c : spawn.getChanceNor()) {
         if (c.chan < r)
             continue;
         if (const ElemCfgRow* row = getCfgById(c.elem); row && row->tileOffset)
@@ -73,40 +57,9 @@ int eliminateData::getRandomGid()
     return elemLayerFirsId.value_or(0) + elmeGid::red;
 }
 
-void eliminateData::checkSpDownNum()
-{
-    for (const auto& [key, one] : spawn._isHaveSpDown) {
-        (void)one;
-        auto it = spawn.updateDownPos.find(key);
-        if (it == spawn.updateDownPos.end() || !it->second.spElem || !it->second.spNum)
-            continue;
-        SpawnPoint& sp = it->second;
-        *sp.spNum -= 1;
-        if (*sp.spNum <= 0) {
-            sp.spElem.reset();
-            sp.chance.clear();
-            if (sp.notDown)
-                spawn.updateDownPos.erase(it);
-        }
-    }
-    spawn._isHaveSpDown.clear();
-}
+void eliminateData::checkSpDownNum() { spawn.checkSpDownNum(); }
 
-std::map<int, int> eliminateData::getAllDownBaseElem() const
-{
-    std::map<int, int> out;
-    auto add = [&](int id) {
-        if (id >= 301001 && id <= 301006)
-            out[id] = 1;
-    };
-    for (const ChanceEntry& c : spawn._chance_nor)
-        add(c.elem);
-    for (const auto& [key, sp] : spawn.updateDownPos)
-        if (sp.spElem)
-            for (const ChanceEntry& c : sp.chance)
-                add(c.elem);
-    return out;
-}
+std::map<int, int> eliminateData::getAllDownBaseElem() const { return spawn.getAllDownBaseElem(); }
 
 void eliminateData::addContinuation()
 {
@@ -458,15 +411,8 @@ void eliminateData::trigger_hideLayer()
     }
 }
 
-// The fall pass asks these for nearly every cell it looks at; a board has a handful of spawn
-// points and portals, so comparing their cells beats making a key for each question.
-bool eliminateData::judgeIsHaveUpdatePos(int x, int y) const
-{
-    for (const auto& [key, sp] : spawn.updateDownPos)
-        if (sp.x == x && sp.y == y)
-            return true;
-    return false;
-}
+// The spawn point and portal queries, answered by their states.
+bool eliminateData::judgeIsHaveUpdatePos(int x, int y) const { return spawn.isSpawnPoint(x, y); }
 
 bool eliminateData::judgeIsHavePortal(int x, int y, bool dropOnly) const
 {

@@ -6,6 +6,8 @@ namespace board {
 
 void PortalState::addPortal(const Portal& p) { portalList[cellKey(p.ix, p.iy)] = p; }
 
+// The fall pass asks these for nearly every cell it looks at; a board has a handful of portals,
+// so comparing their cells beats making a key for each question.
 const Portal* PortalState::entryAt(int x, int y) const
 {
     for (const auto& [key, p] : portalList)

@@ -268,9 +268,10 @@ void eliminateData::initSubInfo(int levelTypeValue, int stageId)
         river.setDropTable(std::move(elems), numbers(field(row, "TargetRate")));
     }
 
+    std::vector<int> fallCube;
     for (double d : numbers(field(row, "FallCube")))
-        spawn.fallCube.push_back(int(d));
-    spawn.fallProb = numbers(field(row, "FallProb"));
+        fallCube.push_back(int(d));
+    spawn.setDropTable(std::move(fallCube), numbers(field(row, "FallProb")));
 
     const std::string stepText = asText(field(row, "Step"));
     if (auto parts = split(stepText, ':'); parts.size() >= 2) {
@@ -344,7 +345,7 @@ void eliminateData::itemUnlockInfo()
 
 void eliminateData::setChance()
 {
-    spawn._chance_nor = cumulative(spawn.fallCube, spawn.fallProb);
+    spawn.setChance(cumulative(spawn.getFallCube(), spawn.getFallProb()));
     river.setChance(type == levelType::river ? cumulative(river.getRiverElem(), river.getRiverElemRate())
                                              : std::vector<ChanceEntry>{});
 }

@@ -161,7 +161,7 @@ public:
     GridPtr makeDropElem(int cfgId);
     int getRandomGid();
     bool judgeIsHaveUpdatePos(int x, int y) const;
-    std::map<std::string, SpawnPoint>& getUpdatePos() { return spawn.updateDownPos; }
+    std::map<std::string, SpawnPoint>& getUpdatePos() { return spawn.getUpdateDownPos(); }
     void checkSpDownNum();
     std::map<int, int> getAllDownBaseElem() const;
     void setContinuation(int n) { continuation = n; }

@@ -152,7 +152,7 @@ TEST(RefillDraw, ATableThatSumsTo100OnlyUpToRoundingNeverComesUpEmpty)
     ScriptedRandom top({100});
     Rows r(row);
     auto d = r.make(1, &top);
-    EXPECT_EQ(d->spawn._chance_nor.back().chan, 100.0);
+    EXPECT_EQ(d->spawn.getChanceNor().back().chan, 100.0);
     SpawnPoint sp;
     ASSERT_TRUE(d->updateElme(sp, std::nullopt));
 }
@@ -168,7 +168,7 @@ TEST(RefillDraw, ASpawnPointsOwnTableFallsThroughToTheStagesAboveItsLastChance)
     sp.chance = {{301006, 50}};
     GridPtr e = d->updateElme(sp, std::nullopt);
     EXPECT_EQ(e->getCfgId(), 301002);
-    EXPECT_TRUE(d->spawn._isHaveSpDown.empty()) << "a fall-through is not the spawn point's own drop";
+    EXPECT_FALSE(d->spawn.hasOwnDrops()) << "a fall-through is not the spawn point's own drop";
 }
 
 TEST(RefillDraw, ABrokenDropTableEndsTheRefillInsteadOfLoopingForEver)

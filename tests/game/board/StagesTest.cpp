@@ -177,7 +177,7 @@ std::set<std::string> mechanicsOf(eliminateData& data, const BoardTiles& map, co
     };
     for (const HideRecord& h : data.hideList)
         insertRow(h.id);
-    for (int id : data.spawn.fallCube) // what drops in shows as well as what is drawn
+    for (int id : data.spawn.getFallCube()) // what drops in shows as well as what is drawn
         insertRow(id);
     std::vector<const Portal*> drops;
     for (const auto& [key, p] : data.portals.getPortalList()) {
@@ -215,7 +215,7 @@ std::set<std::string> mechanicsOf(eliminateData& data, const BoardTiles& map, co
     }
     if (data.river.flows())
         out.insert("river");
-    for (const auto& [key, sp] : data.spawn.updateDownPos)
+    for (const auto& [key, sp] : data.spawn.getUpdateDownPos())
         if (sp.spElem) {
             out.insert("spawn table");
             for (int id : *sp.spElem)
