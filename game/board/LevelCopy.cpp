@@ -1,6 +1,8 @@
 // A deep copy of the level state, for model work that must not touch the battle's board.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "game/board/eliminateData.h"
 
@@ -16,10 +18,16 @@ std::unique_ptr<eliminateData> eliminateData::copyInto(BattleServices& scene, Bo
     c->m_previewRandom = nullptr;
 
     // One clone per cell, wherever it stands (a cell stands in two slots for the length of a
-    // swap) or waits (a queued element).
-    std::unordered_map<const grid*, GridPtr> clones;
+    // swap) or waits (a queued element), found by its id; a cell without one stands nowhere and
+    // no handle names it.
+    std::vector<GridPtr> clones;
     auto cloneOf = [&clones](const grid* cell) {
-        GridPtr& to = clones[cell];
+        const std::uint32_t id = cell->ref().id;
+        if (id == 0)
+            return cell->clone();
+        if (id >= clones.size())
+            clones.resize(std::max<std::size_t>(id + 1, clones.size() * 2));
+        GridPtr& to = clones[id];
         if (!to)
             to = cell->clone();
         return to;

@@ -88,6 +88,8 @@ eliminateData::eliminateData(int stageId, std::optional<int> subType, BoardEnv e
 
 void eliminateData::initCfgFile()
 {
+    auto built = std::make_shared<ElemRows>();
+    m_rows = built;
     const Value* rows = m_env.tables.getAllData(tablePath::elemCfg);
     if (!rows || !rows->is_array()) {
         platform::logError("eliminateData: no element table");
@@ -142,21 +144,21 @@ void eliminateData::initCfgFile()
                 row.actionNameDb = "start";
             }
         }
-        cfgFileInfo_tileId[row.TilemapName] = row.Id;
-        cfgFileInfo_id[row.Id] = std::move(row);
+        built->cfgFileInfo_tileId[row.TilemapName] = row.Id;
+        built->cfgFileInfo_id[row.Id] = std::move(row);
     }
 }
 
 const ElemCfgRow* eliminateData::getCfgById(int cfgId) const
 {
-    auto it = cfgFileInfo_id.find(cfgId);
-    return it == cfgFileInfo_id.end() ? nullptr : &it->second;
+    auto it = m_rows->cfgFileInfo_id.find(cfgId);
+    return it == m_rows->cfgFileInfo_id.end() ? nullptr : &it->second;
 }
 
 const ElemCfgRow* eliminateData::getCfgByTileMapName(const std::string& name) const
 {
-    auto it = cfgFileInfo_tileId.find(name);
-    return it == cfgFileInfo_tileId.end() ? nullptr : getCfgById(it->second);
+    auto it = m_rows->cfgFileInfo_tileId.find(name);
+    return it == m_rows->cfgFileInfo_tileId.end() ? nullptr : getCfgById(it->second);
 }
 
 std::optional<std::string> eliminateData::getTileMapNameById(int cfgId) const

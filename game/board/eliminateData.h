@@ -284,8 +284,6 @@ public:
     bool needCheckSpace = false;
     bool _isHitBoss = false;
 
-    std::map<int, ElemCfgRow> cfgFileInfo_id;
-    std::map<std::string, int> cfgFileInfo_tileId; ///< TilemapName -> Id
     std::vector<ItemSlot> haveItemList;
 
 private:
@@ -313,6 +311,13 @@ private:
     /// Draws of a preview, which must leave the battle's stream untouched; null outside one.
     BoardRandom* m_previewRandom = nullptr;
     BoardEnv m_env;
+    /// The element rows, read when the level state is built and never changed after: a copy
+    /// shares them.
+    struct ElemRows {
+        std::map<int, ElemCfgRow> cfgFileInfo_id;
+        std::map<std::string, int> cfgFileInfo_tileId; ///< TilemapName -> Id
+    };
+    std::shared_ptr<const ElemRows> m_rows;
     BoardTiles* m_tileMap = nullptr;
     std::shared_ptr<BoardTiles> m_ownTiles; ///< a copy's tile map
     mutable TileLayer* m_objLayer = nullptr;

@@ -67,7 +67,7 @@ std::shared_ptr<T> ownCopy(const std::shared_ptr<T>& p)
 
 GridPtr grid::clone() const
 {
-    GridPtr c(new grid(*this));
+    GridPtr c = std::make_shared<grid>(CloneOf{*this});
     c->_numNode = ownCopy(_numNode);
     c->_hpNode = ownCopy(_hpNode);
     c->_actionNode = ownCopy(_actionNode);

@@ -61,6 +61,11 @@ public:
     /// The cell for a copy of the level state: the same id, life and slot count, so every handle
     /// to this cell names the clone in the copy; its badge, bar and armature are its own.
     GridPtr clone() const;
+    struct CloneOf {
+        const grid& source;
+    };
+    /// clone()'s, made through make_shared (one allocation for the cell and its count).
+    explicit grid(CloneOf c) : grid(c.source) {}
 
     // Identity, position and kind.
     /// A handle to this cell as it is now; emptying it (clearEnd) ends the handle's life. A cell
