@@ -1,14 +1,18 @@
 #include "game/board/MovePicker.h"
 
+#include <memory>
+
 #include "game/board/BoardRandom.h"
 #include "game/board/detail/ProbeBoard.h"
+#include "game/board/detail/ProbeScene.h"
 #include "game/board/eliminateLogic.h"
 
 namespace board {
 
 namespace {
 
-/// The config ids of the cells a move would clear; the board is put back as found.
+/// The config ids of the cells a move would clear, worked out on a copy of the board, which is
+/// put back as found for the next move weighed on it.
 std::vector<int> clearedBy(eliminateData& data, const BotMove& m)
 {
     std::vector<int> ids;
@@ -55,8 +59,10 @@ std::vector<BotMove> legalMoves(eliminateData& data, const SwapTest& canSwap)
     std::vector<BotMove> out;
     CellGrid& list = data.getElemList();
     // A swap with a special always plays, and one of two plain, settled elements is answered
-    // from a picture of the board; any other swap is made and undone on the board itself.
+    // from a picture of the board; any other swap (next to a cell still flagged by a refused
+    // swap, say) is made and undone on a copy of the board, taken the first time one comes up.
     const detail::ProbeBoard probe(list, data);
+    std::unique_ptr<detail::ProbeCopy> copy;
     auto plain = [](const grid& c) { return c.isNotSpecialType() && !c.isOnMOve_ && !c.isClearing(); };
     for (int y = 1; y <= list.height(); ++y)
         for (int x = 1; x <= list.width(); ++x) {
@@ -77,10 +83,14 @@ std::vector<BotMove> legalMoves(eliminateData& data, const SwapTest& canSwap)
                 } else if (plain(*a) && plain(*b)) {
                     matches = probe.swapMatches(x, y, x + dx, y + dy) || probe.swapMatches(x + dx, y + dy, x, y);
                 } else {
-                    const bool ma = a->isOnMOve_, mb = b->isOnMOve_;
-                    matches = data.isChangeElem({x, y, x + dx, y + dy}, true);
-                    a->isOnMOve_ = ma;
-                    b->isOnMOve_ = mb;
+                    if (!copy)
+                        copy = std::make_unique<detail::ProbeCopy>(data);
+                    eliminateData& c = *copy->data;
+                    grid *ca = c.getElemByXY(x, y), *cb = c.getElemByXY(x + dx, y + dy);
+                    const bool ma = ca->isOnMOve_, mb = cb->isOnMOve_;
+                    matches = c.isChangeElem({x, y, x + dx, y + dy}, true);
+                    ca->isOnMOve_ = ma;
+                    cb->isOnMOve_ = mb;
                 }
                 if (matches)
                     out.push_back({x, y, x + dx, y + dy, false});
@@ -107,10 +117,12 @@ std::optional<BotMove> pickMove(eliminateData& data, BotMode mode, BoardRandom& 
     if (mode == BotMode::Random)
         return moves[std::size_t(random.uniform(0, int(moves.size()) - 1))];
     const auto& targets = data.getTargetList();
+    // One copy per pick: the battle's board is never touched while the moves are weighed.
+    const detail::ProbeCopy copy(data);
     std::size_t pick = 0;
     int bestScore = 0;
     for (std::size_t i = 0; i < moves.size(); ++i) {
-        const std::vector<int> ids = clearedBy(data, moves[i]);
+        const std::vector<int> ids = clearedBy(*copy.data, moves[i]);
         int score = 0;
         if (mode == BotMode::Best) {
             score = int(ids.size());

@@ -161,6 +161,73 @@ TEST(LevelCopy, MovesPlayedOnACopyLeaveTheSourceAsItWas)
     EXPECT_GT(stages, 6);
 }
 
+/// What a look at the board shows of every cell: its slot, tile, marks and badge.
+std::vector<double> fingerprint(const eliminateData& d)
+{
+    std::vector<double> out;
+    for (const CellGrid* l : {&d.elemList, &d.bgList, &d.topList, &d.surfaceList, &d.surfCollList, &d.topObjList})
+        for (int x = 1; x <= l->width(); ++x)
+            for (int y = 1; y <= l->height(); ++y)
+                if (const grid* c = l->get(x, y)) {
+                    out.insert(out.end(), {double(c->ref().id), double(c->getGid()), double(c->getNum()),
+                                              double(c->getState()), double(c->getType()), c->getPositionX(),
+                                              c->getPositionY(), double(c->getMoved()), double(c->getChecked()),
+                                              double(c->getChangeObj()), double(c->isOnMOve_)});
+                    if (const NumBadge* b = c->getNumNode())
+                        out.insert(out.end(), {b->x, b->y});
+                }
+    for (int t : objectTiles(d))
+        out.push_back(t);
+    return out;
+}
+
+// The bots weigh swaps and taps on a copy: the battle's board, its cells' marks (a cell still
+// marked as moved), its scene and its stream are left exactly as they were.
+TEST(LevelCopy, TheBotsWeighMovesWithoutTouchingTheBoard)
+{
+    const QuietLogs quiet;
+    int weighed = 0;
+    for (const StageRef& st : authoredStages(tables())) {
+        if (st.id % 3 != 0)
+            continue;
+        HeadlessGame game(tables(), st.id, 2, st.subType, LUMBROOK_RES_DIR);
+        ASSERT_TRUE(game.ok()) << "stage " << st.id;
+        for (int move = 0; move < 6 && !game.over(); ++move) {
+            // Marks a trial swap on the board would drop: half the cells marked as moved, and
+            // now and then one still flagged by a refused swap.
+            CellGrid& list = game.data().getElemList();
+            std::vector<std::pair<grid*, std::pair<bool, bool>>> marked;
+            for (int x = 1; x <= list.width(); ++x)
+                for (int y = 1; y <= list.height(); ++y)
+                    if (grid* c = list.get(x, y); c && (x + y + move) % 2 == 0) {
+                        marked.push_back({c, {c->getMoved(), c->isOnMOve_}});
+                        c->setMoved(true);
+                        c->isOnMOve_ = c->isOnMOve_ || (move % 2 == 1 && x == 1 + move % list.width());
+                    }
+            const std::vector<double> before = fingerprint(game.data());
+            const std::size_t sounds = game.scene().sounds.size(), events = game.scene().actionEvents.size();
+            const SeededRandom stream = game.random();
+            for (BotMode mode : {BotMode::Best, BotMode::Avoid, BotMode::Random}) {
+                SeededRandom bot(7);
+                pickMove(game.data(), mode, bot);
+                const std::string at = "stage " + std::to_string(st.id) + " move " + std::to_string(move);
+                ASSERT_EQ(fingerprint(game.data()), before) << at;
+                EXPECT_EQ(game.scene().sounds.size(), sounds) << at;
+                EXPECT_EQ(game.scene().actionEvents.size(), events) << at;
+                SeededRandom now = game.random(), then = stream;
+                EXPECT_EQ(now.next32(), then.next32()) << at << ": the battle's stream was not drawn from";
+                ++weighed;
+            }
+            for (auto& [c, was] : marked) {
+                c->setMoved(was.first);
+                c->isOnMOve_ = was.second;
+            }
+            ASSERT_TRUE(game.step(BotMode::Best));
+        }
+    }
+    EXPECT_GT(weighed, 60);
+}
+
 // A copy taken mid-play, given the same random stream, plays the benchmark's moves hash for hash
 // with its source: nothing that decides play is left behind.
 TEST(LevelCopy, ACopyWithTheSourcesStreamPlaysOnHashForHash)
