@@ -96,4 +96,14 @@ void BM_LevelStateCopy9x9(benchmark::State& state)
 }
 BENCHMARK(BM_LevelStateCopy9x9);
 
+/// The bots' kept copy brought up to date, its cells refreshed in place.
+void BM_ProbeCopyRefresh9x9(benchmark::State& state)
+{
+    Stage stage(1, 42);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(&stage.data().probeCopy());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProbeCopyRefresh9x9);
+
 } // namespace

@@ -1,10 +1,7 @@
 #include "game/board/MovePicker.h"
 
-#include <memory>
-
 #include "game/board/BoardRandom.h"
 #include "game/board/detail/ProbeBoard.h"
-#include "game/board/detail/ProbeScene.h"
 #include "game/board/eliminateLogic.h"
 
 namespace board {
@@ -62,7 +59,7 @@ std::vector<BotMove> legalMoves(eliminateData& data, const SwapTest& canSwap)
     // from a picture of the board; any other swap (next to a cell still flagged by a refused
     // swap, say) is made and undone on a copy of the board, taken the first time one comes up.
     const detail::ProbeBoard probe(list, data);
-    std::unique_ptr<detail::ProbeCopy> copy;
+    eliminateData* copy = nullptr;
     auto plain = [](const grid& c) { return c.isNotSpecialType() && !c.isOnMOve_ && !c.isClearing(); };
     for (int y = 1; y <= list.height(); ++y)
         for (int x = 1; x <= list.width(); ++x) {
@@ -84,8 +81,8 @@ std::vector<BotMove> legalMoves(eliminateData& data, const SwapTest& canSwap)
                     matches = probe.swapMatches(x, y, x + dx, y + dy) || probe.swapMatches(x + dx, y + dy, x, y);
                 } else {
                     if (!copy)
-                        copy = std::make_unique<detail::ProbeCopy>(data);
-                    eliminateData& c = *copy->data;
+                        copy = &data.probeCopy();
+                    eliminateData& c = *copy;
                     grid *ca = c.getElemByXY(x, y), *cb = c.getElemByXY(x + dx, y + dy);
                     const bool ma = ca->isOnMOve_, mb = cb->isOnMOve_;
                     matches = c.isChangeElem({x, y, x + dx, y + dy}, true);
@@ -117,12 +114,13 @@ std::optional<BotMove> pickMove(eliminateData& data, BotMode mode, BoardRandom& 
     if (mode == BotMode::Random)
         return moves[std::size_t(random.uniform(0, int(moves.size()) - 1))];
     const auto& targets = data.getTargetList();
-    // One copy per pick: the battle's board is never touched while the moves are weighed.
-    const detail::ProbeCopy copy(data);
+    // On the level state's copy, brought up to date once per pick: the battle's board is never
+    // touched while the moves are weighed.
+    eliminateData& copy = data.probeCopy();
     std::size_t pick = 0;
     int bestScore = 0;
     for (std::size_t i = 0; i < moves.size(); ++i) {
-        const std::vector<int> ids = clearedBy(*copy.data, moves[i]);
+        const std::vector<int> ids = clearedBy(copy, moves[i]);
         int score = 0;
         if (mode == BotMode::Best) {
             score = int(ids.size());

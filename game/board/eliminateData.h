@@ -34,6 +34,10 @@
 
 namespace board {
 
+namespace detail {
+struct ProbeCopy;
+}
+
 /// What a battle's board is built with. All references outlive the level state.
 struct BoardEnv {
     const BoardTables& tables;
@@ -86,6 +90,11 @@ public:
     /// reaches the battle's stream. Take it between moves: delayed calls pending on the source's
     /// scene stay there.
     std::unique_ptr<eliminateData> copyInto(BattleServices& scene, BoardRandom& random) const;
+    /// The copy the bots weigh their moves on: a copy under a scene that shows and schedules
+    /// nothing, with a stream of its own, brought up to date with this level state at each call.
+    /// Kept between calls, so its cells are refreshed in place rather than made anew; valid until
+    /// the next call.
+    eliminateData& probeCopy() const;
 
     BoardEnv& env() { return m_env; }
     const BoardEnv& env() const { return m_env; }
@@ -291,6 +300,9 @@ private:
     /// shared until copyInto gives the copy its own. A new member that holds cells, display parts
     /// or the scene needs its line there.
     eliminateData(const eliminateData&) = default;
+    /// The rest of copyInto on c, a first-step copy of this level state: its own env, cells (from
+    /// `spare`, clones of an earlier copy by id, where it has them), index, targets and tile map.
+    void adoptAsCopy(eliminateData& c, BattleServices& scene, BoardRandom& random, std::vector<GridPtr> spare) const;
 
     void initCfgFile();
     void initCfgInfo(int stageId, std::optional<int> subType);
@@ -320,6 +332,7 @@ private:
     std::shared_ptr<const ElemRows> m_rows;
     BoardTiles* m_tileMap = nullptr;
     std::shared_ptr<BoardTiles> m_ownTiles; ///< a copy's tile map
+    mutable std::shared_ptr<detail::ProbeCopy> m_probeCopy;
     mutable TileLayer* m_objLayer = nullptr;
     double m_cellW = 0, m_cellH = 0;
     IdleHint m_idle;

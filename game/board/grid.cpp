@@ -63,6 +63,18 @@ std::shared_ptr<T> ownCopy(const std::shared_ptr<T>& p)
     return p ? std::make_shared<T>(*p) : nullptr;
 }
 
+/// p's value in `own` when there is one, else in a new object.
+template <class T>
+std::shared_ptr<T> ownCopy(const std::shared_ptr<T>& p, std::shared_ptr<T> own)
+{
+    if (!p)
+        return nullptr;
+    if (!own)
+        return std::make_shared<T>(*p);
+    *own = *p;
+    return own;
+}
+
 } // namespace
 
 GridPtr grid::clone() const
@@ -73,6 +85,19 @@ GridPtr grid::clone() const
     c->_actionNode = ownCopy(_actionNode);
     c->_pulseOpen = ownCopy(_pulseOpen);
     return c;
+}
+
+void grid::refreshFrom(const grid& source)
+{
+    std::shared_ptr<NumBadge> num = std::move(_numNode);
+    std::shared_ptr<HpBar> hp = std::move(_hpNode);
+    std::shared_ptr<ActionNode> action = std::move(_actionNode);
+    std::shared_ptr<bool> pulse = std::move(_pulseOpen);
+    *this = source;
+    _numNode = ownCopy(source._numNode, std::move(num));
+    _hpNode = ownCopy(source._hpNode, std::move(hp));
+    _actionNode = ownCopy(source._actionNode, std::move(action));
+    _pulseOpen = ownCopy(source._pulseOpen, std::move(pulse));
 }
 
 void grid::setGid(int gid, TileLayer* tileLayer)

@@ -51,7 +51,6 @@ std::string cellKey(int x, int y);
 class grid : public std::enable_shared_from_this<grid>, public CellMotionState {
 public:
     explicit grid(std::optional<int> block = std::nullopt) : _block(block) {}
-    grid& operator=(const grid&) = delete;
 
     static GridPtr make(bool boardCell)
     {
@@ -66,6 +65,9 @@ public:
     };
     /// clone()'s, made through make_shared (one allocation for the cell and its count).
     explicit grid(CloneOf c) : grid(c.source) {}
+    /// Makes this clone (of an earlier copy) the clone of `source` as it is now, reusing its own
+    /// storage and its badge, bar and armature.
+    void refreshFrom(const grid& source);
 
     // Identity, position and kind.
     /// A handle to this cell as it is now; emptying it (clearEnd) ends the handle's life. A cell
@@ -374,6 +376,7 @@ public:
 
 private:
     grid(const grid&) = default;
+    grid& operator=(const grid&) = default;
     friend class CellIndex;
     std::uint32_t _cellId = 0; ///< given by the board's index when first set in a slot
     std::uint32_t _life = 0;   ///< bumped when the cell is emptied

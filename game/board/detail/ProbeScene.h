@@ -33,9 +33,11 @@ public:
 };
 
 struct ProbeCopy {
-    explicit ProbeCopy(const eliminateData& source) : data(source.copyInto(scene, random)) {}
+    explicit ProbeCopy(const eliminateData& source);
+    ProbeCopy(const ProbeCopy&) = delete;
+    ProbeCopy& operator=(const ProbeCopy&) = delete;
     ProbeScene scene;
-    SeededRandom random{0x9e0be5eedull};
+    SeededRandom random;
     std::unique_ptr<eliminateData> data;
 };
 

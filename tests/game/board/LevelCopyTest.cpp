@@ -80,7 +80,8 @@ void expectSameBoard(const eliminateData& src, const eliminateData& copy, const 
     EXPECT_TRUE(validateBoard(copy).empty()) << at;
 }
 
-// Every stage (so every mechanic) mid-play, under the fall driver as the battle plays it.
+// Every stage (so every mechanic) mid-play, under the fall driver as the battle plays it; a fresh
+// copy and the bots' kept copy brought up to date in place.
 TEST(LevelCopy, EveryStageMidPlayCopiesCellForCellWithItsHandles)
 {
     const QuietLogs quiet;
@@ -93,7 +94,10 @@ TEST(LevelCopy, EveryStageMidPlayCopiesCellForCellWithItsHandles)
                 HeadlessBattle scene;
                 SeededRandom random(1);
                 const auto copy = game.data().copyInto(scene, random);
-                expectSameBoard(game.data(), *copy, "stage " + std::to_string(st.id) + " move " + std::to_string(move));
+                const std::string at = "stage " + std::to_string(st.id) + " move " + std::to_string(move);
+                expectSameBoard(game.data(), *copy, at);
+                // The bots' kept copy, brought up to date from the one of the last check.
+                expectSameBoard(game.data(), game.data().probeCopy(), at + " (kept copy)");
                 ++copies;
                 if (HasFailure())
                     return;
