@@ -135,12 +135,12 @@ void eliminateGmaeScene::useItemEnd(std::optional<std::pair<int, int>> cell, boo
     if (cell && id != items::forcedExchange) {
         const auto [x, y] = *cell;
         board::GridPtr e = _eliminateData->getElemList().ptr(x, y);
-        std::map<std::string, board::GridPtr> set;
+        board::ClearSet set;
         if (e && !e->empty()) {
             e->setState(board::elmeState::clearing);
             if (!noFire && e->isCanClick())
                 set = _eliminateData->triggerSpecEff(x, y, false);
-            set[board::cellKey(x, y)] = e;
+            set[board::ClearKey(x, y)] = e;
         }
         _eliminateData->executeEliminate(set);
     } else {

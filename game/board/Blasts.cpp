@@ -17,7 +17,7 @@ bool openLayer(const grid* c) { return c && !c->empty() && !c->isClear() && !c->
 void put(ClearSet& set, const GridPtr& c)
 {
     if (c)
-        set[cellKey(c->getX(), c->getY())] = c;
+        set[ClearKey(c->getX(), c->getY())] = c;
 }
 
 void merge(ClearSet& into, const ClearSet& from)

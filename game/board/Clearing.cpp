@@ -55,8 +55,8 @@ bool eliminateData::changeElemEvent(const SwapPos& pos, bool doIt)
             set = triggerSpecEff(pos.pos2X, pos.pos2Y, false, spElimType::all);
             a->setState(elmeState::clearing);
             b->setState(elmeState::clearing);
-            set[cellKey(a->getX(), a->getY())] = a;
-            set[cellKey(b->getX(), b->getY())] = b;
+            set[ClearKey(a->getX(), a->getY())] = a;
+            set[ClearKey(b->getX(), b->getY())] = b;
             m_env.scene.playEffById("302005-hide");
         } else {
             bonus = comboBonus(a->getSpecialType(), b->getSpecialType());
@@ -129,7 +129,7 @@ bool eliminateData::executeEliminate(const ClearSet& set, bool askSpace, bool as
         m_env.scene.gameActionEvent(actionEvent::eliminate, 0);
         for (auto& [key, e] : set) {
             if (!e || e->empty()) {
-                platform::logInfo("逻辑异常 " + key);
+                platform::logInfo("逻辑异常 " + key.text());
                 continue;
             }
             if (e->isClearing() || e->getChangeObj() || e->getGid() == 0) {

@@ -37,7 +37,7 @@ ClearSet checkCanCollide(const GridPtr& cell, CellGrid& list, eliminateData& dat
             if (ownCover && (own->getMapId() == T->getMapId() || (own->getClass() && own->getClass() == T->getClass())))
                 continue;
             if (E)
-                result[cellKey(n[0], n[1])] = E;
+                result[ClearKey(n[0], n[1])] = E;
             const bool honey = T->judgeIsHoney();
             if (honey && E && !E->isClear() && E->isCanCollide() && !E->isClearing())
                 E->setState(elmeState::clearing);
@@ -55,7 +55,7 @@ ClearSet checkCanCollide(const GridPtr& cell, CellGrid& list, eliminateData& dat
                 continue;
             }
             E->setState(elmeState::clearing);
-            result[cellKey(n[0], n[1])] = E;
+            result[ClearKey(n[0], n[1])] = E;
             notePendingGid(S, *E);
         }
     }

@@ -325,8 +325,8 @@ std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger()
         } else {
             t->setState(elmeState::clearing);
         }
-        std::map<std::string, GridPtr> set;
-        set[cellKey(x, y)] = elemList.ptr(x, y);
+        ClearSet set;
+        set[ClearKey(x, y)] = elemList.ptr(x, y);
         executeEliminate(set);
         m_env.scene.gameActionEvent(actionEvent::hide, -1);
     };

@@ -31,7 +31,7 @@ int specialForCount(int n)
     return 0;
 }
 
-void put(ClearSet& set, const GridPtr& c) { set[cellKey(c->getX(), c->getY())] = c; }
+void put(ClearSet& set, const GridPtr& c) { set[ClearKey(c->getX(), c->getY())] = c; }
 
 void makeSpecial(const GridPtr& holder, int kind, const eliminateData* data)
 {

@@ -21,6 +21,7 @@
 #include "game/board/BossState.h"
 #include "game/board/CatBallState.h"
 #include "game/board/CellGrid.h"
+#include "game/board/ClearSet.h"
 #include "game/board/DogState.h"
 #include "game/board/ElemCfgRow.h"
 #include "game/board/MoleState.h"
@@ -204,14 +205,14 @@ public:
     bool changeElemEvent(const SwapPos& pos, bool doIt);
     bool isChangeElem(const SwapPos& pos, bool flag);
     std::optional<bool> checkEliminate(bool askSpace, bool askDead, std::optional<int> state = std::nullopt);
-    bool executeEliminate(const std::map<std::string, GridPtr>& set, bool askSpace = false, bool askDead = false);
-    std::map<std::string, GridPtr> triggerSpecEff(
+    bool executeEliminate(const ClearSet& set, bool askSpace = false, bool askDead = false);
+    ClearSet triggerSpecEff(
         int x, int y, bool execute, std::optional<int> effType = std::nullopt);
     /// What tapping the special at (x, y) would clear, for a bot weighing its moves: the set
     /// triggerSpecEff(x, y, false) gives, with the board left exactly as found (working a blast out
     /// marks its cells, notes boss hits and gives a colour bomb its colour). A colour bomb without a
     /// colour takes one from a stream of its own, never the battle's.
-    std::map<std::string, GridPtr> previewSpecEff(int x, int y);
+    ClearSet previewSpecEff(int x, int y);
 
     // --- After the clear animations; boss hits ---
     std::optional<bool> trigger_hideActionEnd();

@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "game/board/ClearSet.h"
 #include "game/board/eliminateData.h"
 
 namespace board {
-
-using ClearSet = std::map<std::string, GridPtr>;
 
 namespace eliminateLogic {
 

@@ -237,7 +237,21 @@ TEST(Covers, ObstacleBesideAClearStepsThroughItsShapesAndSameKindsSpareEachOther
     EXPECT_EQ(b.mapIdAt(2, 4), 13);
     b.at(1, 4).setState(elmeState::clearing);
     ClearSet hit = eliminateLogic::checkCanCollide(b.data().getElemList().ptr(1, 4), b.data().getElemList(), b.data());
-    EXPECT_FALSE(hit.count("x2y4")) << "an obstacle never damages its own kind";
+    EXPECT_FALSE(hit.count(ClearKey(2, 4))) << "an obstacle never damages its own kind";
+}
+
+// A clear set is walked in key order, and play depends on that order: the key must order cells
+// exactly as their key texts do, for short coordinates (packed) and long ones (the whole text).
+TEST(ClearSets, KeysOrderAsTheCellKeyTexts)
+{
+    const int values[] = {-100000, -10, -9, -1, 0, 1, 2, 9, 10, 11, 19, 99, 100, 101, 1000, 99999, 1234567};
+    std::vector<std::pair<ClearKey, std::string>> keys;
+    for (int x : values)
+        for (int y : values)
+            keys.emplace_back(ClearKey(x, y), cellKey(x, y));
+    for (const auto& [a, at] : keys)
+        for (const auto& [b, bt] : keys)
+            ASSERT_EQ(a < b, at < bt) << at << " against " << bt;
 }
 
 TEST(Score, AClearScoresItsElementsTimesTheSpecialsBorn)

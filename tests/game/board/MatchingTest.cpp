@@ -146,9 +146,9 @@ TEST_F(Cascade, PlusFoundFromTheRowEndClearsOnlyTheRow)
     Board b(shape({{1, 3}, {2, 3}, {3, 3}, {2, 2}, {2, 4}}));
     ClearSet set = scan(b);
     EXPECT_EQ(set.size(), 3u);
-    EXPECT_FALSE(set.count("x2y2") || set.count("x2y4"));
+    EXPECT_FALSE(set.count(ClearKey(2, 2)) || set.count(ClearKey(2, 4)));
     for (auto& [k, c] : set)
-        EXPECT_EQ(c->getSpecialType(), 0) << k;
+        EXPECT_EQ(c->getSpecialType(), 0) << k.text();
 }
 
 TEST_F(Cascade, RowOfFiveCrossedAtItsThirdCellIsCut)
@@ -157,7 +157,7 @@ TEST_F(Cascade, RowOfFiveCrossedAtItsThirdCellIsCut)
     ClearSet set = scan(b);
     EXPECT_EQ(set.size(), 5u);
     EXPECT_EQ(b.mapIdAt(3, 3), elmeChangeGid::fiveAFive);
-    EXPECT_FALSE(set.count("x4y3") || set.count("x5y3"));
+    EXPECT_FALSE(set.count(ClearKey(4, 3)) || set.count(ClearKey(5, 3)));
 }
 
 TEST_F(Cascade, LShapeMakesAFiveBombAtTheCorner)
