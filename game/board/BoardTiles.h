@@ -40,7 +40,7 @@ public:
     const std::string& getName() const { return m_name; }
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
-    bool contains(int tx, int ty) const { return tx >= 0 && ty >= 0 && tx < m_width && ty < m_height; }
+    bool contains(int tx, int ty) const { return unsigned(tx) < unsigned(m_width) && unsigned(ty) < unsigned(m_height); }
     /// 0 outside the layer.
     int getGid(int tx, int ty) const;
     /// Puts the tile back at its home place; gid 0 removes it. Outside the layer: nothing.

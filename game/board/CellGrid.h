@@ -35,7 +35,8 @@ public:
 
     int width() const { return m_w; }
     int height() const { return m_h; }
-    bool contains(int x, int y) const { return x >= 1 && y >= 1 && x <= m_w && y <= m_h; }
+    // Two unsigned compares in place of four: every look-up of every pass starts here.
+    bool contains(int x, int y) const { return unsigned(x) - 1u < unsigned(m_w) && unsigned(y) - 1u < unsigned(m_h); }
     /// nullptr outside the map.
     grid* get(int x, int y) const { return contains(x, y) ? m_cells[idx(x, y)].get() : nullptr; }
     /// The cell of slot i, the slots counted column by column from (1, 1) as get() reads them:
