@@ -420,10 +420,12 @@ void fallDriver::update(double dt)
     m_recoveredLastFrame = false;
     m_wait.clear();
     CellGrid& list = m_data.elemList;
+    const int H = list.height();
     for (int x = 1; x <= list.width(); ++x)
-        for (int y = list.height(); y >= 1; --y) {
-            // Most cells are still: a shared reference only for one that moves.
-            grid* E = list.get(x, y);
+        for (int y = H; y >= 1; --y) {
+            // Most cells are still: a shared reference only for one that moves. Every frame
+            // walks the whole board, so its cells are read slot by slot.
+            grid* E = list.slot(size_t(x - 1) * size_t(H) + size_t(y - 1));
             if (!E || E->empty() || E->isClear())
                 continue;
             if (E->getState() == elmeState::moving) {

@@ -286,14 +286,7 @@ bool grid::isCanMove(const eliminateData* data, bool ignoreState) const
         if (top && !top->empty() && !top->isClear() && !top->judgeIsHoney())
             return false;
     }
-    if (!ignoreState) {
-        if (_state == elmeState::moving || _state == elmeState::reMoved || _state == elmeState::moved
-            || _state == elmeState::onAction)
-            return false;
-    }
-    if (_isBoss)
-        return false;
-    return _isCanMove;
+    return canMoveItself(ignoreState);
 }
 
 bool grid::isCanMoveOnMoveIng(const eliminateData& data) const

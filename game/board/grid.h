@@ -168,6 +168,15 @@ public:
     bool isCanCollide() const;
     bool canClear() const;
     bool isCanMove(const eliminateData* data, bool ignoreState = false) const;
+    /// isCanMove without the cover test, for a caller that has read the cover already.
+    bool canMoveItself(bool ignoreState = false) const
+    {
+        if (!ignoreState
+            && (_state == elmeState::moving || _state == elmeState::reMoved || _state == elmeState::moved
+                || _state == elmeState::onAction))
+            return false;
+        return !_isBoss && _isCanMove;
+    }
     bool isCanMoveOnMoveIng(const eliminateData& data) const;
     bool isOnMove() const
     {

@@ -68,7 +68,7 @@ public:
                         fl |= kSpecial;
                     // grid::isCanMove, its cover read above.
                     const bool held = t && !t->empty() && !t->isClear() && !t->judgeIsHoney();
-                    if (!held && c->isCanMove(nullptr))
+                    if (!held && c->canMoveItself())
                         fl |= kMovable;
                     // The gid a run compares, or 0 when the cell can join no run.
                     if (c->getGid() != 0 && c->isCanClear() && !c->isClearing() && !c->isOnMove())
