@@ -3,8 +3,9 @@
 // scripted server and through the link to the waiting callback (or, for the push table, to no
 // callback). The handlers are the managers' and those of the views that ask the server themselves
 // (the settings panels, the video layer, the hub's video poll, the battle's end panels and card
-// choice), the login scene's, and the confirmations of payments the stand-in store took. Nothing
-// a server sends may crash the game or leave it unable to go on.
+// choice), the login scene's, the confirmations of payments the stand-in store took, and the
+// re-login the hub sends when the link comes back. Nothing a server sends may crash the game or
+// leave it unable to go on.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/battle/battleMgr.h"
@@ -30,6 +33,8 @@
 #include "game/layers/layerSkip.h"
 #include "game/events/worldBossData.h"
 #include "game/app/StandInStore.h"
+#include "game/link/GuestAccount.h"
+#include "game/link/Relogin.h"
 #include "game/link/SDK.h"
 #include "game/link/NetModule.h"
 #include "game/link/ServerDataMgr.h"
@@ -53,7 +58,9 @@
 #include "platform/files/Files.h"
 #include "platform/net/FakeSocketFactory.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/FakeSocialLogin.h"
 #include "platform/services/Services.h"
+#include "platform/storage/Storage.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TempDataDir.h"
 #include "platform/ui/TextField.h"
@@ -207,11 +214,17 @@ public:
                  answerAll(Proto::buy::shopBuy, Value{{"retStatus", 0}});
                  askPendingAgain();
              }},
+            // The link lost and made again: the hub logs the guest or the social player in anew,
+            // and the link itself reads the answer.
+            {Proto::login::login, [this] { loginAgain("1"); }},
+            {Proto::login::facebook, [this] { loginAgain("2"); }},
         };
         for (const auto& view : views) {
-            auto peer = m_sockets->getLastPeer();
-            peer->clearReceived();
+            for (const auto& peer : m_sockets->getPeers())
+                peer->clearReceived();
             view.request();
+            // A request may have made a new connection: what it sent is on the newest.
+            auto peer = m_sockets->getLastPeer();
             const auto ids = sentIds(*peer, false);
             if (std::find(ids.begin(), ids.end(), view.id) == ids.end()) {
                 std::fprintf(stderr, "reply fuzz: the view handler of message %d sent none; the log:\n%s\n", view.id,
@@ -246,14 +259,17 @@ public:
             deliver(930, body); // no callback waits: the push table
         } else {
             const auto& handler = m_handlers[pick];
-            auto peer = m_sockets->getLastPeer();
             handler.request();
+            auto peer = m_sockets->getLastPeer();
             // A request sends each of its messages; the one picked gets the body, the rest fail.
             for (int id : sentIds(*peer, false))
                 deliver(id, id == handler.id ? body : std::span<const std::uint8_t>(m_failed));
         }
         m_harness.runFrames(1);
         leaveHub();
+        // The re-login hook stays for its own input only: elsewhere a link that comes back
+        // resends at once, as before any hub exists.
+        ServerDataMgr::setHooks({});
         m_harness.log().clear();
         // Bodies that break the stream each cost a connection; the peers of old ones go, so a
         // long run stays in bounded memory.
@@ -349,6 +365,39 @@ private:
         answerAll(Proto::buy::shopInfo, Value{{"retStatus", 1}});
         const auto ids = sentIds(*m_sockets->getLastPeer());
         return std::find(ids.begin(), ids.end(), Proto::buy::shopBuy) != ids.end();
+    }
+
+    // The link dropped by the server and made again with the hub's re-login in place, for the
+    // login type given ("1" a guest, "2" the social login): the re-login goes out on the new
+    // connection and waits for its answer.
+    void loginAgain(const char* loginType)
+    {
+        if (std::string_view(loginType) == "2" && SDK::getFacebookUserId().empty()) {
+            // The social service logs the player in once; its user id stays for the run.
+            auto social = std::make_shared<platform::services::FakeSocialLogin>();
+            platform::services::SocialLoginResult result;
+            result.ok = true;
+            result.userId = "fb-1";
+            result.accessToken = "token";
+            social->setAutoResult(result);
+            platform::services::Services::setSocialLogin(social);
+            SDK::facebookLogin();
+            m_harness.runFrames(1);
+            platform::services::Services::setSocialLogin(nullptr);
+        }
+        if (!guest::load())
+            guest::store("guest-1");
+        platform::Storage::getInstance().setString("loginType", loginType);
+        LinkHooks hooks;
+        hooks.reconnection = [](ReplyCallback callback) { sendRelogin(std::move(callback)); };
+        ServerDataMgr::setHooks(std::move(hooks));
+        auto& link = ServerDataMgr::getInstance()->link();
+        if (link.IsConnect && !link.IsWaitRec)
+            m_sockets->getLastPeer()->closeFromPeer();
+        else if (!link.IsConnect && !link.IsInRecTion)
+            link.close(true); // still down after a refused re-login: reconnect, as a request would
+        for (int tries = 0; tries < 5 && !link.IsWaitRec; ++tries)
+            m_harness.runFor(0.1);
     }
 
     // The settings layer's panel of that kind, its fields filled, confirmed.
