@@ -192,8 +192,8 @@ public:
             // The store took the money for the real-money card, for diamonds in the shop, or for
             // a card order whose confirmation was lost and is asked again at the shop's start.
             {Proto::buy::shopBuy, [this] {
-                 if (auto* b = realMoneyCardsUp())
-                     paid([b] { b->buyCards(); });
+                 if (auto b = realMoneyCardsUp())
+                     paid([&b] { b->buyCards(); });
              }},
             {Proto::buy::shopBuy, [this] {
                  leaveBattle();
@@ -207,10 +207,10 @@ public:
                  // input after input; a new one is bought only when none is asked for.
                  if (askPendingAgain())
                      return;
-                 auto* b = realMoneyCardsUp();
+                 auto b = realMoneyCardsUp();
                  if (!b)
                      return;
-                 paid([b] { b->buyCards(); });
+                 paid([&b] { b->buyCards(); });
                  answerAll(Proto::buy::shopBuy, Value{{"retStatus", 0}});
                  askPendingAgain();
              }},
@@ -329,20 +329,27 @@ private:
     }
 
     // A battle won with the real-money card turned, its three cards up. A purchase the server
-    // did not confirm leaves them up for the next.
-    battle::eliminateGmaeScene* realMoneyCardsUp()
+    // did not confirm leaves them up for the next. The battle is held, and only while it is the
+    // running scene: one an earlier input left can outlive its exit for a while, and the turn's
+    // answers can end one, so a bare pointer could dangle.
+    std::shared_ptr<battle::eliminateGmaeScene> realMoneyCardsUp()
     {
-        if (auto last = battle::battleMgr::getInstance()->lastBattle();
-            last && last->getChildByName("chooseAward") && !last->cardList().empty() && last->cardList().front() == kRealMoneyCard)
-            return last.get();
-        auto* b = cardsUp();
+        auto onStage = [this](const std::shared_ptr<battle::eliminateGmaeScene>& b) {
+            return b && m_harness.director().getRunningScene() == b.get() && b->getChildByName("chooseAward") &&
+                   !b->cardList().empty() && b->cardList().front() == kRealMoneyCard;
+        };
+        if (auto last = battle::battleMgr::getInstance()->lastBattle(); onStage(last))
+            return last;
+        if (!cardsUp())
+            return nullptr;
+        auto b = battle::battleMgr::getInstance()->lastBattle();
         if (!b)
             return nullptr;
         b->pickCard(1);
         answerAll(Proto::stage::overturn, Value{{"retStatus", 1}, {"retResult", Value::array({3, kRealMoneyCard})}});
         answerAll(Proto::stage::getAllOveInfo, Value{{"retStatus", 1}, {"retResult", Value::array({10003, 10002, kRealMoneyCard})}});
         m_harness.runFor(0.7);
-        return b;
+        return m_harness.director().getRunningScene() == b.get() ? b : nullptr;
     }
 
     // A purchase through the stand-in store: it takes the money at the next step, and after the
