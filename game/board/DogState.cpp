@@ -32,25 +32,20 @@ std::optional<std::pair<int, int>> DogState::dogNext(const eliminateData& board,
     const int x = dog.getX(), y = dog.getY();
     if (freeCover(board.topList.get(x, y)))
         return std::nullopt; // its cover is gone: it stays
-    const std::pair<int, int> tries[] = {{elmeChange::right, elmeChange::left}, {elmeChange::left, elmeChange::right},
-        {elmeChange::down, elmeChange::up}, {elmeChange::up, elmeChange::down}};
-    for (auto [d, back] : tries) {
-        if (lastDir == back)
-            continue;
-        auto [dx, dy] = stepOf(d);
-        const int nx = x + dx, ny = y + dy;
+    const int d = detail::nextPathDir(x, y, lastDir, [&](int nx, int ny) {
         if (dog.alrWalkPath.count(cellKey(nx, ny)))
-            continue;
+            return false;
         const grid* t = board.topList.get(nx, ny);
         if (!t || t->empty() || !t->isDogPath())
-            continue;
+            return false;
         const grid* other = board.topObjList.get(nx, ny);
-        if (other && !other->empty() && other->getGid() != 0)
-            continue;
-        dir = d;
-        return std::make_pair(nx, ny);
-    }
-    return std::nullopt;
+        return !(other && !other->empty() && other->getGid() != 0);
+    });
+    if (d == 0)
+        return std::nullopt;
+    dir = d;
+    const auto [dx, dy] = stepOf(d);
+    return std::make_pair(x + dx, y + dy);
 }
 
 void DogState::dogStep(

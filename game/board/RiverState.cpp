@@ -74,15 +74,7 @@ bool RiverState::trigger(
             return true;
         }
         const auto [x, y] = c;
-        int d = 0;
-        if (last != elmeChange::left && isRiver(x + 1, y))
-            d = elmeChange::right;
-        else if (last != elmeChange::right && isRiver(x - 1, y))
-            d = elmeChange::left;
-        else if (last != elmeChange::up && isRiver(x, y + 1))
-            d = elmeChange::down;
-        else if (last != elmeChange::down && isRiver(x, y - 1))
-            d = elmeChange::up;
+        const int d = detail::nextPathDir(x, y, last, isRiver);
         if (d == 0)
             return true;
         auto [dx, dy] = stepOf(d);

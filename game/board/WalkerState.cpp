@@ -79,15 +79,7 @@ std::optional<bool> WalkerState::trigger(eliminateData& board, std::optional<int
         const grid* t = board.topList.get(cx, cy);
         return !(t && !t->empty() && t->getGid() != 0 && !t->judgeIsHoney());
     };
-    int d = 0;
-    if (last != elmeChange::left && open(x + 1, y))
-        d = elmeChange::right;
-    else if (last != elmeChange::right && open(x - 1, y))
-        d = elmeChange::left;
-    else if (last != elmeChange::up && open(x, y + 1))
-        d = elmeChange::down;
-    else if (last != elmeChange::down && open(x, y - 1))
-        d = elmeChange::up;
+    const int d = detail::nextPathDir(x, y, last, open);
     const bool onGoal = isGoal(x, y);
     if (d == 0) {
         if (steps && !onGoal) {

@@ -31,4 +31,20 @@ inline std::pair<int, int> stepOf(int dir)
     }
 }
 
+/// The way on along a path from (x, y): the first of right, left, down and up whose neighbour
+/// `open` accepts, never back the way `last` came; 0 when there is none.
+template <class Open> int nextPathDir(int x, int y, int last, Open&& open)
+{
+    constexpr std::pair<int, int> tries[] = {{elmeChange::right, elmeChange::left},
+        {elmeChange::left, elmeChange::right}, {elmeChange::down, elmeChange::up}, {elmeChange::up, elmeChange::down}};
+    for (auto [d, back] : tries) {
+        if (last == back)
+            continue;
+        const auto [dx, dy] = stepOf(d);
+        if (open(x + dx, y + dy))
+            return d;
+    }
+    return 0;
+}
+
 } // namespace board::detail
