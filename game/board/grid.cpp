@@ -57,15 +57,9 @@ std::string cellKey(int x, int y)
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> ownCopy(const std::shared_ptr<T>& p)
-{
-    return p ? std::make_shared<T>(*p) : nullptr;
-}
-
 /// p's value in `own` when there is one, else in a new object.
 template <class T>
-std::shared_ptr<T> ownCopy(const std::shared_ptr<T>& p, std::shared_ptr<T> own)
+std::shared_ptr<T> ownCopy(const std::shared_ptr<T>& p, std::shared_ptr<T> own = nullptr)
 {
     if (!p)
         return nullptr;
