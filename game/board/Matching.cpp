@@ -293,8 +293,99 @@ unsigned matchingSides(const grid* e, const CellGrid& list, const eliminateData&
 
 constexpr unsigned kRowSides = 3, kColSides = 12;
 
-/// checkBlockGroup with e's matching sides already known.
-ClearSet groupFrom(const GridPtr& e, unsigned sides, CellGrid& list, eliminateData& data);
+/// The match scan's picture of the element layer: what sameKind and the dog's path test read of
+/// each cell, as two colours and a bit, over a border that matches nothing. A cell matches a
+/// neighbour when its own colour equals the neighbour's and not both are specials. Only a group
+/// found changes the layer during the scan, so the picture is taken again after each one.
+class MatchPicture {
+public:
+    MatchPicture(const CellGrid& list, const eliminateData& data)
+        : m_list(list), m_h(list.height() + 2), m_cells(size_t(list.width() + 2) * size_t(m_h), Cell{kNone, kNone, false}),
+          m_dog(m_cells.size(), false)
+    {
+        // The dogs' paths lie on another layer, which no group changes: read once.
+        for (int x = 1; x <= list.width(); ++x)
+            for (int y = 1; y <= list.height(); ++y)
+                m_dog[at(x, y)] = onDogPath(data, x, y);
+        take();
+    }
+
+    void take()
+    {
+        const int W = m_list.width(), H = m_list.height();
+        size_t slot = 0;
+        for (int x = 1; x <= W; ++x)
+            for (int y = 1; y <= H; ++y, ++slot) {
+                const grid* c = m_list.slot(slot);
+                Cell& p = m_cells[at(x, y)];
+                p = Cell{kNone, kNone, false};
+                if (!c || c->empty())
+                    continue;
+                if (!c->isCanClear() || c->getGid() == 0 || m_dog[at(x, y)])
+                    continue;
+                p.special = !c->isNotSpecialType();
+                if (!(c->isClearing() || c->isOnMove()))
+                    p.asNeighbour = c->getGid();
+                if (!c->isClear() && !c->getChecked())
+                    p.asStart = c->getGid();
+            }
+    }
+
+    /// matchingSides(list.get(x, y), list, data) as the layer stands.
+    unsigned sides(int x, int y) const
+    {
+        const size_t e = at(x, y);
+        if (m_cells[e].asStart == kNone)
+            return 0;
+        return unsigned(matches(e, e + m_h)) | unsigned(matches(e, e - m_h)) << 1 | unsigned(matches(e, e + 1)) << 2
+            | unsigned(matches(e, e - 1)) << 3;
+    }
+
+    /// Whether groupFrom can find a group from (x, y), given its sides: a line of three or more,
+    /// or a square, which needs a side along each way.
+    bool mayGroup(int x, int y, unsigned sides) const
+    {
+        const bool row = sides & kRowSides, col = sides & kColSides;
+        return (row && col) || (row && lineLength(x, y, 1, 0) >= 3) || (col && lineLength(x, y, 0, 1) >= 3);
+    }
+
+    /// lineLength for the cell (x, y) that sides() found a side of.
+    size_t lineLength(int x, int y, int dx, int dy) const
+    {
+        const size_t e = at(x, y);
+        const long step = long(dx) * long(m_h) + dy;
+        size_t n = 1;
+        for (long dir : {step, -step})
+            for (size_t b = size_t(long(e) + dir); matches(e, b); b = size_t(long(b) + dir))
+                ++n;
+        return n;
+    }
+
+private:
+    static constexpr int kNone = -1;
+    struct Cell {
+        int asStart;     ///< its colour where it can start a group, else kNone
+        int asNeighbour; ///< its colour where it can join one, else kNone
+        bool special;
+    };
+    size_t at(int x, int y) const { return size_t(x) * size_t(m_h) + size_t(y); }
+    bool matches(size_t e, size_t b) const
+    {
+        const Cell& a = m_cells[e];
+        const Cell& n = m_cells[b];
+        return n.asNeighbour == a.asStart && !(a.special && n.special);
+    }
+
+    const CellGrid& m_list;
+    int m_h;
+    std::vector<Cell> m_cells;
+    std::vector<bool> m_dog;
+};
+
+/// checkBlockGroup with e's matching sides already known; the scan's picture, when given,
+/// measures e's lines.
+ClearSet groupFrom(
+    const GridPtr& e, unsigned sides, CellGrid& list, eliminateData& data, const MatchPicture* picture = nullptr);
 
 } // namespace
 
@@ -305,14 +396,17 @@ ClearSet checkBlockGroup(const GridPtr& e, CellGrid& list, eliminateData& data)
 
 namespace {
 
-ClearSet groupFrom(const GridPtr& e, unsigned sides, CellGrid& list, eliminateData& data)
+ClearSet groupFrom(const GridPtr& e, unsigned sides, CellGrid& list, eliminateData& data, const MatchPicture* picture)
 {
     ClearSet set;
     if (!sides)
         return set;
     // Most candidates make no line of three: measure both first and build them only if one does.
-    const bool rowBig = (sides & kRowSides) && lineLength(e, list, &data, 1, 0) >= 3;
-    const bool colBig = (sides & kColSides) && lineLength(e, list, &data, 0, 1) >= 3;
+    auto length = [&](int dx, int dy) {
+        return picture ? picture->lineLength(e->getX(), e->getY(), dx, dy) : lineLength(e, list, &data, dx, dy);
+    };
+    const bool rowBig = (sides & kRowSides) && length(1, 0) >= 3;
+    const bool colBig = (sides & kColSides) && length(0, 1) >= 3;
     std::vector<GridPtr> R, C;
     if (rowBig || colBig) {
         R = checkVertical(e, list, &data);
@@ -463,14 +557,18 @@ ClearSet groupFrom(const GridPtr& e, unsigned sides, CellGrid& list, eliminateDa
 ClearSet eliminate(CellGrid& list, eliminateData& data)
 {
     ClearSet result;
+    MatchPicture picture(list, data);
     for (int x = 1; x <= list.width(); ++x)
         for (int y = list.height(); y >= 1; --y) {
-            const unsigned sides = matchingSides(list.get(x, y), list, data);
-            if (!sides)
+            const unsigned sides = picture.sides(x, y);
+            if (!sides || !picture.mayGroup(x, y, sides))
                 continue;
-            ClearSet g = groupFrom(list.ptr(x, y), sides, list, data);
+            ClearSet g = groupFrom(list.ptr(x, y), sides, list, data, &picture);
+            if (g.empty())
+                continue;
             for (auto& [k, c] : g)
                 result[k] = c;
+            picture.take();
         }
     std::vector<GridPtr> before;
     for (auto& [k, c] : result)
