@@ -86,9 +86,12 @@ public:
         return fedFromAbove(x, row, x, row, Mode::Neighbour);
     }
 
-    void relocate(const GridPtr& E, int tx, int ty)
+    void relocate(grid* E, int tx, int ty)
     {
         const int fx = E->getX(), fy = E->getY();
+        // E stands in the slot it names: its owning pointer moves on from there.
+        GridPtr moving = m_list.ptr(fx, fy);
+        LUMBROOK_ASSERT(moving.get() == E, "a falling element away from the slot it names");
         E->_onNilSpace.reset();
         if (!E->_tilePos)
             E->_tilePos = std::make_pair(E->getPositionX(), E->getPositionY());
@@ -103,7 +106,7 @@ public:
                 hole = m_list.ptr(tx, ty);
             own = nullptr;
         }
-        m_list.set(tx, ty, E);
+        m_list.set(tx, ty, std::move(moving));
         E->setState(elmeState::reMoved);
         if (!hole) {
             hole = grid::make(true);
@@ -135,17 +138,17 @@ public:
 
     // sideEntry: E came into this column from the side or through a portal during this pass,
     // so a new element or a straight faller of the column may reach a cell below before it does.
-    bool onOne(int x, int y, bool portalFlag, const GridPtr& viaGap = nullptr, bool sideEntry = false)
+    // The list keeps every element of the pass alive: E is a raw pointer.
+    bool onOne(int x, int y, bool portalFlag, grid* viaGap = nullptr, bool sideEntry = false)
     {
-        if (!viaGap) {
-            // Most cells stay put: test the raw cell before taking a shared reference to it.
-            grid* c = m_list.get(x, y);
-            if (!c || !droppableHere(c))
+        grid* E = viaGap;
+        if (!E) {
+            E = m_list.get(x, y);
+            if (!E || !droppableHere(E))
                 return false;
-            if (c->getState() == elmeState::onAction && !c->_onPlayDropEndAction)
+            if (E->getState() == elmeState::onAction && !E->_onPlayDropEndAction)
                 return false;
         }
-        GridPtr E = viaGap ? viaGap : m_list.ptr(x, y);
         noteMotion(*E);
         if (gapAt(x, y + 1)) {
             if (!E->_onNilSpace)
@@ -192,12 +195,12 @@ public:
 
     // E, just placed at (x, y), falls on from there; a cell it only passes is marked, so that
     // nothing quicker takes it for good before E's tile has gone through.
-    void moveOn(const GridPtr& E, int x, int y, bool portalFlag, bool sideEntry)
+    void moveOn(const grid* E, int x, int y, bool portalFlag, bool sideEntry)
     {
         onOne(x, y, portalFlag, nullptr, sideEntry);
         if (!inSites(x, y))
             return;
-        if (m_list.get(x, y) != E.get())
+        if (m_list.get(x, y) != E)
             markTransit(x, y, sideEntry);
         else
             m_arrived[siteIndex(x, y)] = sideEntry ? kSideTransit : kTransit;
