@@ -7,6 +7,7 @@
 #include "game/board/detail/MechanicsHelpers.h"
 #include "game/board/eliminateData.h"
 #include "game/board/eliminateLogic.h"
+#include "platform/core/Log.h"
 
 namespace board {
 
@@ -96,10 +97,15 @@ std::optional<bool> BeltState::trigger(eliminateData& board) const
     board.env().scene.delay(kBeltSeconds + 0.1, [&board, carried, plates] {
         BoardTiles* map = board.getTileMap();
         const double cellW = board.elemWidth(), cellH = board.elemHeight();
-        // Held while they change slots: a load is out of every slot until its own turn comes.
+        // Held while they change slots: a load is out of every slot until its own turn comes. A
+        // load emptied during the carry (a flight landing on it) still stands in its slot and
+        // moves on empty.
         std::vector<GridPtr> held;
-        for (const Carried& k : *carried)
-            held.push_back(sharedCell(board.liveCell(k.cell, "a belt's load")));
+        for (const Carried& k : *carried) {
+            held.push_back(sharedCell(board.standingCell(k.cell)));
+            if (!held.back())
+                platform::logError("a belt's load left the board during its carry; skipped");
+        }
         for (std::size_t i = 0; i < carried->size(); ++i) {
             const Carried& k = (*carried)[i];
             const GridPtr& cell = held[i];
@@ -123,9 +129,10 @@ std::optional<bool> BeltState::trigger(eliminateData& board) const
                 layer->setGid(end.x - 1, end.y - 1, c.getGid());
                 layer->setTileVisible(end.x - 1, end.y - 1, !c.judgeIsHaveAction());
             }
-            // The slot left behind gets an empty cell unless something has already arrived there.
+            // The slot left behind gets an empty cell unless something has already arrived there;
+            // a load that was emptied on the way still stands in it too.
             grid* left = k.list->get(ox, oy);
-            if (left && holdsSomething(left) && left->_moveEnd) {
+            if (left && left->_moveEnd && (left == &c || holdsSomething(left))) {
                 GridPtr hole = board.cerateSpace(ox, oy, opx, opy, tileLayerName::object);
                 hole->_layerName = c._layerName;
                 k.list->set(ox, oy, hole);

@@ -105,14 +105,18 @@ bool updateAllMap(CellGrid& list, eliminateData& data, std::function<void(bool)>
         if (!obj)
             return;
         // Held while they change slots: a cell is out of every slot until its own turn comes. A
-        // cell gone meanwhile is left out, its slot with it.
+        // cell emptied meanwhile (a flight landing on it) still stands in its slot and is dealt
+        // out empty; one taken off the board is left out, its slot with it.
         std::vector<GridPtr> held;
         std::vector<Taken> slots;
-        for (std::size_t i = 0; i < elems->size(); ++i)
-            if (GridPtr e = sharedCell(d->liveCell((*elems)[i], "a reshuffle"))) {
+        for (std::size_t i = 0; i < elems->size(); ++i) {
+            if (GridPtr e = sharedCell(d->standingCell((*elems)[i]))) {
                 held.push_back(std::move(e));
                 slots.push_back((*taken)[i]);
+            } else {
+                platform::logError("a reshuffled cell left the board before the deal; skipped");
             }
+        }
         const int n = int(held.size());
         for (int i = 0; i < n; ++i)
             std::swap(held[size_t(i)], held[size_t(d->env().random.uniform(0, n - 1))]);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <set>
 #include <tuple>
 
 #include "game/board/MovePicker.h"
@@ -91,6 +93,31 @@ TEST(Reshuffle, ShufflesTheMovableElementsAndLeavesCoveredOnesInPlace)
     EXPECT_FALSE(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data())) << "the board has a move";
     EXPECT_EQ(b.data().globals.CUR_UPDATE_MAP, 0) << "a live board resets the count";
     EXPECT_EQ(after, before) << "the same elements, only moved";
+}
+
+TEST(Reshuffle, ACellEmptiedWhileTheElementsAreGatheredIsDealtOutEmpty)
+{
+    // A flight can land on a gathered element before the deal; every slot still ends with one cell.
+    BoardPlan s;
+    s.elems = {"RYBGR", "BGRYB", "RYBGR", "BGRYB", "RYBGR"};
+    Board b(s);
+    std::optional<bool> done;
+    ASSERT_TRUE(eliminateLogic::updateAllMap(b.data().getElemList(), b.data(), [&](bool ok) { done = ok; }));
+    b.at(3, 3).clearEnd(b.tiles().getLayer("object"));
+    for (int f = 0; f < 90 && !done; ++f)
+        b.scene().runFrame();
+    EXPECT_EQ(done, std::optional<bool>(true));
+    std::set<const grid*> cells;
+    int emptied = 0;
+    for (int x = 1; x <= 5; ++x)
+        for (int y = 1; y <= 5; ++y) {
+            cells.insert(&b.at(x, y));
+            emptied += b.at(x, y).isClear();
+            EXPECT_EQ(b.at(x, y).getX(), x);
+            EXPECT_EQ(b.at(x, y).getY(), y);
+        }
+    EXPECT_EQ(cells.size(), 25u) << "one cell per slot";
+    EXPECT_EQ(emptied, 1);
 }
 
 TEST(Reshuffle, TheEleventhInARowLeavesTheStageThroughTheBattlesExit)

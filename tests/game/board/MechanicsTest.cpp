@@ -142,6 +142,37 @@ TEST(Belts, APlateMovesOnAndItsNameFollowsIt)
     EXPECT_EQ(b.scene().bracket, 0);
 }
 
+TEST(Belts, ALoadEmptiedDuringTheCarryMovesOnEmptyAndEverySlotHoldsOneCell)
+{
+    // A flight can land on a load while the belts carry it; the carry still ends whole.
+    struct Case {
+        const char* name;
+        const char* row;
+        const char* floor;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"loop", "GRY", "><.", "R.Y"}, // the load coming the other way fills the emptied one's slot
+        {"line", "G.Y", ">..", "..Y"}, // nothing comes after it: its slot is left empty
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardPlan s;
+        s.elems = {"RYB", c.row, "BYR"};
+        s.floors = {"...", c.floor, "..."};
+        Board b(s);
+        auto moved = b.data().trigger_conveyorBelt();
+        ASSERT_TRUE(moved && *moved);
+        b.at(1, 2).clearEnd(b.tiles().getLayer("object"));
+        runFrames(b, 40);
+        EXPECT_EQ(b.scene().bracket, 0);
+        EXPECT_EQ(b.draw()[1], c.after);
+        EXPECT_NE(&b.at(1, 2), &b.at(2, 2)) << "one cell per slot";
+        for (int x = 1; x <= 3; ++x)
+            EXPECT_EQ(b.at(x, 2).getX(), x);
+    }
+}
+
 TEST(Belts, ALevelWithoutBeltsRunsItsOtherMechanicsAtOnce)
 {
     BoardPlan s;
