@@ -305,9 +305,10 @@ std::pair<GridPtr, std::function<void()>> eliminateData::getCurStateTrigger()
     if (!target)
         return {nullptr, {}};
     target->_onStateTrigger = true;
-    std::weak_ptr<grid> weak = target;
-    auto end = [this, weak] {
-        GridPtr t = weak.lock();
+    auto end = [this, ref = target->ref()] {
+        // A target emptied or taken off the board during the flight is gone: the plane hits
+        // nothing rather than whatever the slot or the emptied cell holds by now.
+        grid* t = findCell(ref);
         if (!t) {
             // The flight was counted when it took off; its end is owed even with nothing to hit.
             platform::logInfo("paper plane target gone before landing");

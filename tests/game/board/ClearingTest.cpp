@@ -296,25 +296,34 @@ namespace {
 
 TEST(Specials, APlaneWhoseTargetIsGoneStillEndsItsFlightAndTheTurn)
 {
-    BoardPlan s = filler(5, 5);
-    put(s, 3, 3, 'p');
-    Board b(s);
-    b.data().triggerSpecEff(3, 3, true);
-    grid* target = nullptr;
-    for (int f = 0; f < 10 && !target; ++f) {
-        b.scene().runFrame();
-        for (int x = 1; x <= 5; ++x)
-            for (int y = 1; y <= 5; ++y)
-                if (b.at(x, y)._onStateTrigger)
-                    target = &b.at(x, y);
+    // Replaced on the board (nothing holds the target now) or emptied in its slot (by another
+    // clear): either way the plane lands on nothing, and its counted flight still ends.
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "replaced" : "emptied");
+        logLines().clear();
+        BoardPlan s = filler(5, 5);
+        put(s, 3, 3, 'p');
+        Board b(s);
+        b.data().triggerSpecEff(3, 3, true);
+        grid* target = nullptr;
+        for (int f = 0; f < 10 && !target; ++f) {
+            b.scene().runFrame();
+            for (int x = 1; x <= 5; ++x)
+                for (int y = 1; y <= 5; ++y)
+                    if (b.at(x, y)._onStateTrigger)
+                        target = &b.at(x, y);
+        }
+        ASSERT_NE(target, nullptr) << "the plane took off";
+        const int tx = target->getX(), ty = target->getY();
+        if (replaced)
+            b.data().elemList.set(
+                tx, ty, b.data().cerateSpace(tx, ty, target->getPositionX(), target->getPositionY(), "object"));
+        else
+            target->clearEnd(b.tiles().getLayer("object"));
+        EXPECT_TRUE(b.scene().runUntilIdle(600)) << b.scene().busyReason();
+        EXPECT_LE(b.scene().hideActionNum, 0);
+        EXPECT_TRUE(logged("paper plane target gone before landing"));
     }
-    ASSERT_NE(target, nullptr) << "the plane took off";
-    // The cell is replaced on the board before the plane lands: nothing holds the target now.
-    const int tx = target->getX(), ty = target->getY();
-    b.data().elemList.set(
-        tx, ty, b.data().cerateSpace(tx, ty, target->getPositionX(), target->getPositionY(), "object"));
-    EXPECT_TRUE(b.scene().runUntilIdle(600)) << b.scene().busyReason();
-    EXPECT_LE(b.scene().hideActionNum, 0);
 }
 
 } // namespace
