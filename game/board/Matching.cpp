@@ -293,20 +293,22 @@ unsigned matchingSides(const grid* e, const CellGrid& list, const eliminateData&
 
 constexpr unsigned kRowSides = 3, kColSides = 12;
 
-/// The match scan's picture of the element layer: what sameKind and the dog's path test read of
-/// each cell, as two colours and a bit, over a border that matches nothing. A cell matches a
-/// neighbour when its own colour equals the neighbour's and not both are specials. Only a group
-/// found changes the layer during the scan, so the picture is taken again after each one.
+/// The match scan's picture of the element layer: what sameKind, the square's cell test and the
+/// dog's path test read of each cell, as colours and a bit, over a border that matches nothing. A
+/// cell matches a neighbour when its own colour equals the neighbour's and not both are specials.
+/// Only a group found changes the layer during the scan, so the picture is taken again after each.
 class MatchPicture {
 public:
     MatchPicture(const CellGrid& list, const eliminateData& data)
-        : m_list(list), m_h(list.height() + 2), m_cells(size_t(list.width() + 2) * size_t(m_h), Cell{kNone, kNone, false}),
-          m_dog(m_cells.size(), false)
+        : m_list(list), m_h(list.height() + 2), m_cells(size_t(list.width() + 2) * size_t(m_h))
     {
         // The dogs' paths lie on another layer, which no group changes: read once.
         for (int x = 1; x <= list.width(); ++x)
-            for (int y = 1; y <= list.height(); ++y)
-                m_dog[at(x, y)] = onDogPath(data, x, y);
+            for (int y = 1; y <= list.height(); ++y) {
+                const grid* t = data.topList.get(x, y);
+                const std::optional<int> m = t && t->getGid() != 0 ? t->getMapId() : std::nullopt;
+                m_cells[at(x, y)].dog = m && *m >= 7 && *m <= 9;
+            }
         take();
     }
 
@@ -318,16 +320,18 @@ public:
             for (int y = 1; y <= H; ++y, ++slot) {
                 const grid* c = m_list.slot(slot);
                 Cell& p = m_cells[at(x, y)];
-                p = Cell{kNone, kNone, false};
-                if (!c || c->empty())
-                    continue;
-                if (!c->isCanClear() || c->getGid() == 0 || m_dog[at(x, y)])
+                p.asStart = p.asNeighbour = p.inSquare = kNone;
+                p.special = false;
+                if (!c || c->empty() || !c->isCanClear() || c->getGid() == 0 || p.dog)
                     continue;
                 p.special = !c->isNotSpecialType();
                 if (!(c->isClearing() || c->isOnMove()))
                     p.asNeighbour = c->getGid();
-                if (!c->isClear() && !c->getChecked())
-                    p.asStart = c->getGid();
+                if (!c->isClear()) {
+                    p.inSquare = p.asNeighbour;
+                    if (!c->getChecked())
+                        p.asStart = c->getGid();
+                }
             }
     }
 
@@ -346,7 +350,8 @@ public:
     bool mayGroup(int x, int y, unsigned sides) const
     {
         const bool row = sides & kRowSides, col = sides & kColSides;
-        return (row && col) || (row && lineLength(x, y, 1, 0) >= 3) || (col && lineLength(x, y, 0, 1) >= 3);
+        return (row && lineLength(x, y, 1, 0) >= 3) || (col && lineLength(x, y, 0, 1) >= 3)
+            || (row && col && square(x, y));
     }
 
     /// lineLength for the cell (x, y) that sides() found a side of.
@@ -361,12 +366,28 @@ public:
         return n;
     }
 
+    /// judgeIsField's answer for the cell (x, y) that sides() found a side of.
+    bool square(int x, int y) const
+    {
+        const size_t e = at(x, y);
+        const long h = m_h;
+        for (long dx : {1L, -1L})
+            for (long dy : {1L, -1L}) {
+                const long ex = long(e);
+                if (inSquare(e, size_t(ex + dy)) && inSquare(e, size_t(ex + dx * h)) && inSquare(e, size_t(ex + dx * h + dy)))
+                    return true;
+            }
+        return false;
+    }
+
 private:
     static constexpr int kNone = -1;
     struct Cell {
-        int asStart;     ///< its colour where it can start a group, else kNone
-        int asNeighbour; ///< its colour where it can join one, else kNone
-        bool special;
+        int asStart = kNone;     ///< its colour where it can start a group, else kNone
+        int asNeighbour = kNone; ///< its colour where it can join one, else kNone
+        int inSquare = kNone;    ///< its colour where it can make a square with a neighbour, else kNone
+        bool special = false;
+        bool dog = false;
     };
     size_t at(int x, int y) const { return size_t(x) * size_t(m_h) + size_t(y); }
     bool matches(size_t e, size_t b) const
@@ -375,11 +396,16 @@ private:
         const Cell& n = m_cells[b];
         return n.asNeighbour == a.asStart && !(a.special && n.special);
     }
+    bool inSquare(size_t e, size_t b) const
+    {
+        const Cell& a = m_cells[e];
+        const Cell& n = m_cells[b];
+        return n.inSquare == a.asStart && !(a.special && n.special);
+    }
 
     const CellGrid& m_list;
     int m_h;
     std::vector<Cell> m_cells;
-    std::vector<bool> m_dog;
 };
 
 /// checkBlockGroup with e's matching sides already known; the scan's picture, when given,
