@@ -36,9 +36,8 @@ class FallPass {
 public:
     explicit FallPass(eliminateData& d)
         : m_d(d), m_list(d.getElemList()), m_obj(d.objLayer()), m_siteW(m_list.width() + 2),
-          m_siteH(m_list.height() + 2), m_site(size_t(m_siteW) * size_t(m_siteH), 0), m_transit(m_site.size(), 0),
-          m_arrived(m_site.size(), 0), m_holes(m_site.size(), nullptr),
-          m_anyPortal(!d.portals.empty())
+          m_siteH(m_list.height() + 2), m_sites(size_t(m_siteW) * size_t(m_siteH)), m_anyPortal(!d.portals.empty()),
+          m_anyGap(anyGap(d))
     {
     }
 
@@ -203,12 +202,12 @@ public:
         if (m_list.get(x, y) != E)
             markTransit(x, y, sideEntry);
         else
-            m_arrived[siteIndex(x, y)] = sideEntry ? kSideTransit : kTransit;
+            m_sites[siteIndex(x, y)].arrived = sideEntry ? kSideTransit : kTransit;
     }
 
     void markTransit(int x, int y, bool side)
     {
-        unsigned char& t = m_transit[siteIndex(x, y)];
+        unsigned char& t = m_sites[siteIndex(x, y)].transit;
         t = std::max<unsigned char>(t, side ? kSideTransit : kTransit);
     }
 
@@ -216,7 +215,7 @@ public:
     // tile is not there yet, so the cell stays on its way, and it keeps the way it came in.
     bool fallOnFrom(int x, int y, bool portalFlag)
     {
-        unsigned char* arrived = inSites(x, y) ? &m_arrived[siteIndex(x, y)] : nullptr;
+        unsigned char* arrived = inSites(x, y) ? &m_sites[siteIndex(x, y)].arrived : nullptr;
         const bool side = arrived && *arrived == kSideTransit;
         if (!onOne(x, y, portalFlag, nullptr, side))
             return false;
@@ -290,7 +289,8 @@ public:
                     }
                     if (grid* now = m_list.get(x, y))
                         now->_onNilSpace.reset();
-                    refill(x, y, portalFlag);
+                    if (maySpawnAt(x, y - 1))
+                        refill(x, y, portalFlag);
                 }
             }
             movedAny = movedAny || moved;
@@ -305,18 +305,22 @@ public:
 
     bool anyLandingCell()
     {
+        size_t slot = 0;
         for (int x = 1; x <= m_list.width(); ++x)
             for (int y = 1; y <= m_list.height(); ++y)
-                if (emptyBoardCell(m_list.get(x, y)) && canAfter(x, y))
+                if (emptyBoardCell(m_list.slot(slot++)) && !gapAt(x, y) && canDropAt(x, y))
                     return true;
         return false;
     }
 
+    // The whole-layer walks read the slots column by column, each column bottom up as the sweeps
+    // go, with no bounds test per cell.
     void noteMotionOnly()
     {
+        const int H = m_list.height();
         for (int x = 1; x <= m_list.width(); ++x)
-            for (int y = m_list.height(); y >= 1; --y) {
-                grid* c = m_list.get(x, y);
+            for (size_t slot = size_t(x) * size_t(H); slot-- > size_t(x - 1) * size_t(H);) {
+                grid* c = m_list.slot(slot);
                 if (!c)
                     continue;
                 c->_onNilSpace.reset();
@@ -328,10 +332,9 @@ public:
             }
     }
 
+    /// A spawn point may stand above (x, y) (maySpawnAt).
     void refill(int x, int y, bool portalFlag)
     {
-        if (!maySpawnAt(x, y - 1))
-            return;
         auto& spawns = m_d.getUpdatePos();
         auto it = spawns.find(cellKey(x, y - 1));
         // An element that came in from the side or through a portal still has to pass this cell:
@@ -366,9 +369,10 @@ public:
     bool place()
     {
         bool result = false;
+        const int H = m_list.height();
         for (int x = 1; x <= m_list.width(); ++x)
-            for (int y = m_list.height(); y >= 1; --y) {
-                grid* E = m_list.get(x, y);
+            for (int y = H, slot = x * H; y >= 1; --y) {
+                grid* E = m_list.slot(size_t(--slot));
                 if (!holdsElem(E))
                     continue;
                 if (E->_isSpOnMove) {
@@ -420,17 +424,17 @@ private:
 
     [[gnu::noinline]] unsigned char siteOf(int x, int y) const
     {
-        return kKnown | (m_d.judgeIsCanDropOutByXY(x, y) ? kDropOk : 0) | (isGap(m_d, x, y) ? kGap : 0);
+        return kKnown | (m_d.judgeIsCanDropOutByXY(x, y) ? kDropOk : 0) | (m_anyGap && isGap(m_d, x, y) ? kGap : 0);
     }
 
-    bool inSites(int x, int y) const { return x >= 0 && y >= 0 && x < m_siteW && y < m_siteH; }
+    bool inSites(int x, int y) const { return unsigned(x) < unsigned(m_siteW) && unsigned(y) < unsigned(m_siteH); }
     size_t siteIndex(int x, int y) const { return size_t(x) * size_t(m_siteH) + size_t(y); }
 
     unsigned char site(int x, int y)
     {
         if (!inSites(x, y))
             return siteOf(x, y);
-        unsigned char& s = m_site[siteIndex(x, y)];
+        unsigned char& s = m_sites[siteIndex(x, y)].site;
         if (!s)
             s = siteOf(x, y);
         return s;
@@ -440,16 +444,27 @@ private:
     // came into the column from the side or through a portal. A slide never takes such a cell,
     // nor does a new element or a straight faller take a side one; they wait for the next pass.
     enum : unsigned char { kTransit = 1, kSideTransit = 2 };
-    unsigned char transitAt(int x, int y) const { return inSites(x, y) ? m_transit[siteIndex(x, y)] : 0; }
+    unsigned char transitAt(int x, int y) const { return inSites(x, y) ? m_sites[siteIndex(x, y)].transit : 0; }
 
     /// Most stages have no portal: the look through the portal list is spared for every cell.
     bool dropPortalAt(int x, int y) const { return m_anyPortal && m_d.judgeIsHavePortal(x, y, true); }
 
     /// The hole relocate left at board cell (x, y) in this pass, while it stands there untouched.
-    grid*& ownHole(int x, int y) { return m_holes[siteIndex(x, y)]; }
+    grid*& ownHole(int x, int y) { return m_sites[siteIndex(x, y)].hole; }
 
     bool canDropAt(int x, int y) { return site(x, y) & kDropOk; }
-    bool gapAt(int x, int y) { return site(x, y) & kGap; }
+    bool gapAt(int x, int y) { return m_anyGap && (site(x, y) & kGap); }
+
+    /// Most stages have no gap either: one look over the background spares asking every cell.
+    static bool anyGap(const eliminateData& d)
+    {
+        const CellGrid& bg = d.bgList;
+        for (int x = 1; x <= bg.width(); ++x)
+            for (int y = 1; y <= bg.height(); ++y)
+                if (isGap(d, x, y))
+                    return true;
+        return false;
+    }
     // grid::isCanDropOut with the cell test taken from the grid above.
     bool dropsOut(const grid* c) { return !c->_isBoss && c->_isDropOut && canDropAt(c->getX(), c->getY()); }
     bool droppableHere(const grid* c) { return holdsElem(c) && dropsOut(c); }
@@ -461,29 +476,34 @@ private:
     // taken once, spares building and looking up the key for every other cell of every sweep.
     bool maySpawnAt(int x, int y)
     {
-        const int W = m_list.width() + 2, H = m_list.height() + 2;
-        if (x < 0 || y < 0 || x >= W || y >= H)
+        if (!inSites(x, y))
             return true;
-        if (m_spawnAt.empty()) {
-            m_spawnAt.assign(size_t(W) * H, false);
+        if (!m_spawnsTaken) {
+            m_spawnsTaken = true;
             for (const auto& [key, sp] : m_d.getUpdatePos())
-                if (sp.x >= 0 && sp.y >= 0 && sp.x < W && sp.y < H)
-                    m_spawnAt[size_t(sp.x) * H + size_t(sp.y)] = true;
+                if (inSites(sp.x, sp.y))
+                    m_sites[siteIndex(sp.x, sp.y)].spawn = true;
         }
-        return m_spawnAt[size_t(x) * H + size_t(y)];
+        return m_sites[siteIndex(x, y)].spawn;
     }
+
+    /// What the pass keeps of one position, over the board and a border of one.
+    struct Site {
+        unsigned char site = 0;    ///< kKnown | kDropOk | kGap, 0 until asked
+        unsigned char transit = 0; ///< kTransit or kSideTransit (see transitAt)
+        unsigned char arrived = 0; ///< where an element of this pass came to rest, and how it came in
+        bool spawn = false;        ///< a spawn point stands here (see maySpawnAt)
+        grid* hole = nullptr;      ///< see ownHole
+    };
 
     eliminateData& m_d;
     CellGrid& m_list;
     TileLayer* m_obj;
-    std::vector<bool> m_spawnAt;
     int m_siteW, m_siteH;
-    std::vector<unsigned char> m_site;
-    std::vector<unsigned char> m_transit;
-    /// Where an element of this pass came to rest, and how it came into the column (as above).
-    std::vector<unsigned char> m_arrived;
-    std::vector<grid*> m_holes;
+    std::vector<Site> m_sites;
+    bool m_spawnsTaken = false;
     bool m_anyPortal;
+    bool m_anyGap;
 };
 
 } // namespace
@@ -507,10 +527,10 @@ bool isCanDrop_point(int x, int row, eliminateData& data)
 bool judgeIsHaveElemChange(const eliminateData& data)
 {
     const CellGrid& l = data.elemList;
-    for (int x = 1; x <= l.width(); ++x)
-        for (int y = 1; y <= l.height(); ++y)
-            if (grid* c = l.get(x, y); c && !c->empty() && c->isOnMOve_)
-                return true;
+    const size_t n = size_t(l.width()) * size_t(l.height());
+    for (size_t slot = 0; slot < n; ++slot)
+        if (grid* c = l.slot(slot); c && !c->empty() && c->isOnMOve_)
+            return true;
     return false;
 }
 
