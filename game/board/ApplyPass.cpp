@@ -43,7 +43,7 @@ public:
         CellGrid& list = m_data.getElemList();
         for (int x = 1; x <= list.width(); ++x)
             for (int y = 1; y <= list.height(); ++y)
-                cell(x, y);
+                cell(x, y, list.get(x, y));
         m_scene.updateScore(m_base * m_mult);
         m_data.trigger_hideLayer();
         m_data.trigger_hitBoss(m_bossHits);
@@ -219,16 +219,19 @@ private:
         }
     }
 
-    void cell(int x, int y)
+    void cell(int x, int y, grid* c)
     {
-        CellGrid& list = m_data.getElemList();
-        GridPtr e = list.ptr(x, y);
-        if (!e || e->empty())
+        if (!c || c->empty())
             return;
-        const int g = e->getGid();
+        const int g = c->getGid();
         int t = tileGid(x, y);
-        if (e->getMapId() == elmeGid::dog && e->_layerName == "boss")
-            t = e->getFirstId().value_or(0) + elmeGid::dog;
+        if (c->getMapId() == elmeGid::dog && c->_layerName == "boss")
+            t = c->getFirstId().value_or(0) + elmeGid::dog;
+        // Most cells show what they hold, or hold an element that is not turning special: nothing
+        // to carry, and no owning reference taken.
+        if (g != 0 && (g == t || !c->getChangeObj()))
+            return;
+        const GridPtr e = sharedCell(c);
         const int first = e->getFirstId().value_or(0);
         const int tMap = t - first;
         grid* cover = m_data.topList.get(x, y);
