@@ -149,6 +149,18 @@ public:
                 return false;
         }
         noteMotion(*E);
+        // Where the board has no gap, E moves only through a portal here or into an empty cell
+        // below it, straight or (outside a portal's column) to a side: most elements see none.
+        if (!m_anyGap && !emptyBoardCell(m_list.get(x, y + 1))
+            && (portalFlag || (!emptyBoardCell(m_list.get(x - 1, y + 1)) && !emptyBoardCell(m_list.get(x + 1, y + 1))))
+            && !dropPortalAt(x, y))
+            return false;
+        return moveFrom(E, x, y, portalFlag, sideEntry);
+    }
+
+    /// onOne past its first tests.
+    [[gnu::noinline]] bool moveFrom(grid* E, int x, int y, bool portalFlag, bool sideEntry)
+    {
         if (gapAt(x, y + 1)) {
             if (!E->_onNilSpace)
                 E->_onNilSpace = std::make_pair(x, y);
