@@ -18,11 +18,8 @@ enum class Mode { Slide, Neighbour, Portal };
 // depth the column is taken as not fed.
 constexpr int kMaxPortalDepth = 8;
 
-bool isGap(const eliminateData& d, int x, int y)
-{
-    grid* b = d.bgList.get(x, y);
-    return b && !b->empty() && b->getGid() != 0 && b->getMapId() == 3;
-}
+bool isGapCell(const grid* b) { return b && !b->empty() && b->getGid() != 0 && b->getMapId() == 3; }
+bool isGap(const eliminateData& d, int x, int y) { return isGapCell(d.bgList.get(x, y)); }
 
 bool holdsElem(const grid* c) { return c && !c->empty() && !c->isClear(); }
 bool emptyBoardCell(const grid* c) { return c && !c->empty() && c->isClear(); }
@@ -143,19 +140,31 @@ public:
         grid* E = viaGap;
         if (!E) {
             E = m_list.get(x, y);
-            if (!E || !droppableHere(E))
+            if (!holdsElem(E))
                 return false;
-            if (E->getState() == elmeState::onAction && !E->_onPlayDropEndAction)
+            // An element at rest with nowhere to go has nothing to note and nothing to do,
+            // whatever its cell's own test says: most elements of most sweeps, so ask that first.
+            const int state = E->getState();
+            if (state != elmeState::reMoved && state != elmeState::moving && nowhereToGo(x, y, portalFlag))
+                return false;
+            if (!dropsOut(E))
+                return false;
+            if (state == elmeState::onAction && !E->_onPlayDropEndAction)
                 return false;
         }
         noteMotion(*E);
-        // Where the board has no gap, E moves only through a portal here or into an empty cell
-        // below it, straight or (outside a portal's column) to a side: most elements see none.
-        if (!m_anyGap && !emptyBoardCell(m_list.get(x, y + 1))
-            && (portalFlag || (!emptyBoardCell(m_list.get(x - 1, y + 1)) && !emptyBoardCell(m_list.get(x + 1, y + 1))))
-            && !dropPortalAt(x, y))
+        if (nowhereToGo(x, y, portalFlag))
             return false;
         return moveFrom(E, x, y, portalFlag, sideEntry);
+    }
+
+    /// Where the board has no gap, an element at (x, y) moves only through a portal there or into
+    /// an empty cell below it, straight or (outside a portal's column) to a side.
+    bool nowhereToGo(int x, int y, bool portalFlag)
+    {
+        return !m_anyGap && !emptyBoardCell(m_list.get(x, y + 1))
+            && (portalFlag || (!emptyBoardCell(m_list.get(x - 1, y + 1)) && !emptyBoardCell(m_list.get(x + 1, y + 1))))
+            && !dropPortalAt(x, y);
     }
 
     /// onOne past its first tests.
@@ -471,10 +480,10 @@ private:
     static bool anyGap(const eliminateData& d)
     {
         const CellGrid& bg = d.bgList;
-        for (int x = 1; x <= bg.width(); ++x)
-            for (int y = 1; y <= bg.height(); ++y)
-                if (isGap(d, x, y))
-                    return true;
+        const size_t n = size_t(bg.width()) * size_t(bg.height());
+        for (size_t slot = 0; slot < n; ++slot)
+            if (isGapCell(bg.slot(slot)))
+                return true;
         return false;
     }
     // grid::isCanDropOut with the cell test taken from the grid above.
