@@ -44,7 +44,7 @@ public:
             return true;
         // A spawn point right above the cell fills it later in the sweep, even where that spot is
         // no board cell: a neighbour sliding in now would meet the new element on its way.
-        if (mode == Mode::Slide && m_d.judgeIsHaveUpdatePos(tx, ty - 1))
+        if (mode == Mode::Slide && spawnAt(tx, ty - 1))
             return true;
         const int start = mode == Mode::Slide ? ty - 1 : ty;
         for (int row = start; row >= 1; --row) {
@@ -61,7 +61,7 @@ public:
                             return false;
                 return true;
             }
-            if (m_d.judgeIsHaveUpdatePos(tx, row - 1))
+            if (spawnAt(tx, row - 1))
                 return true;
             if (m_d.judgeIsHaveOutPortal(tx, row, true)) {
                 if (depth >= kMaxPortalDepth)
@@ -356,17 +356,16 @@ public:
     /// A spawn point may stand above (x, y) (maySpawnAt).
     void refill(int x, int y, bool portalFlag)
     {
-        auto& spawns = m_d.getUpdatePos();
-        auto it = spawns.find(cellKey(x, y - 1));
+        const SpawnPoint* spawn = spawnAt(x, y - 1);
         // An element that came in from the side or through a portal still has to pass this cell:
         // a new element, one cell away, would get there first and stop it.
-        if (it == spawns.end() || !canAfter(x, y) || transitAt(x, y) == kSideTransit)
+        if (!spawn || !canAfter(x, y) || transitAt(x, y) == kSideTransit)
             return;
         std::optional<int> prev;
         // Each new element fills (x, y) or falls on; a column can take no more than its height,
         // so a draw that keeps failing (a broken table) can never hold the pass.
         for (int guard = 0; guard <= m_list.height() + 1 && !holdsElem(m_list.get(x, y)); ++guard) {
-            GridPtr n = m_d.updateElme(it->second, prev);
+            GridPtr n = m_d.updateElme(*spawn, prev);
             if (!n) {
                 platform::logError("refill: the drop table gave no element at " + cellKey(x, y));
                 return;
@@ -493,17 +492,23 @@ private:
     // The cell test first: most cells asked about are taken, and it reads no other layer.
     bool canAfter(int x, int y) { return emptyBoardCell(m_d.elemList.get(x, y)) && !gapAt(x, y) && canDropAt(x, y); }
 
-    // Spawn points are keyed by their own cell and none is added during a pass: a grid of them,
-    // taken once, spares building and looking up the key for every other cell of every sweep.
-    bool maySpawnAt(int x, int y)
+    // Spawn points are keyed by their own cell and none is added or removed during a pass: a grid
+    // of them, taken once, spares building and looking up the key for every cell of every sweep.
+    bool maySpawnAt(int x, int y) { return !inSites(x, y) || spawnAt(x, y); }
+
+    /// The spawn point at (x, y), or nullptr.
+    const SpawnPoint* spawnAt(int x, int y)
     {
-        if (!inSites(x, y))
-            return true;
+        if (!inSites(x, y)) {
+            auto& spawns = m_d.getUpdatePos();
+            auto it = spawns.find(cellKey(x, y));
+            return it == spawns.end() ? nullptr : &it->second;
+        }
         if (!m_spawnsTaken) {
             m_spawnsTaken = true;
             for (const auto& [key, sp] : m_d.getUpdatePos())
                 if (inSites(sp.x, sp.y))
-                    m_sites[siteIndex(sp.x, sp.y)].spawn = true;
+                    m_sites[siteIndex(sp.x, sp.y)].spawn = &sp;
         }
         return m_sites[siteIndex(x, y)].spawn;
     }
@@ -513,7 +518,7 @@ private:
         unsigned char site = 0;    ///< kKnown | kDropOk | kGap, 0 until asked
         unsigned char transit = 0; ///< kTransit or kSideTransit (see transitAt)
         unsigned char arrived = 0; ///< where an element of this pass came to rest, and how it came in
-        bool spawn = false;        ///< a spawn point stands here (see maySpawnAt)
+        const SpawnPoint* spawn = nullptr; ///< the spawn point standing here (see spawnAt)
         grid* hole = nullptr;      ///< see ownHole
     };
 
