@@ -277,12 +277,12 @@ public:
             return std::nullopt;
         }
         const int W = m_list.width(), H = m_list.height();
-        bool movedAny = false;
+        bool movedAny = false, noteOnly = false;
         for (int sweep = 1; sweep <= 10; ++sweep) {
             if (!anyLandingCell()) {
                 // Every move and every refill ends on a free cell: with none, the sweep could
                 // only mark the elements already falling, so do just that.
-                noteMotionOnly();
+                noteOnly = true;
                 break;
             }
             bool moved = false;
@@ -320,7 +320,7 @@ public:
             if (sweep == 10)
                 platform::logInfo("找下落位置异常");
         }
-        const bool placed = place();
+        const bool placed = place(noteOnly);
         return movedAny || placed;
     }
 
@@ -334,23 +334,15 @@ public:
         return false;
     }
 
-    // The whole-layer walks read the slots column by column, each column bottom up as the sweeps
-    // go, with no bounds test per cell.
-    void noteMotionOnly()
+    /// What a sweep with no free cell would do: mark the elements already falling.
+    void noteMotionOnly(grid* c)
     {
-        const int H = m_list.height();
-        for (int x = 1; x <= m_list.width(); ++x)
-            for (size_t slot = size_t(x) * size_t(H); slot-- > size_t(x - 1) * size_t(H);) {
-                grid* c = m_list.slot(slot);
-                if (!c)
-                    continue;
-                c->_onNilSpace.reset();
-                const int state = c->getState();
-                if (state != elmeState::reMoved && state != elmeState::moving)
-                    continue;
-                if (droppableHere(c))
-                    noteMotion(*c);
-            }
+        if (!c)
+            return;
+        c->_onNilSpace.reset();
+        const int state = c->getState();
+        if ((state == elmeState::reMoved || state == elmeState::moving) && droppableHere(c))
+            noteMotion(*c);
     }
 
     /// A spawn point may stand above (x, y) (maySpawnAt).
@@ -386,13 +378,18 @@ public:
         }
     }
 
-    bool place()
+    // The whole-layer walk reads the slots column by column, each column bottom up as the sweeps
+    // go. A cell's marks and its placing touch only that cell, so the marks of a sweep with no
+    // free cell are made in the same walk (noteOnly).
+    bool place(bool noteOnly)
     {
         bool result = false;
         const int H = m_list.height();
         for (int x = 1; x <= m_list.width(); ++x)
             for (int y = H, slot = x * H; y >= 1; --y) {
                 grid* E = m_list.slot(size_t(--slot));
+                if (noteOnly)
+                    noteMotionOnly(E);
                 if (!holdsElem(E))
                     continue;
                 if (E->_isSpOnMove) {
