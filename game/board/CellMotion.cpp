@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "game/board/BoardConstants.h"
+#include "game/board/EndPosList.h"
 #include "game/board/eliminateData.h"
 #include "game/board/grid.h"
 
@@ -40,15 +41,8 @@ void later(grid& self, eliminateData& data, double seconds, Fn fn, std::function
 
 void leaveEndList(grid& g, EndPosList* list)
 {
-    if (!list || !g._backEndX || !g._backEndY)
-        return;
-    auto it = list->find({*g._backEndX, *g._backEndY});
-    if (it == list->end())
-        return;
-    auto& v = it->second;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const GridPtr& p) { return p.get() == &g; }), v.end());
-    if (v.empty())
-        list->erase(it);
+    if (list && g._backEndX && g._backEndY)
+        list->remove({*g._backEndX, *g._backEndY}, &g);
 }
 
 } // namespace
@@ -124,29 +118,26 @@ void grid::dropEndAction(eliminateData& data, std::function<void()> onDone, EndP
         return;
     _state = elmeState::onAction;
     _onPlayDropEndAction = true;
-    const unsigned epoch = _motionEpoch;
-    auto done = std::make_shared<std::function<void()>>(std::move(onDone));
-    later(
-        *this, data, kSquashSeconds,
-        [done, endPosList, epoch](grid& g) {
-            // A fall pass that moved the element again took its tile: the squash never ends.
-            if (!g._onPlayDropEndAction || g._motionEpoch != epoch)
-                return;
-            g._onPlayDropEndAction = false;
-            g._speed = 0;
-            leaveEndList(g, endPosList);
-            g._state = elmeState::moved;
-            g.setEndPos();
-            g._nodeBound = false;
-            g._curMoveDis = 0;
-            g._onX.reset();
-            g._onY.reset();
-            if (*done)
-                (*done)();
-        },
-        [done] {
-            if (*done)
-                (*done)();
+    // One delayed call holding the end itself: every element's every step ends here.
+    data.env().scene.delay(kSquashSeconds,
+        [weak = weak_from_this(), onDone = std::move(onDone), endPosList, epoch = _motionEpoch] {
+            if (std::shared_ptr<grid> keep = weak.lock()) {
+                grid& g = *keep;
+                // A fall pass that moved the element again took its tile: the squash never ends.
+                if (!g._onPlayDropEndAction || g._motionEpoch != epoch)
+                    return;
+                g._onPlayDropEndAction = false;
+                g._speed = 0;
+                leaveEndList(g, endPosList);
+                g._state = elmeState::moved;
+                g.setEndPos();
+                g._nodeBound = false;
+                g._curMoveDis = 0;
+                g._onX.reset();
+                g._onY.reset();
+            }
+            if (onDone)
+                onDone();
         });
 }
 

@@ -37,15 +37,8 @@ bool fallDriver::liveNode(const grid& E) const
 
 void fallDriver::leaveBackEnd(grid& E)
 {
-    if (!E._backEndX || !E._backEndY)
-        return;
-    auto it = _endPosList.find({*E._backEndX, *E._backEndY});
-    if (it == _endPosList.end())
-        return;
-    auto& v = it->second;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const GridPtr& p) { return p.get() == &E; }), v.end());
-    if (v.empty())
-        _endPosList.erase(it);
+    if (E._backEndX && E._backEndY)
+        _endPosList.remove({*E._backEndX, *E._backEndY}, &E);
 }
 
 bool fallDriver::canReceive(int x, int y, bool strict) const
@@ -70,27 +63,27 @@ bool fallDriver::canReceive(int x, int y, bool strict) const
     return nx != r->getPositionX() || ny != r->getPositionY();
 }
 
-void fallDriver::findDropPos(const GridPtr& E, int x, int y)
+void fallDriver::findDropPos(grid& E, int x, int y)
 {
     auto stepTo = [&](int tx, int ty, int dir, bool portal) {
         auto [px, py] = m_data.cellPosition(tx, ty);
-        E->setEndPos(px, py);
-        E->setMoveDis(dir);
-        E->_isPortal = portal;
+        E.setEndPos(px, py);
+        E.setMoveDis(dir);
+        E._isPortal = portal;
     };
     if (m_data.judgeIsHavePortal(x, y, true)) {
         const Portal* p = m_data.getPorperOutPos(x, y);
         if (p && canReceive(p->x, p->y, false)) {
-            if (!E->_needAfterPortal.empty())
-                E->_needAfterPortal.erase(E->_needAfterPortal.begin());
+            if (!E._needAfterPortal.empty())
+                E._needAfterPortal.erase(E._needAfterPortal.begin());
             stepTo(p->x, p->y, elmeChange::down, true);
         }
         return;
     }
     // A tile with only as many rows left as columns to cross takes the diagonal toward its cell
     // now, or waits: once below that row it could never climb back to its cell.
-    const int cols = E->getX() - x, rows = E->getY() - y;
-    if (E->_needAfterPortal.empty() && cols != 0 && rows <= std::abs(cols)) {
+    const int cols = E.getX() - x, rows = E.getY() - y;
+    if (E._needAfterPortal.empty() && cols != 0 && rows <= std::abs(cols)) {
         const int tx = cols < 0 ? x - 1 : x + 1;
         if (canReceive(tx, y + 1, false))
             stepTo(tx, y + 1, cols < 0 ? elmeChange::left : elmeChange::right, false);
@@ -99,10 +92,10 @@ void fallDriver::findDropPos(const GridPtr& E, int x, int y)
     // One row more than columns: a straight step leaves only the diagonal into (x + s, y + 2).
     // When another element ends there, its tile may get there first and shut the way for good,
     // so take the diagonal now, while it is open.
-    if (E->_needAfterPortal.empty() && cols != 0 && rows == std::abs(cols) + 1) {
+    if (E._needAfterPortal.empty() && cols != 0 && rows == std::abs(cols) + 1) {
         const int s = cols < 0 ? -1 : 1;
         const grid* last = m_data.elemList.get(x + s, y + 2);
-        if (holdsElem(last) && last != E.get() && canReceive(x + s, y + 1, true)) {
+        if (holdsElem(last) && last != &E && canReceive(x + s, y + 1, true)) {
             stepTo(x + s, y + 1, cols < 0 ? elmeChange::left : elmeChange::right, false);
             return;
         }
@@ -112,10 +105,10 @@ void fallDriver::findDropPos(const GridPtr& E, int x, int y)
         return;
     }
     bool leftFirst;
-    if (!E->_needAfterPortal.empty()) {
-        leftFirst = E->_needAfterPortal.front().first <= x;
+    if (!E._needAfterPortal.empty()) {
+        leftFirst = E._needAfterPortal.front().first <= x;
     } else {
-        leftFirst = E->nodePosition().first >= E->getPositionX();
+        leftFirst = E.nodePosition().first >= E.getPositionX();
     }
     const int first = leftFirst ? x - 1 : x + 1, second = leftFirst ? x + 1 : x - 1;
     const int firstDir = leftFirst ? elmeChange::left : elmeChange::right;
@@ -128,40 +121,40 @@ void fallDriver::findDropPos(const GridPtr& E, int x, int y)
         stepTo(first, y + 1, firstDir, false);
 }
 
-void fallDriver::stepOrLand(const GridPtr& E, int, int)
+void fallDriver::stepOrLand(grid& E)
 {
-    auto [nx, ny] = E->nodePosition();
-    if (E->_needAfterPortal.empty() && !E->_isPortal
-        && eliminateLogic::isToEnd(nx, ny, E->getPositionX(), E->getPositionY())) {
-        E->dropEndAction(
+    auto [nx, ny] = E.nodePosition();
+    if (E._needAfterPortal.empty() && !E._isPortal
+        && eliminateLogic::isToEnd(nx, ny, E.getPositionX(), E.getPositionY())) {
+        E.dropEndAction(
             m_data, [this] { isEndUpdateGid = true; }, &_endPosList);
         return;
     }
-    if (E->_endPosX)
+    if (E._endPosX)
         return;
-    leaveBackEnd(*E);
+    leaveBackEnd(E);
     auto [cx, cy] = cellUnder(nx, ny);
-    E->_onX = cx;
-    E->_onY = cy;
+    E._onX = cx;
+    E._onY = cy;
     findDropPos(E, cx, cy);
-    if (!E->_endPosX) {
-        E->setEndPos();
+    if (!E._endPosX) {
+        E.setEndPos();
         m_wait.insert({cx, cy});
         return;
     }
-    _endPosList[{*E->_endPosX, *E->_endPosY}].push_back(E);
-    E->bingNode();
-    E->dropAction();
-    E->setCurNodePos(nx, ny);
-    E->stopIdleAction(m_data);
-    E->_isOnActivityPoint = true;
+    // The list holds the cell from the step's start to its end.
+    _endPosList.add({*E._endPosX, *E._endPosY}, E.shared_from_this());
+    E.bingNode();
+    E.dropAction();
+    E.setCurNodePos(nx, ny);
+    E.stopIdleAction(m_data);
+    E._isOnActivityPoint = true;
 }
 
 void fallDriver::pickMovers()
 {
     m_movers.clear();
     m_portalFrame = false;
-    std::vector<GridPtr> cancelled;
     auto waitAt = [&](const GridPtr& c) {
         if (c->_onX && c->_onY)
             m_wait.insert({*c->_onX, *c->_onY});
@@ -171,9 +164,14 @@ void fallDriver::pickMovers()
     auto lastStep = [](const GridPtr& c) {
         return c->getMoveDis() == elmeChange::down && !c->_isPortal && c->_onX == c->getX() && c->_onY == c->getY() - 1;
     };
-    for (auto& [end, list] : _endPosList) {
-        if (list.size() == 1) {
-            const GridPtr& E = list.front();
+    const std::vector<EndPosList::Entry>& entries = _endPosList.entries();
+    for (std::size_t next = 0; next < entries.size();) {
+        // The elements of one end position: [first, next).
+        const std::size_t first = next;
+        while (next < entries.size() && entries[next].pos == entries[first].pos)
+            ++next;
+        if (next - first == 1) {
+            const GridPtr& E = entries[first].cell;
             if (E->_endPosX && liveNode(*E)) {
                 m_movers.push_back(E);
                 if (E->_isPortal)
@@ -181,26 +179,29 @@ void fallDriver::pickMovers()
             }
             continue;
         }
-        GridPtr leader;
+        // Points into the list, which stays as it is until the walk is over.
+        const GridPtr* leader = nullptr;
         bool straight = false;
         std::optional<int> prevRow;
-        for (const GridPtr& c : list) {
+        for (std::size_t i = first; i < next; ++i) {
+            const GridPtr* cand = &entries[i].cell;
+            const GridPtr& c = *cand;
             if (!c->_endPosX || !liveNode(*c))
                 continue;
             if (c->_isPortal || isDiagonal(*c)) {
                 const bool portal = c->_isPortal;
                 if (portal)
                     m_portalFrame = true;
-                if (leader && started(leader))
+                if (leader && started(*leader))
                     waitAt(c);
                 else if (!portal && started(c)) {
                     if (leader)
-                        waitAt(leader);
-                    leader = c;
+                        waitAt(*leader);
+                    leader = cand;
                     straight = false;
-                } else if (straight && leader && lastStep(leader)) {
-                    waitAt(leader);
-                    leader = c;
+                } else if (straight && leader && lastStep(*leader)) {
+                    waitAt(*leader);
+                    leader = cand;
                     straight = false;
                 } else if (straight)
                     waitAt(c);
@@ -208,47 +209,49 @@ void fallDriver::pickMovers()
                     waitAt(c);
                 else {
                     if (leader)
-                        waitAt(leader);
-                    leader = c;
+                        waitAt(*leader);
+                    leader = cand;
                 }
                 prevRow = c->getY();
             } else {
                 if (straight && leader) {
-                    const bool candLower = c->nodePosition().second < leader->nodePosition().second;
-                    GridPtr loser = candLower ? leader : c;
+                    const bool candLower = c->nodePosition().second < (*leader)->nodePosition().second;
+                    const GridPtr* loser = candLower ? leader : cand;
                     if (candLower)
-                        leader = c;
-                    waitAt(loser);
-                    cancelled.push_back(loser);
-                } else if (leader && started(leader))
+                        leader = cand;
+                    waitAt(*loser);
+                    m_cancelled.push_back(*loser);
+                } else if (leader && started(*leader))
                     waitAt(c);
                 else if (started(c)) {
                     if (leader)
-                        waitAt(leader);
-                    leader = c;
+                        waitAt(*leader);
+                    leader = cand;
                     straight = false;
                 } else if (lastStep(c) && leader)
                     waitAt(c);
                 else {
                     if (leader)
-                        waitAt(leader);
-                    leader = c;
+                        waitAt(*leader);
+                    leader = cand;
                     straight = true;
                 }
             }
         }
         if (leader)
-            m_movers.push_back(leader);
+            m_movers.push_back(*leader);
     }
-    for (const GridPtr& c : cancelled) {
+    for (const GridPtr& c : m_cancelled) {
         leaveBackEnd(*c);
         c->setEndPos();
         c->_nodeBound = false;
         c->setMoveDis(0);
     }
+    // Cleared now, not at the next frame: the list must not keep a cell alive past this one.
+    m_cancelled.clear();
 }
 
-bool fallDriver::blockedByWaiting(const grid& E, const std::set<std::pair<int, int>>& waitSet) const
+bool fallDriver::blockedByWaiting(const grid& E, const WaitCells& waitSet) const
 {
     if (!E._onX || !E._onY)
         return false;
@@ -308,7 +311,8 @@ void fallDriver::moveMovers()
             std::swap(m_movers[j], m_movers[j - 1]);
     m_data.globals.isHavePortAction = false;
     auto held = [&](const grid& E) { return (!m_wait.empty() && blockedByWaiting(E, m_wait)) || diagonalCrossing(E); };
-    std::vector<char> go(m_movers.size(), 1);
+    std::vector<char>& go = m_go;
+    go.assign(m_movers.size(), 1);
     if (m_portalFrame) {
         for (bool added = true; added;) {
             added = false;
@@ -423,14 +427,18 @@ void fallDriver::update(double dt)
     const int H = list.height();
     for (int x = 1; x <= list.width(); ++x)
         for (int y = H; y >= 1; --y) {
-            // Most cells are still: a shared reference only for one that moves. Every frame
-            // walks the whole board, so its cells are read slot by slot.
+            // Every frame walks the whole board, so its cells are read slot by slot, the state
+            // first: most cells are at rest and no special, two reads in all. A special already
+            // wobbling (or pulsing) is passed over, as its idle action would.
             grid* E = list.slot(size_t(x - 1) * size_t(H) + size_t(y - 1));
-            if (!E || E->empty() || E->isClear())
+            if (!E)
                 continue;
-            if (E->getState() == elmeState::moving) {
-                stepOrLand(list.ptr(x, y), x, y);
-            } else if (E->isCanClick() && E->getState() == elmeState::nor && !E->isOnMove() && !E->_isOnPortalAction
+            const int state = E->getState();
+            if (state == elmeState::moving) {
+                if (!E->empty() && !E->isClear())
+                    stepOrLand(*E);
+            } else if (state == elmeState::nor && E->isCanClick() && !E->_isOnPlayIdelAction
+                && !E->_onPlayMainSynAction && !E->empty() && !E->isClear() && !E->isOnMove() && !E->_isOnPortalAction
                 && !E->_onConveyorBeltAc) {
                 E->idleAction(m_data);
             }

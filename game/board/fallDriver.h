@@ -4,11 +4,13 @@
 // at a time toward its final cell, lets one element at a time move toward any cell, lands the
 // ones that arrive, calls the recovery when nothing can move, and settles the board once nothing
 // moves. It works on the level state alone; what it needs of the scene and its view are hooks.
+#include <algorithm>
 #include <functional>
 #include <optional>
-#include <set>
 #include <utility>
+#include <vector>
 
+#include "game/board/EndPosList.h"
 #include "game/board/eliminateData.h"
 
 namespace board {
@@ -27,6 +29,23 @@ struct FallDriverHooks {
     std::function<void(grid&)> updateElemNumView;
 };
 
+/// The cells whose tiles wait this frame. A frame holds a handful, so a flat list, kept across
+/// frames.
+class WaitCells {
+public:
+    void insert(std::pair<int, int> c)
+    {
+        if (!count(c))
+            m_cells.push_back(c);
+    }
+    bool count(std::pair<int, int> c) const { return std::find(m_cells.begin(), m_cells.end(), c) != m_cells.end(); }
+    bool empty() const { return m_cells.empty(); }
+    void clear() { m_cells.clear(); }
+
+private:
+    std::vector<std::pair<int, int>> m_cells;
+};
+
 class fallDriver {
 public:
     fallDriver(eliminateData& data, FallDriverHooks hooks);
@@ -35,10 +54,10 @@ public:
     void update(double dt);
     /// The next step of E from cell (x, y): end position, direction and portal mark; nothing
     /// when no step is possible.
-    void findDropPos(const GridPtr& E, int x, int y);
+    void findDropPos(grid& E, int x, int y);
     void setIdleTIme(std::optional<double> t = std::nullopt) { idleTime = t.value_or(0); }
     bool canReceive(int x, int y, bool strict) const;
-    bool blockedByWaiting(const grid& E, const std::set<std::pair<int, int>>& waitSet) const;
+    bool blockedByWaiting(const grid& E, const WaitCells& waitSet) const;
     bool diagonalCrossing(const grid& E) const;
     /// The cell under a tile at pixel position (px, py).
     std::pair<int, int> cellUnder(double px, double py) const;
@@ -70,7 +89,7 @@ public:
     int repeatedRecoveries = 0;
 
 private:
-    void stepOrLand(const GridPtr& E, int x, int y);
+    void stepOrLand(grid& E);
     void pickMovers();
     void moveMovers();
     void settle();
@@ -83,8 +102,11 @@ private:
     bool m_portalFrame = false;
     bool m_anyMoved = false;
     bool m_recoveredLastFrame = false;
-    std::set<std::pair<int, int>> m_wait;
+    WaitCells m_wait;
     std::vector<GridPtr> m_movers;
+    /// moveMovers' per-mover go marks and pickMovers' cancelled steps, kept across frames.
+    std::vector<char> m_go;
+    std::vector<GridPtr> m_cancelled;
     std::vector<std::pair<double, int>> m_releases;
 };
 

@@ -41,9 +41,8 @@ struct HpBar {
 
 class grid;
 using GridPtr = std::shared_ptr<grid>;
-/// The fall driver's step-end lists: a step's end pixel position -> the elements whose current
-/// step ends there, in the order they were added.
-using EndPosList = std::map<std::pair<double, double>, std::vector<GridPtr>>;
+/// The fall driver's step-end lists (EndPosList.h).
+class EndPosList;
 
 std::string cellKey(int x, int y);
 

@@ -108,7 +108,11 @@ void HeadlessBattle::collectFlight(int, double, double, std::function<void()> do
 void HeadlessBattle::delay(double seconds, std::function<void()> fn)
 {
     const long ticks = std::max(1L, long(std::lround(seconds * 60.0)));
-    m_timers.push_back(Timer{m_frame + ticks, m_order++, std::move(fn)});
+    // Kept in due order, ties in registration order: after every timer due no later.
+    const long due = m_frame + ticks;
+    auto at = std::upper_bound(
+        m_timers.begin(), m_timers.end(), due, [](long d, const Timer& t) { return d < t.due; });
+    m_timers.insert(at, Timer{due, std::move(fn)});
 }
 
 void HeadlessBattle::settleFalls()
@@ -225,19 +229,18 @@ void HeadlessBattle::runFrame()
 {
     ++m_frame;
     // Due timers in due order, ties in registration order; timers added now run from later frames.
-    std::vector<Timer> due;
-    for (auto it = m_timers.begin(); it != m_timers.end();) {
-        if (it->due <= m_frame) {
-            due.push_back(std::move(*it));
-            it = m_timers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::stable_sort(due.begin(), due.end(),
-        [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
-    for (Timer& t : due)
+    // What they hold is let go only once the frame is over, as the calls' own captures would be.
+    auto dueEnd = std::find_if(m_timers.begin(), m_timers.end(), [this](const Timer& t) { return t.due > m_frame; });
+    m_due.assign(std::make_move_iterator(m_timers.begin()), std::make_move_iterator(dueEnd));
+    m_timers.erase(m_timers.begin(), dueEnd);
+    for (Timer& t : m_due)
         t.fn();
+    frameAfterTimers();
+    m_due.clear();
+}
+
+void HeadlessBattle::frameAfterTimers()
+{
     if (!m_data || m_reshuffling)
         return;
     if (m_waitHide && hideActionNum <= 0) {

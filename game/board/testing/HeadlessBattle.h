@@ -100,12 +100,14 @@ public:
 private:
     struct Timer {
         long due;
-        long order;
         std::function<void()> fn;
     };
     eliminateData* m_data = nullptr;
+    /// By due frame, ties in registration order.
     std::vector<Timer> m_timers;
-    long m_frame = 0, m_order = 0;
+    /// The frame's due timers while it runs, kept across frames.
+    std::vector<Timer> m_due;
+    long m_frame = 0;
     bool m_settlePending = false;
     bool m_reshuffling = false;
     bool m_waitHide = false;
@@ -115,6 +117,8 @@ private:
     bool m_bracketClosed = false;
 
     void settlement();
+    /// The frame's work once its due timers have run.
+    void frameAfterTimers();
 
     void kickDriver();
 };

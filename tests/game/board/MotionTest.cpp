@@ -94,7 +94,7 @@ TEST(Motion, TheLandingSquashTakesAQuarterSecondAndLeavesNoStepFields)
     EndPosList lists;
     e.setEndPos(0, 0);
     GridPtr self = b.data().getElemList().ptr(1, 1);
-    lists[{0.0, 0.0}].push_back(self);
+    lists.add({0.0, 0.0}, self);
     e._onX = 1;
     e._onY = 0;
     int landed = 0;
@@ -259,7 +259,7 @@ TEST(Driver, OneMoverPerCellAndTheLowerOfTwoStraightFallersGoesFirst)
         g->_onY = 1;
         g->bingNode();
         g->setCurNodePos(0, end.second + 40);
-        d._endPosList[end].push_back(g);
+        d._endPosList.add(end, g);
         b.tiles().getLayer("object")->setGid(0, g->getY() - 1, kElemFirst);
     }
     b.scene().runFrame();
@@ -277,7 +277,7 @@ TEST(Driver, APortalEntryWhoseExitCannotReceiveGivesNoStep)
     b.scene().enableFallDriver();
     fallDriver& d = *b.scene().driver();
     GridPtr e = b.data().getElemList().ptr(1, 1);
-    d.findDropPos(e, 1, 1);
+    d.findDropPos(*e, 1, 1);
     EXPECT_FALSE(e->getEndX()) << "the exit (2,3) holds Y at rest; no straight or diagonal try either";
 }
 
@@ -290,12 +290,12 @@ TEST(Driver, APendingPortalToTheRightTriesTheLowerRightFirst)
     fallDriver& d = *b.scene().driver();
     GridPtr e = b.data().getElemList().ptr(2, 1);
     e->_needAfterPortal = {{3, 3}};
-    d.findDropPos(e, 2, 1);
+    d.findDropPos(*e, 2, 1);
     ASSERT_TRUE(e->getEndX());
     EXPECT_EQ(e->getMoveDis(), elmeChange::right);
     e->_needAfterPortal.clear();
     e->setEndPos();
-    d.findDropPos(e, 2, 1);
+    d.findDropPos(*e, 2, 1);
     EXPECT_EQ(e->getMoveDis(), elmeChange::left) << "level with its cell: left first";
 }
 
@@ -353,7 +353,7 @@ TEST(Driver, ATileOneRowShortOfStraightRoomTakesItsDiagonalWhileTheLastCellBelon
         Board b(s);
         b.scene().enableFallDriver();
         GridPtr e = b.data().getElemList().ptr(1, 4);
-        b.scene().driver()->findDropPos(e, 3, 1);
+        b.scene().driver()->findDropPos(*e, 3, 1);
         ASSERT_TRUE(e->getEndX());
         EXPECT_EQ(e->getMoveDis(), dir) << (dir == elmeChange::left ? "B's tile could shut (2,3) first"
                                                                     : "(2,3) stays free");
