@@ -21,6 +21,8 @@ using namespace board;
 const JsonTables& shippedTables()
 {
     static const JsonTables tables = [] {
+        // Dropped ahead of the sink, so the board builds no line it would throw away.
+        platform::setLogLevel(platform::LogLevel::Error);
         platform::setLogSink([](platform::LogLevel, std::string_view) {});
         platform::Files::setResourceRoot(LUMBROOK_RES_DIR);
         return JsonTables::loadFrom(LUMBROOK_RES_DIR);

@@ -181,15 +181,14 @@ void startGame(const AppOptions& options)
 
 void useRunLog(LogLevel level)
 {
-    // The game's own filter for its lines; the sink filters the platform's the same way.
+    // The game's own filter for its lines; the platform log drops its own the same way.
     DEBUG = level == LogLevel::Debug ? 2 : level == LogLevel::Info ? 1 : level == LogLevel::Warn ? 0 : -1;
     const auto least = level == LogLevel::Debug ? platform::LogLevel::Debug
         : level == LogLevel::Info               ? platform::LogLevel::Info
         : level == LogLevel::Warn               ? platform::LogLevel::Warn
                                                 : platform::LogLevel::Error;
-    platform::setLogSink([least](platform::LogLevel lineLevel, std::string_view text) {
-        if (lineLevel < least)
-            return;
+    platform::setLogLevel(least);
+    platform::setLogSink([](platform::LogLevel lineLevel, std::string_view text) {
         const std::string line = Log::isWritingLine() ? std::string(text) : Log::platformLine(lineLevel, text);
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

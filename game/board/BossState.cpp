@@ -20,7 +20,8 @@ void BossState::configure(int hp, std::vector<std::vector<AtkEntry>> atk, int in
 
 std::optional<bool> BossState::trigger(eliminateData& board)
 {
-    platform::logDebug("boss: first " + std::to_string(bossFirstCd) + " next " + std::to_string(curBossInterCd));
+    if (platform::logWrites(platform::LogLevel::Debug))
+        platform::logDebug("boss: first " + std::to_string(bossFirstCd) + " next " + std::to_string(curBossInterCd));
     grid* const b = board.bossCell();
     if (atkData.empty() || !b || b->getBossHp() <= 0)
         return std::nullopt;
@@ -106,7 +107,8 @@ void BossState::hit(eliminateData& board, int hits)
     grid* const b = board.bossCell();
     if (!b)
         return;
-    platform::logDebug("trigger_hitBoss " + std::to_string(hits));
+    if (platform::logWrites(platform::LogLevel::Debug))
+        platform::logDebug("trigger_hitBoss " + std::to_string(hits));
     b->addHitNum(hits);
     b->hitBoss();
     BattleServices& scene = board.env().scene;

@@ -439,7 +439,8 @@ namespace eliminateLogic {
 
 ElemImg getElemImgPathById(int cfgId, const eliminateData* data, const BoardTables& tables)
 {
-    platform::logDebug("创建图标 " + std::to_string(cfgId));
+    if (platform::logWrites(platform::LogLevel::Debug))
+        platform::logDebug("创建图标 " + std::to_string(cfgId));
     switch (cfgId) {
     case 301501:
         return {"tileMap_m2/hide/s_1x1.png", false};

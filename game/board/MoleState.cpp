@@ -55,8 +55,9 @@ void MoleState::sortBurrows(const eliminateData& board)
 
 void MoleState::trigger(eliminateData& board)
 {
-    platform::logDebug("moles: out " + std::to_string(monsOutSetp) + " up " + std::to_string(curMonUpCd) + " on board "
-        + std::to_string(curMonsterNum) + "/" + std::to_string(monsterNum));
+    if (platform::logWrites(platform::LogLevel::Debug))
+        platform::logDebug("moles: out " + std::to_string(monsOutSetp) + " up " + std::to_string(curMonUpCd) + " on board "
+            + std::to_string(curMonsterNum) + "/" + std::to_string(monsterNum));
     board.pruneCells(burrowList);
     if (burrowList.empty())
         return;

@@ -30,7 +30,8 @@ void OilTankState::setSpill(
 
 bool OilTankState::countDown()
 {
-    platform::logDebug("oil: start " + std::to_string(*oilStartStep) + " cd " + std::to_string(*curOilCd));
+    if (platform::logWrites(platform::LogLevel::Debug))
+        platform::logDebug("oil: start " + std::to_string(*oilStartStep) + " cd " + std::to_string(*curOilCd));
     if (*oilStartStep > 0)
         *oilStartStep -= 1;
     if (*oilStartStep > 0)
@@ -64,7 +65,8 @@ void OilTankState::trigger(eliminateData& board)
     for (int i = 0; i < n; ++i)
         std::swap(cands[size_t(i)], cands[size_t(random.uniform(0, n - 1))]);
     const int stains = random.uniform(oilOutMinNum.value_or(0), oilOutMaxNum.value_or(0)) * int(oilTank.size());
-    platform::logDebug("oil stains " + std::to_string(stains));
+    if (platform::logWrites(platform::LogLevel::Debug))
+        platform::logDebug("oil stains " + std::to_string(stains));
     cands.resize(std::min<std::size_t>(cands.size(), std::size_t(std::max(stains, 0))));
 
     bool bracketed = false;

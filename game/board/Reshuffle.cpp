@@ -63,7 +63,8 @@ bool judgeIsDeathMap(CellGrid& list, eliminateData& data)
     for (int x = 1; x <= list.width(); ++x)
         for (int y = 1; y <= list.height(); ++y)
             if (probe.mayMove(x, y) && hasMove(probe, x, y, data)) {
-                platform::logDebug("非死地图 " + std::to_string(x) + " " + std::to_string(y));
+                if (platform::logWrites(platform::LogLevel::Debug))
+                    platform::logDebug("非死地图 " + std::to_string(x) + " " + std::to_string(y));
                 return false;
             }
     return true;

@@ -50,7 +50,8 @@ bool RiverState::trigger(
             trigger(board, moved, p, 0);
         return true;
     }
-    platform::logDebug("river from " + cellKey(at->first, at->second));
+    if (platform::logWrites(platform::LogLevel::Debug))
+        platform::logDebug("river from " + cellKey(at->first, at->second));
     auto isOut = [&](int x, int y) {
         return river_out && std::find(river_out->begin(), river_out->end(), std::make_pair(x, y)) != river_out->end();
     };

@@ -67,7 +67,8 @@ std::optional<bool> WalkerState::trigger(eliminateData& board, std::optional<int
             it->second %= need;
         }
     }
-    platform::logDebug("walker steps " + std::to_string(n) + " at " + cellKey(w->getX(), w->getY()));
+    if (platform::logWrites(platform::LogLevel::Debug))
+        platform::logDebug("walker steps " + std::to_string(n) + " at " + cellKey(w->getX(), w->getY()));
     if (n <= 0)
         return std::nullopt;
     const int x = w->getX(), y = w->getY();

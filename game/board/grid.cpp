@@ -407,7 +407,8 @@ void grid::setMoveEndXYPos(int x, int y, double px, double py) { _moveEnd = Move
 
 void grid::hitBoss()
 {
-    platform::logDebug("boss hits " + std::to_string(_curHitNum));
+    if (platform::logWrites(platform::LogLevel::Debug))
+        platform::logDebug("boss hits " + std::to_string(_curHitNum));
     if (_curHitNum == 0)
         return;
     _bossHp -= _curHitNum;

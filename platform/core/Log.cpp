@@ -19,8 +19,15 @@ LogSink setLogSink(LogSink next)
     return std::exchange(sink(), std::move(next));
 }
 
+void setLogLevel(LogLevel least)
+{
+    detail::g_logLeast.store(int(least), std::memory_order_relaxed);
+}
+
 void logLine(LogLevel level, std::string_view message)
 {
+    if (!logWrites(level))
+        return;
     if (auto& s = sink()) {
         s(level, message);
         return;
