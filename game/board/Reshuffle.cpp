@@ -60,14 +60,14 @@ bool judgeIsDeathMap(CellGrid& list, eliminateData& data)
     const ProbeBoard probe(list, data);
     // hasMove has effects only where it finds a move, so the cells the quick test rules out are
     // skipped with the same answer, the same first move and the same log.
-    for (int x = 1; x <= list.width(); ++x)
-        for (int y = 1; y <= list.height(); ++y)
-            if (probe.mayMove(x, y) && hasMove(probe, x, y, data)) {
-                if (platform::logWrites(platform::LogLevel::Debug))
-                    platform::logDebug("非死地图 " + std::to_string(x) + " " + std::to_string(y));
-                return false;
-            }
-    return true;
+    const bool live = probe.anyMayMove([&](int x, int y) {
+        if (!hasMove(probe, x, y, data))
+            return false;
+        if (platform::logWrites(platform::LogLevel::Debug))
+            platform::logDebug("非死地图 " + std::to_string(x) + " " + std::to_string(y));
+        return true;
+    });
+    return !live;
 }
 
 bool updateAllMap(CellGrid& list, eliminateData& data, std::function<void(bool)> done)

@@ -192,19 +192,19 @@ int ruledOutCellsHaveNoMove(eliminateData& d, int round)
     return ruledOut;
 }
 
-/// A 6 x 6 board of four colours, specials and obstacles in every third round, and one cover.
-BoardPlan randomPlan(SeededRandom& pick, int round)
+/// A size x size board of four colours, specials and obstacles in every third round, and one cover.
+BoardPlan randomPlan(SeededRandom& pick, int round, int size = 6)
 {
     BoardPlan plan;
     const char letters[] = "RYBGRYBGptcx";
-    for (int y = 0; y < 6; ++y) {
+    for (int y = 0; y < size; ++y) {
         std::string row;
-        for (int x = 0; x < 6; ++x)
+        for (int x = 0; x < size; ++x)
             row += letters[pick.uniform(0, round % 3 == 0 ? 11 : 3)];
         plan.elems.push_back(row);
     }
-    plan.covers = std::vector<std::string>(6, "......");
-    plan.covers[size_t(pick.uniform(0, 5))][size_t(pick.uniform(0, 5))] = "idh"[pick.uniform(0, 2)];
+    plan.covers = std::vector<std::string>(size_t(size), std::string(size_t(size), '.'));
+    plan.covers[size_t(pick.uniform(0, size - 1))][size_t(pick.uniform(0, size - 1))] = "idh"[pick.uniform(0, 2)];
     return plan;
 }
 
@@ -227,6 +227,33 @@ TEST(DeadBoard, TheSearchNamesTheSameFirstMoveAsTrialSwaps)
         EXPECT_EQ(got.dir, want->dir) << "round " << round;
     }
     EXPECT_GT(live, 100);
+}
+
+/// Judges the board and checks the answer and the hint against trial swaps; true when it is live.
+bool judgedAsTrialSwaps(eliminateData& d, int round)
+{
+    std::optional<IdleHint> want = referenceFirstMove(d);
+    EXPECT_EQ(eliminateLogic::judgeIsDeathMap(d.getElemList(), d), !want.has_value()) << "round " << round;
+    if (!want)
+        return false;
+    IdleHint got = d.getIdleInfo();
+    EXPECT_EQ(std::make_tuple(got.x, got.y, got.dir), std::make_tuple(want->x, want->y, want->dir))
+        << "round " << round;
+    return true;
+}
+
+// A board too large for the search's bits is searched cell by cell through the side masks, with
+// the same answers.
+TEST(DeadBoard, ABoardTooLargeForTheBitsIsJudgedAsTrialSwapsJudgeIt)
+{
+    SeededRandom pick(7);
+    int live = 0;
+    for (int round = 0; round < 60; ++round) {
+        Board b(randomPlan(pick, round, 11)); // 13 x 13 padded cells
+        ruledOutCellsHaveNoMove(b.data(), round);
+        live += judgedAsTrialSwaps(b.data(), round);
+    }
+    EXPECT_GT(live, 30);
 }
 
 // Stripes of four colours leave no move; a few cells changed leave few or none, each next to the
@@ -252,17 +279,10 @@ TEST(DeadBoard, NearlyDeadBoardsAreJudgedAsTrialSwapsJudgeThem)
             plan.covers[size_t(pick.uniform(0, 5))][size_t(pick.uniform(0, 5))] = "idh"[pick.uniform(0, 2)];
         Board b(plan);
         ruledOut += ruledOutCellsHaveNoMove(b.data(), round);
-        std::optional<IdleHint> want = referenceFirstMove(b.data());
-        ASSERT_EQ(eliminateLogic::judgeIsDeathMap(b.data().getElemList(), b.data()), !want.has_value())
-            << "round " << round;
-        if (!want) {
+        if (judgedAsTrialSwaps(b.data(), round))
+            ++live;
+        else
             ++dead;
-            continue;
-        }
-        ++live;
-        IdleHint got = b.data().getIdleInfo();
-        EXPECT_EQ(std::make_tuple(got.x, got.y, got.dir), std::make_tuple(want->x, want->y, want->dir))
-            << "round " << round;
     }
     EXPECT_GT(dead, 50);
     EXPECT_GT(live, 100);
