@@ -296,7 +296,7 @@ constexpr unsigned kRowSides = 3, kColSides = 12;
 /// The match scan's picture of the element layer: what sameKind, the square's cell test and the
 /// dog's path test read of each cell, as colours and a bit, over a border that matches nothing. A
 /// cell matches a neighbour when its own colour equals the neighbour's and not both are specials.
-/// Only a group found changes the layer during the scan, so the picture is taken again after each.
+/// Only a group found changes the layer during the scan, and only its own cells: those are taken again.
 class MatchPicture {
 public:
     MatchPicture(const CellGrid& list, const eliminateData& data)
@@ -317,22 +317,17 @@ public:
         const int W = m_list.width(), H = m_list.height();
         size_t slot = 0;
         for (int x = 1; x <= W; ++x)
-            for (int y = 1; y <= H; ++y, ++slot) {
-                const grid* c = m_list.slot(slot);
-                Cell& p = m_cells[at(x, y)];
-                p.asStart = p.asNeighbour = p.inSquare = kNone;
-                p.special = false;
-                if (!c || c->empty() || !c->isCanClear() || c->getGid() == 0 || p.dog)
-                    continue;
-                p.special = !c->isNotSpecialType();
-                if (!(c->isClearing() || c->isOnMove()))
-                    p.asNeighbour = c->getGid();
-                if (!c->isClear()) {
-                    p.inSquare = p.asNeighbour;
-                    if (!c->getChecked())
-                        p.asStart = c->getGid();
-                }
-            }
+            for (int y = 1; y <= H; ++y, ++slot)
+                takeCell(x, y, m_list.slot(slot));
+    }
+
+    /// Takes again the cells of a group just found: the search marks its cells and makes its
+    /// special at one of them, and changes no other cell (a square's partner that is clearing
+    /// already never matches, so it is never marked without joining the group).
+    void takeAgain(const ClearSet& group)
+    {
+        for (const auto& [k, c] : group)
+            takeCell(k.x(), k.y(), m_list.get(k.x(), k.y()));
     }
 
     /// matchingSides(list.get(x, y), list, data) as the layer stands.
@@ -390,6 +385,22 @@ private:
         bool dog = false;
     };
     size_t at(int x, int y) const { return size_t(x) * size_t(m_h) + size_t(y); }
+    void takeCell(int x, int y, const grid* c)
+    {
+        Cell& p = m_cells[at(x, y)];
+        p.asStart = p.asNeighbour = p.inSquare = kNone;
+        p.special = false;
+        if (!c || c->empty() || !c->isCanClear() || c->getGid() == 0 || p.dog)
+            return;
+        p.special = !c->isNotSpecialType();
+        if (!(c->isClearing() || c->isOnMove()))
+            p.asNeighbour = c->getGid();
+        if (!c->isClear()) {
+            p.inSquare = p.asNeighbour;
+            if (!c->getChecked())
+                p.asStart = c->getGid();
+        }
+    }
     bool matches(size_t e, size_t b) const
     {
         const Cell& a = m_cells[e];
@@ -594,7 +605,7 @@ ClearSet eliminate(CellGrid& list, eliminateData& data)
                 continue;
             for (auto& [k, c] : g)
                 result[k] = c;
-            picture.take();
+            picture.takeAgain(g);
         }
     std::vector<GridPtr> before;
     for (auto& [k, c] : result)

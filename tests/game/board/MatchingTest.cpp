@@ -2,7 +2,10 @@
 // shapes and holders.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "tests/game/board/BoardFixture.h"
 
@@ -215,6 +218,92 @@ TEST_F(Cascade, SquareMakesAPlaneAndNothingElseClearsOnAQuietBoard)
     Board quiet(shape({}));
     EXPECT_TRUE(scan(quiet).empty());
     EXPECT_EQ(quiet.data().getContinuation(), 0);
+}
+
+/// The scan as it read the board before it kept a picture of it: the group search from every
+/// cell in the scan's order, then the specials the groups took set off.
+ClearSet cellByCellScan(eliminateData& d)
+{
+    CellGrid& list = d.getElemList();
+    ClearSet result;
+    for (int x = 1; x <= list.width(); ++x)
+        for (int y = list.height(); y >= 1; --y)
+            for (auto& [k, c] : eliminateLogic::checkBlockGroup(list.ptr(x, y), list, d))
+                result[k] = c;
+    std::vector<GridPtr> before;
+    for (auto& [k, c] : result)
+        before.push_back(c);
+    for (const GridPtr& c : before)
+        if (c->isCanClick() && !c->getChangeObj())
+            for (auto& [k, v] : d.triggerSpecEff(c->getX(), c->getY(), false))
+                result[k] = v;
+    return result;
+}
+
+/// Every cell's kind and marks, as the scan leaves them.
+std::vector<std::string> marks(Board& b)
+{
+    std::vector<std::string> out;
+    for (int x = 1; x <= 6; ++x)
+        for (int y = 1; y <= 6; ++y) {
+            const grid& c = b.at(x, y);
+            out.push_back(std::to_string(c.getGid()) + "/" + std::to_string(c.getState()) + "/"
+                + std::to_string(c.getChecked()) + "/" + std::to_string(c.getSpecialType()) + "/"
+                + std::to_string(c.getChangeObj()));
+        }
+    return out;
+}
+
+// The scan reads the board from a picture it takes again round each group it finds: on random
+// boards with few colours (long lines, crosses, squares, groups that touch), specials, dog paths,
+// covers and cells already taken, checked or moving, it finds what a group search from every
+// cell finds and leaves every cell as that search does.
+TEST_F(Cascade, FindsWhatAGroupSearchFromEveryCellFinds)
+{
+    SeededRandom pick(17);
+    const char letters[] = "RYBGptcf..";
+    int groups = 0;
+    for (int round = 0; round < 400; ++round) {
+        BoardPlan plan;
+        const int colours = 2 + round % 3;
+        for (int y = 0; y < 6; ++y) {
+            std::string row;
+            for (int x = 0; x < 6; ++x) {
+                const int r = pick.uniform(0, 19);
+                row += r < 16 ? letters[r % colours] : letters[4 + r % 6];
+            }
+            plan.elems.push_back(row);
+        }
+        plan.covers = std::vector<std::string>(6, "......");
+        for (int n = pick.uniform(0, 3); n > 0; --n)
+            plan.covers[size_t(pick.uniform(0, 5))][size_t(pick.uniform(0, 5))] = "idh"[pick.uniform(0, 2)];
+        std::vector<std::array<int, 3>> flags;
+        for (int n = pick.uniform(0, 4); n > 0; --n)
+            flags.push_back({pick.uniform(1, 6), pick.uniform(1, 6), pick.uniform(0, 2)});
+        Board scanned(plan), searched(plan);
+        for (Board* b : {&scanned, &searched})
+            for (auto [x, y, kind] : flags) {
+                grid& c = b->at(x, y);
+                if (kind == 0)
+                    c.setChecked(true);
+                else if (kind == 1)
+                    c.setState(elmeState::clearing);
+                else
+                    c.isOnMOve_ = true;
+            }
+        const ClearSet got = scan(scanned);
+        const ClearSet want = cellByCellScan(searched.data());
+        std::vector<std::string> gotKeys, wantKeys;
+        for (auto& [k, c] : got)
+            gotKeys.push_back(k.text());
+        for (auto& [k, c] : want)
+            wantKeys.push_back(k.text());
+        ASSERT_EQ(gotKeys, wantKeys) << "round " << round;
+        ASSERT_EQ(marks(scanned), marks(searched)) << "round " << round;
+        ASSERT_EQ(scanned.data().getContinuation(), searched.data().getContinuation()) << "round " << round;
+        groups += scanned.data().getContinuation();
+    }
+    EXPECT_GT(groups, 400) << "most boards hold a group or more";
 }
 
 } // namespace
