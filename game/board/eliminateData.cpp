@@ -1,6 +1,9 @@
 #include "game/board/eliminateData.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "game/board/BoardConstants.h"
 #include "game/board/detail/Split.h"
@@ -147,6 +150,29 @@ void eliminateData::initCfgFile()
         built->cfgFileInfo_tileId[row.TilemapName] = row.Id;
         built->cfgFileInfo_id[row.Id] = std::move(row);
     }
+    for (const auto& [name, rowId] : built->cfgFileInfo_tileId) {
+        const std::size_t cut = name.rfind('_');
+        if (cut == std::string::npos)
+            continue;
+        const std::string_view digits = std::string_view(name).substr(cut + 1);
+        int n = 0;
+        const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        // Only the names a cell can make: no sign, no leading zero, nothing after the number.
+        if (err != std::errc() || end != digits.data() + digits.size() || n < 0 || n >= kIndexedOffsets
+            || digits != std::to_string(n))
+            continue;
+        auto it = built->cfgFileInfo_id.find(rowId);
+        if (it == built->cfgFileInfo_id.end())
+            continue;
+        const std::string layer = name.substr(0, cut);
+        auto at = std::find_if(
+            built->byLayer.begin(), built->byLayer.end(), [&](const auto& entry) { return entry.first == layer; });
+        if (at == built->byLayer.end())
+            at = built->byLayer.insert(built->byLayer.end(), {layer, {}});
+        if (at->second.size() <= std::size_t(n))
+            at->second.resize(std::size_t(n) + 1, nullptr);
+        at->second[std::size_t(n)] = &it->second;
+    }
 }
 
 const ElemCfgRow* eliminateData::getCfgById(int cfgId) const
@@ -159,6 +185,16 @@ const ElemCfgRow* eliminateData::getCfgByTileMapName(const std::string& name) co
 {
     auto it = m_rows->cfgFileInfo_tileId.find(name);
     return it == m_rows->cfgFileInfo_tileId.end() ? nullptr : getCfgById(it->second);
+}
+
+const ElemCfgRow* eliminateData::getCfgByTileMapName(const std::string& layer, int mapId) const
+{
+    if (mapId < 0 || mapId >= kIndexedOffsets)
+        return getCfgByTileMapName(layer + "_" + std::to_string(mapId));
+    for (const auto& [name, rows] : m_rows->byLayer)
+        if (name == layer)
+            return std::size_t(mapId) < rows.size() ? rows[std::size_t(mapId)] : nullptr;
+    return nullptr;
 }
 
 std::optional<std::string> eliminateData::getTileMapNameById(int cfgId) const

@@ -116,6 +116,8 @@ public:
     std::string getMapFile() const { return "tileMap_m2/" + mapFile + ".tmx"; }
     const ElemCfgRow* getCfgById(int id) const;
     const ElemCfgRow* getCfgByTileMapName(const std::string& name) const;
+    /// The row getCfgByTileMapName gives for `layer` + "_" + mapId, found without making the name.
+    const ElemCfgRow* getCfgByTileMapName(const std::string& layer, int mapId) const;
     std::optional<std::string> getTileMapNameById(int id) const;
 
     // --- Level map and board build ---
@@ -329,7 +331,12 @@ private:
     struct ElemRows {
         std::map<int, ElemCfgRow> cfgFileInfo_id;
         std::map<std::string, int> cfgFileInfo_tileId; ///< TilemapName -> Id
+        /// The rows of the names "layer_n" (n written as std::to_string writes it, under
+        /// kIndexedOffsets) by layer and n, null where no row has the name: a cell finds its row
+        /// without making its name. Pointers into cfgFileInfo_id, shared with it by every copy.
+        std::vector<std::pair<std::string, std::vector<const ElemCfgRow*>>> byLayer;
     };
+    static constexpr int kIndexedOffsets = 4096;
     std::shared_ptr<const ElemRows> m_rows;
     BoardTiles* m_tileMap = nullptr;
     std::shared_ptr<BoardTiles> m_ownTiles; ///< a copy's tile map

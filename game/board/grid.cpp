@@ -202,7 +202,7 @@ void grid::setCfg(const eliminateData* data, const ElemCfgRow* record)
 {
     const ElemCfgRow* row = record;
     if (!row && data)
-        row = data->getCfgByTileMapName(getTileMapName());
+        row = data->getCfgByTileMapName(_layerName, getMapId().value_or(0));
     if (!row)
         return;
     _nameType = row->TilemapName;
@@ -254,7 +254,7 @@ void grid::setNameType(const std::string& name, const eliminateData* data)
 void grid::updateCfg(const eliminateData* data)
 {
     if (!_layerName.empty())
-        setNameType(getTileMapName(), data);
+        setCfg(data);
 }
 
 std::optional<std::string> grid::getClass() const

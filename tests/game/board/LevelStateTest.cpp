@@ -54,6 +54,41 @@ Value normalRow(const std::string& target, const std::string& step = "1:25")
         {"Map", "m1"}};
 }
 
+// A cell finds its row by layer and map id without making its name; every name a cell can make
+// must give the row the name gives, in a copy of the level state too, and no other name may.
+TEST(ElementRows, ACellsRowByLayerAndMapIdIsTheRowOfItsName)
+{
+    Rows r(normalRow("301001_20"));
+    Value rows = fixtureElementRows();
+    for (auto [id, name] : std::initializer_list<std::pair<int, const char*>>{{309001, "top_08"}, {309002, "elem_-1"},
+             {309003, "top_obj_3"}, {309004, "elem_x"}, {309005, "bg_5"}, {309006, "bg_5"}, {309007, "_2"},
+             {309008, "surface_4095"}, {309009, "surface_4096"}, {309010, "elem_3 "}})
+        rows.push_back(Value{{"Id", id}, {"TilemapName", name}, {"TriggerType", "1"}});
+    r.tables.set(tablePath::elemCfg, rows);
+    std::unique_ptr<eliminateData> d = r.make();
+    HeadlessBattle copyScene;
+    SeededRandom copyRandom(1);
+    std::unique_ptr<eliminateData> copy = d->copyInto(copyScene, copyRandom);
+    int found = 0;
+    for (const std::string layer : {"elem", "top", "bg", "top_obj", "surface", "", "boss"})
+        for (int mapId : {-2, -1, 0, 1, 2, 3, 4, 5, 7, 8, 12, 56, 80, 4095, 4096, 5000}) {
+            const ElemCfgRow* want = d->getCfgByTileMapName(layer + "_" + std::to_string(mapId));
+            EXPECT_EQ(d->getCfgByTileMapName(layer, mapId), want) << layer << " " << mapId;
+            EXPECT_EQ(copy->getCfgByTileMapName(layer, mapId), want) << "copy: " << layer << " " << mapId;
+            found += want != nullptr;
+        }
+    EXPECT_EQ(d->getCfgByTileMapName("bg", 5)->Id, 309006) << "the last row of a name, as by name";
+    EXPECT_EQ(d->getCfgByTileMapName("top", 8), nullptr) << "no cell makes the name top_08";
+    EXPECT_EQ(d->getCfgByTileMapName("elem", -1)->Id, 309002);
+    EXPECT_GT(found, 20);
+
+    grid cell(1);
+    cell._layerName = "top_obj";
+    cell.initType(10, 13);
+    cell.setCfg(d.get());
+    EXPECT_EQ(cell.getCfgId(), 309003) << "setCfg takes the row of the cell's own layer and map id";
+}
+
 TEST(StageRows, TargetsStepsAwardsAndSpecialElements)
 {
     Value row = normalRow("301001_20|301002_15|301001_5|301003");
