@@ -54,7 +54,7 @@ std::vector<std::string> validateBoard(const eliminateData& data)
     list(data.catBalls.getCatBallList(), l, "catBallList");
     list(data.oil.getOilTank(), l, "oilTank");
     list(data.dogs.getDogList(), data.topObjList, "dogList");
-    for (const auto& [key, c] : data.onsSpeTrigList)
+    for (const auto& [key, c] : data.getSpcTrigList())
         if (!c)
             problems.push_back("onsSpeTrigList " + key + " is empty");
     for (const auto& [col, q] : data.globals.newElemList)

@@ -252,10 +252,10 @@ public:
     bool judgeIsBoss(int x, int y) const;
 
     // --- data (design names) ---
-    int id = 0;
-    int type = 0;
-    std::map<int, int> awardInfo;
-    std::string mapFile;
+    // Public where code outside the level state reads or sets them by name: the battle (moves,
+    // the collected objects it reports, the hide covers it draws, the swap's fall flag), the
+    // board's own passes and mechanics (layers, first ids, states, spill counts) and the tests
+    // that set a stage up (moves, seconds). The rest is the level state's own, below.
     int step = 0;
     int curStep = 0;
     /// Moves spent so far (deductStep calls), on every kind of level.
@@ -274,7 +274,6 @@ public:
     CellGrid elemList, bgList, topList, surfaceList, surfCollList, topObjList;
 
     std::vector<HideRecord> hideList;
-    std::map<std::string, CellRef> onsSpeTrigList;
     CellRef bossObj;
 
     // Each mechanic's own state with the functions that change it; the design-named triggers above
@@ -291,14 +290,18 @@ public:
     DogState dogs;
     OilTankState oil;
 
-    int continuation = 0;
     std::map<int, int> collectElemList;
     bool needCheckSpace = false;
-    bool _isHitBoss = false;
-
-    std::vector<ItemSlot> haveItemList;
 
 private:
+    int id = 0;
+    int type = 0;
+    std::map<int, int> awardInfo;
+    std::string mapFile;
+    std::map<std::string, CellRef> onsSpeTrigList;
+    int continuation = 0;
+    std::vector<ItemSlot> haveItemList;
+
     /// copyInto's first step: every member as the source's, its cells, index, tile map and scene
     /// shared until copyInto gives the copy its own. A new member that holds cells, display parts
     /// or the scene needs its line there.

@@ -30,10 +30,12 @@ BoardPlan riverPlan()
 
 TEST(River, ShiftsEveryCellOneDownstreamDropsTheExitAndFillsTheEntry)
 {
-    Board b(riverPlan());
+    BoardPlan s = riverPlan();
+    s.elems[0][3] = 'U'; // a number beam: the build lists it among the step-end triggers
+    Board b(s);
     b.scene().enableFallDriver();
     const CellRef onExit = b.data().getElemList().get(4, 1)->ref();
-    b.data().onsSpeTrigList["x4y1"] = onExit;
+    ASSERT_EQ(b.data().getSpcTrigList().at("x4y1"), onExit);
     b.data().catBalls.addBall(onExit);
     b.data().triggerStageAttri();
     EXPECT_EQ(b.scene().bracket, 1);

@@ -267,7 +267,7 @@ std::map<int, int> countableSupply(const eliminateData& data, const BoardTiles& 
     std::map<int, int> supply;
     for (int countable : {301400, 301401, 301402, 301403, 301404, 301405, 301301})
         supply[countable] = 0;
-    if (data.type != levelType::river) {
+    if (data.getType() != levelType::river) {
         supply[301026] = 0;
         supply[301036] = 0;
     }
@@ -298,7 +298,7 @@ std::map<int, int> countableSupply(const eliminateData& data, const BoardTiles& 
             supply[301036] += data.catCoinNum;
         spreads = spreads || name == "elem_33";
     });
-    if (data.type == levelType::boss)
+    if (data.getType() == levelType::boss)
         for (int cover : {301400, 301401, 301402, 301403, 301404, 301405})
             supply.erase(cover);
     if (!data.oil.getOilTank().empty())
