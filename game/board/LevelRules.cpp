@@ -45,14 +45,9 @@ GridPtr eliminateData::updateElme(const SpawnPoint& sp, std::optional<int> avoid
 
 int eliminateData::getRandomGid()
 {
-    const int r = m_env.random.uniform(0, 100);
-    for (const ChanceEntry& c : spawn.getChanceNor()) {
-        if (c.chan < r)
-            continue;
-        if (const ElemCfgRow* row = getCfgById(c.elem); row && row->tileOffset)
+    if (const std::optional<int> elem = spawn.drawStageTable(m_env.random.uniform(0, 100)))
+        if (const ElemCfgRow* row = getCfgById(*elem); row && row->tileOffset)
             return elemLayerFirsId.value_or(0) + *row->tileOffset;
-        break;
-    }
     platform::logInfo("未找到随机元素gid");
     return elemLayerFirsId.value_or(0) + elmeGid::red;
 }
@@ -86,20 +81,7 @@ bool eliminateData::countCollected(
     bool counted = false;
     const double fx = at ? cellPosition(at->first, at->second).first + m_cellW / 2 : 0;
     const double fy = at ? cellPosition(at->first, at->second).second + m_cellH / 2 : 0;
-    if (TargetEntry* target = targets.findTarget(cid)) {
-        TargetEntry& t = *target;
-        t.num -= c;
-        if (t.node) {
-            std::shared_ptr<TargetNode> node = t.node;
-            m_env.scene.collectFlight(cid, fx, fy, [this, cid, node] {
-                TargetEntry* e = targets.findTarget(cid);
-                if (!e)
-                    return;
-                if (e->num < 0)
-                    e->num = 0;
-                node->text = std::to_string(e->num);
-            });
-        }
+    if (targets.collect(cid, c, m_env.scene, fx, fy)) {
         counted = true;
     } else if (TargetEntry* def = type == levelType::towerDe ? walker.findDefTrigger(cid) : nullptr) {
         TargetEntry& t = *def;

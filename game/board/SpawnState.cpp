@@ -47,6 +47,14 @@ std::optional<int> SpawnState::draw(const SpawnPoint& sp, std::optional<int> avo
     return std::nullopt;
 }
 
+std::optional<int> SpawnState::drawStageTable(int r) const
+{
+    for (const ChanceEntry& c : _chance_nor)
+        if (c.chan >= r)
+            return c.elem;
+    return std::nullopt;
+}
+
 void SpawnState::checkSpDownNum()
 {
     for (const auto& [key, one] : _isHaveSpDown) {

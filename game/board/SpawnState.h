@@ -39,6 +39,9 @@ public:
     const std::map<std::string, SpawnPoint>& getUpdateDownPos() const { return updateDownPos; }
     bool isSpawnPoint(int x, int y) const;
 
+    /// The config id of the stage's table for the draw r (0-100): its first entry whose
+    /// cumulative chance reaches r; absent when none does.
+    std::optional<int> drawStageTable(int r) const;
     /// The config id a refill at `sp` drops for the draw r (0-100): the point's own table first
     /// (noted as its own drop), then the stage's, another than avoidId; absent when neither gives one.
     std::optional<int> draw(const SpawnPoint& sp, std::optional<int> avoidId, int r);

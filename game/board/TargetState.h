@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "game/board/BattleServices.h"
+
 namespace board {
 
 /// A target's picture on the battle's target panel, attached by the battle scene.
@@ -35,6 +37,27 @@ public:
     {
         auto it = _target.find(cfgId);
         return it == _target.end() ? nullptr : &it->second;
+    }
+    /// Counts c of config id cid toward its target; the panel shows the count left once the
+    /// collected picture, flown from (fx, fy), lands. False when cid is no target.
+    bool collect(int cid, int c, BattleServices& scene, double fx, double fy)
+    {
+        TargetEntry* t = findTarget(cid);
+        if (!t)
+            return false;
+        t->num -= c;
+        if (t->node) {
+            std::shared_ptr<TargetNode> node = t->node;
+            scene.collectFlight(cid, fx, fy, [this, cid, node] {
+                TargetEntry* e = findTarget(cid);
+                if (!e)
+                    return;
+                if (e->num < 0)
+                    e->num = 0;
+                node->text = std::to_string(e->num);
+            });
+        }
+        return true;
     }
     /// True when every target is met.
     bool allMet() const

@@ -54,6 +54,28 @@ Value normalRow(const std::string& target, const std::string& step = "1:25")
         {"Map", "m1"}};
 }
 
+// A random element of the stage's table: the first entry whose cumulative chance reaches the
+// draw; an entry with no element row gives the red element and its log line.
+TEST(StageRows, ARandomElementIsTheFirstEntryTheDrawReaches)
+{
+    Value row = normalRow("301001_20");
+    row["FallCube"] = "301002|309999|301004";
+    row["FallProb"] = "0.3|0.3|0.4";
+    Rows r(row);
+    ScriptedRandom draws({0, 30, 31, 60, 61, 100});
+    std::unique_ptr<eliminateData> d = r.make(1, &draws);
+    const int first = d->elemLayerFirsId.value_or(0);
+    logLines().clear();
+    EXPECT_EQ(d->getRandomGid(), first + elmeGid::yellow);
+    EXPECT_EQ(d->getRandomGid(), first + elmeGid::yellow);
+    EXPECT_FALSE(logged("未找到随机元素gid"));
+    EXPECT_EQ(d->getRandomGid(), first + elmeGid::red) << "309999 has no element row";
+    EXPECT_TRUE(logged("未找到随机元素gid"));
+    EXPECT_EQ(d->getRandomGid(), first + elmeGid::red);
+    EXPECT_EQ(d->getRandomGid(), first + elmeGid::green);
+    EXPECT_EQ(d->getRandomGid(), first + elmeGid::green);
+}
+
 // A cell finds its row by layer and map id without making its name; every name a cell can make
 // must give the row the name gives, in a copy of the level state too, and no other name may.
 TEST(ElementRows, ACellsRowByLayerAndMapIdIsTheRowOfItsName)
