@@ -33,8 +33,7 @@ class FallPass {
 public:
     explicit FallPass(eliminateData& d)
         : m_d(d), m_list(d.getElemList()), m_obj(d.objLayer()), m_siteW(m_list.width() + 2),
-          m_siteH(m_list.height() + 2), m_sites(size_t(m_siteW) * size_t(m_siteH)), m_anyPortal(!d.portals.empty()),
-          m_anyGap(anyGap(d))
+          m_siteH(m_list.height() + 2), m_sites(size_t(m_siteW) * size_t(m_siteH)), m_anyPortal(!d.portals.empty())
     {
     }
 
@@ -162,7 +161,7 @@ public:
     /// an empty cell below it, straight or (outside a portal's column) to a side.
     bool nowhereToGo(int x, int y, bool portalFlag)
     {
-        return !m_anyGap && !emptyBoardCell(m_list.get(x, y + 1))
+        return !anyGap() && !emptyBoardCell(m_list.get(x, y + 1))
             && (portalFlag || (!emptyBoardCell(m_list.get(x - 1, y + 1)) && !emptyBoardCell(m_list.get(x + 1, y + 1))))
             && !dropPortalAt(x, y);
     }
@@ -441,7 +440,7 @@ private:
 
     [[gnu::noinline]] unsigned char siteOf(int x, int y) const
     {
-        return kKnown | (m_d.judgeIsCanDropOutByXY(x, y) ? kDropOk : 0) | (m_anyGap && isGap(m_d, x, y) ? kGap : 0);
+        return kKnown | (m_d.judgeIsCanDropOutByXY(x, y) ? kDropOk : 0) | (isGap(m_d, x, y) ? kGap : 0);
     }
 
     bool inSites(int x, int y) const { return unsigned(x) < unsigned(m_siteW) && unsigned(y) < unsigned(m_siteH); }
@@ -470,17 +469,20 @@ private:
     grid*& ownHole(int x, int y) { return m_sites[siteIndex(x, y)].hole; }
 
     bool canDropAt(int x, int y) { return site(x, y) & kDropOk; }
-    bool gapAt(int x, int y) { return m_anyGap && (site(x, y) & kGap); }
+    bool gapAt(int x, int y) { return anyGap() && (site(x, y) & kGap); }
 
     /// Most stages have no gap either: one look over the background spares asking every cell.
-    static bool anyGap(const eliminateData& d)
+    /// Taken when first asked: a pass with no element to move and no free cell never asks.
+    bool anyGap()
     {
-        const CellGrid& bg = d.bgList;
-        const size_t n = size_t(bg.width()) * size_t(bg.height());
-        for (size_t slot = 0; slot < n; ++slot)
-            if (isGapCell(bg.slot(slot)))
-                return true;
-        return false;
+        if (!m_anyGap) {
+            m_anyGap = false;
+            const CellGrid& bg = m_d.bgList;
+            const size_t n = size_t(bg.width()) * size_t(bg.height());
+            for (size_t slot = 0; slot < n && !*m_anyGap; ++slot)
+                m_anyGap = isGapCell(bg.slot(slot));
+        }
+        return *m_anyGap;
     }
     // grid::isCanDropOut with the cell test taken from the grid above.
     bool dropsOut(const grid* c) { return !c->_isBoss && c->_isDropOut && canDropAt(c->getX(), c->getY()); }
@@ -526,7 +528,7 @@ private:
     std::vector<Site> m_sites;
     bool m_spawnsTaken = false;
     bool m_anyPortal;
-    bool m_anyGap;
+    std::optional<bool> m_anyGap;
 };
 
 } // namespace
