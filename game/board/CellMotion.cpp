@@ -24,16 +24,15 @@ constexpr double kPortalDownSeconds = 0.055 + 0.055;
 constexpr double kPortalSideSeconds = 0.1 + 0.34;
 constexpr double kPulseSeconds = 0.2 + 0.1;
 
-/// Runs fn on the cell after `seconds`; when the cell is gone by then (or was never held by a
-/// board), runs gone instead, so an end the battle counts on is still delivered. Only a weak
-/// reference is kept: a timer never keeps a cell alive nor touches one that died.
+/// Runs fn on the cell after `seconds`; when the cell is gone by then (emptied, taken off the
+/// board, or never on one), runs gone instead, so an end the battle counts on is still delivered.
+/// Only a handle is kept: a timer never keeps a cell alive nor touches one that died.
 template <class Fn>
 void later(grid& self, eliminateData& data, double seconds, Fn fn, std::function<void()> gone = nullptr)
 {
-    std::weak_ptr<grid> weak = self.weak_from_this();
-    data.env().scene.delay(seconds, [weak, fn = std::move(fn), gone = std::move(gone)]() mutable {
-        if (std::shared_ptr<grid> keep = weak.lock())
-            fn(*keep);
+    data.env().scene.delay(seconds, [&data, ref = self.ref(), fn = std::move(fn), gone = std::move(gone)]() mutable {
+        if (grid* g = data.findCell(ref))
+            fn(*g);
         else if (gone)
             gone();
     });
@@ -42,7 +41,7 @@ void later(grid& self, eliminateData& data, double seconds, Fn fn, std::function
 void leaveEndList(grid& g, EndPosList* list)
 {
     if (list && g._backEndX && g._backEndY)
-        list->remove({*g._backEndX, *g._backEndY}, &g);
+        list->remove({*g._backEndX, *g._backEndY}, g.ref());
 }
 
 } // namespace
@@ -120,9 +119,9 @@ void grid::dropEndAction(eliminateData& data, std::function<void()> onDone, EndP
     _onPlayDropEndAction = true;
     // One delayed call holding the end itself: every element's every step ends here.
     data.env().scene.delay(kSquashSeconds,
-        [weak = weak_from_this(), onDone = std::move(onDone), endPosList, epoch = _motionEpoch] {
-            if (std::shared_ptr<grid> keep = weak.lock()) {
-                grid& g = *keep;
+        [&data, ref = ref(), onDone = std::move(onDone), endPosList, epoch = _motionEpoch] {
+            if (grid* found = data.findCell(ref)) {
+                grid& g = *found;
                 // A fall pass that moved the element again took its tile: the squash never ends.
                 if (!g._onPlayDropEndAction || g._motionEpoch != epoch)
                     return;

@@ -38,7 +38,7 @@ bool fallDriver::liveNode(const grid& E) const
 void fallDriver::leaveBackEnd(grid& E)
 {
     if (E._backEndX && E._backEndY)
-        _endPosList.remove({*E._backEndX, *E._backEndY}, &E);
+        _endPosList.remove({*E._backEndX, *E._backEndY}, E.ref());
 }
 
 bool fallDriver::canReceive(int x, int y, bool strict) const
@@ -142,8 +142,7 @@ void fallDriver::stepOrLand(grid& E)
         m_wait.insert({cx, cy});
         return;
     }
-    // The list holds the cell from the step's start to its end.
-    _endPosList.add({*E._endPosX, *E._endPosY}, E.shared_from_this());
+    _endPosList.add({*E._endPosX, *E._endPosY}, E.ref());
     E.bingNode();
     E.dropAction();
     E.setCurNodePos(nx, ny);
@@ -155,13 +154,15 @@ void fallDriver::pickMovers()
 {
     m_movers.clear();
     m_portalFrame = false;
-    auto waitAt = [&](const GridPtr& c) {
+    // A cell emptied or taken off the board since its step began has no step left to show.
+    _endPosList.resolve([this](CellRef r) { return m_data.findCell(r); }, m_listed);
+    auto waitAt = [&](const grid* c) {
         if (c->_onX && c->_onY)
             m_wait.insert({*c->_onX, *c->_onY});
     };
     auto started
-        = [](const GridPtr& c) { return c->getCurNodePosY() && c->nodePosition().second < *c->getCurNodePosY(); };
-    auto lastStep = [](const GridPtr& c) {
+        = [](const grid* c) { return c->getCurNodePosY() && c->nodePosition().second < *c->getCurNodePosY(); };
+    auto lastStep = [](const grid* c) {
         return c->getMoveDis() == elmeChange::down && !c->_isPortal && c->_onX == c->getX() && c->_onY == c->getY() - 1;
     };
     const std::vector<EndPosList::Entry>& entries = _endPosList.entries();
@@ -171,7 +172,7 @@ void fallDriver::pickMovers()
         while (next < entries.size() && entries[next].pos == entries[first].pos)
             ++next;
         if (next - first == 1) {
-            const GridPtr& E = entries[first].cell;
+            grid* E = m_listed[first];
             if (E->_endPosX && liveNode(*E)) {
                 m_movers.push_back(E);
                 if (E->_isPortal)
@@ -179,29 +180,27 @@ void fallDriver::pickMovers()
             }
             continue;
         }
-        // Points into the list, which stays as it is until the walk is over.
-        const GridPtr* leader = nullptr;
+        grid* leader = nullptr;
         bool straight = false;
         std::optional<int> prevRow;
         for (std::size_t i = first; i < next; ++i) {
-            const GridPtr* cand = &entries[i].cell;
-            const GridPtr& c = *cand;
+            grid* c = m_listed[i];
             if (!c->_endPosX || !liveNode(*c))
                 continue;
             if (c->_isPortal || isDiagonal(*c)) {
                 const bool portal = c->_isPortal;
                 if (portal)
                     m_portalFrame = true;
-                if (leader && started(*leader))
+                if (leader && started(leader))
                     waitAt(c);
                 else if (!portal && started(c)) {
                     if (leader)
-                        waitAt(*leader);
-                    leader = cand;
+                        waitAt(leader);
+                    leader = c;
                     straight = false;
-                } else if (straight && leader && lastStep(*leader)) {
-                    waitAt(*leader);
-                    leader = cand;
+                } else if (straight && leader && lastStep(leader)) {
+                    waitAt(leader);
+                    leader = c;
                     straight = false;
                 } else if (straight)
                     waitAt(c);
@@ -209,45 +208,44 @@ void fallDriver::pickMovers()
                     waitAt(c);
                 else {
                     if (leader)
-                        waitAt(*leader);
-                    leader = cand;
+                        waitAt(leader);
+                    leader = c;
                 }
                 prevRow = c->getY();
             } else {
                 if (straight && leader) {
-                    const bool candLower = c->nodePosition().second < (*leader)->nodePosition().second;
-                    const GridPtr* loser = candLower ? leader : cand;
+                    const bool candLower = c->nodePosition().second < leader->nodePosition().second;
+                    grid* loser = candLower ? leader : c;
                     if (candLower)
-                        leader = cand;
-                    waitAt(*loser);
-                    m_cancelled.push_back(*loser);
-                } else if (leader && started(*leader))
+                        leader = c;
+                    waitAt(loser);
+                    m_cancelled.push_back(loser);
+                } else if (leader && started(leader))
                     waitAt(c);
                 else if (started(c)) {
                     if (leader)
-                        waitAt(*leader);
-                    leader = cand;
+                        waitAt(leader);
+                    leader = c;
                     straight = false;
                 } else if (lastStep(c) && leader)
                     waitAt(c);
                 else {
                     if (leader)
-                        waitAt(*leader);
-                    leader = cand;
+                        waitAt(leader);
+                    leader = c;
                     straight = true;
                 }
             }
         }
         if (leader)
-            m_movers.push_back(*leader);
+            m_movers.push_back(leader);
     }
-    for (const GridPtr& c : m_cancelled) {
+    for (grid* c : m_cancelled) {
         leaveBackEnd(*c);
         c->setEndPos();
         c->_nodeBound = false;
         c->setMoveDis(0);
     }
-    // Cleared now, not at the next frame: the list must not keep a cell alive past this one.
     m_cancelled.clear();
 }
 
@@ -300,7 +298,7 @@ bool fallDriver::diagonalCrossing(const grid& E) const
 
 void fallDriver::moveMovers()
 {
-    auto before = [](const GridPtr& a, const GridPtr& b) {
+    auto before = [](const grid* a, const grid* b) {
         if (a->_isPortal != b->_isPortal)
             return !a->_isPortal;
         return a->_onY.value_or(0) > b->_onY.value_or(0);
@@ -316,7 +314,7 @@ void fallDriver::moveMovers()
     if (m_portalFrame) {
         for (bool added = true; added;) {
             added = false;
-            for (const GridPtr& E : m_movers) {
+            for (const grid* E : m_movers) {
                 if (!E->_onX || !E->_onY || m_wait.count({*E->_onX, *E->_onY}))
                     continue;
                 if (blockedByWaiting(*E, m_wait) || diagonalCrossing(*E)) {

@@ -103,10 +103,13 @@ private:
     bool m_anyMoved = false;
     bool m_recoveredLastFrame = false;
     WaitCells m_wait;
-    std::vector<GridPtr> m_movers;
+    /// The frame's movers, from pickMovers to moveMovers; no cell leaves the board in between.
+    std::vector<grid*> m_movers;
     /// moveMovers' per-mover go marks and pickMovers' cancelled steps, kept across frames.
     std::vector<char> m_go;
-    std::vector<GridPtr> m_cancelled;
+    std::vector<grid*> m_cancelled;
+    /// The cells of the step-end lists' entries, as pickMovers found them.
+    std::vector<grid*> m_listed;
     std::vector<std::pair<double, int>> m_releases;
 };
 

@@ -33,17 +33,6 @@ void CellIndex::leave(grid& c)
         m_cells[c._cellId] = nullptr;
 }
 
-grid* CellIndex::standing(CellRef r) const
-{
-    return r.id != 0 && r.id < m_cells.size() ? m_cells[r.id] : nullptr;
-}
-
-grid* CellIndex::find(CellRef r) const
-{
-    grid* c = standing(r);
-    return c && c->_life == r.life ? c : nullptr;
-}
-
 std::string cellKey(int x, int y)
 {
     // One buffer, one string: falling and matching look cells up by this key every frame.

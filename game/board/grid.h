@@ -391,6 +391,18 @@ private:
     int _slots = 0;            ///< slots holding the cell
 };
 
+// Inline: the fall driver looks up every falling element by handle every frame.
+inline grid* CellIndex::standing(CellRef r) const
+{
+    return r.id != 0 && r.id < m_cells.size() ? m_cells[r.id] : nullptr;
+}
+
+inline grid* CellIndex::find(CellRef r) const
+{
+    grid* c = standing(r);
+    return c && c->_life == r.life ? c : nullptr;
+}
+
 /// The owning pointer of a cell found by handle (nullptr for none), for a step that moves it.
 inline GridPtr sharedCell(grid* c) { return c ? c->shared_from_this() : GridPtr(); }
 

@@ -93,8 +93,7 @@ TEST(Motion, TheLandingSquashTakesAQuarterSecondAndLeavesNoStepFields)
     grid& e = b.at(1, 1);
     EndPosList lists;
     e.setEndPos(0, 0);
-    GridPtr self = b.data().getElemList().ptr(1, 1);
-    lists.add({0.0, 0.0}, self);
+    lists.add({0.0, 0.0}, e.ref());
     e._onX = 1;
     e._onY = 0;
     int landed = 0;
@@ -194,6 +193,22 @@ TEST(Motion, ACellThatDiesBeforeItsTimerIsNeverTouchedAndItsEndsAreStillDelivere
     EXPECT_EQ(walked, 1);
 }
 
+TEST(Motion, ASquashOfACellEmptiedInPlaceEndsWithoutTouchingWhatStandsThereNow)
+{
+    BoardPlan s;
+    s.elems = {"R"};
+    Board b(s);
+    grid& e = b.at(1, 1);
+    int landed = 0;
+    e.dropEndAction(
+        b.data(), [&] { ++landed; }, nullptr);
+    e.clearEnd(b.tiles().getLayer("object"));
+    framesUntil(
+        b, [] { return false; }, 30);
+    EXPECT_EQ(landed, 1) << "the end is still delivered";
+    EXPECT_EQ(e.getState(), elmeState::nor) << "the emptied cell is not marked as landed";
+}
+
 TEST(Motion, AStepHasStartedOnlyOnceTheTileLeftItsStart)
 {
     BoardPlan s;
@@ -237,6 +252,29 @@ TEST(Driver, ShowsAFallFrameByFrameAndEndsTheTurnOnceEverythingLanded)
     EXPECT_EQ(d.recoveries, 0);
 }
 
+TEST(Driver, AnElementEmptiedWhileItFallsLeavesTheStepEndListsAndTheTurnStillEnds)
+{
+    // Taken by a blast on its way down: its step can never end, so its handle must go.
+    BoardPlan s;
+    s.elems = {"RY..", "....", "B...", "RRYR"};
+    Board b(s);
+    b.scene().enableFallDriver();
+    fallDriver& d = *b.scene().driver();
+    b.scene().runFrame();
+    b.scene().runFrame();
+    grid& falling = b.at(1, 2);
+    ASSERT_TRUE(falling._nodePos);
+    ASSERT_FALSE(d._endPosList.empty());
+    const auto under = *falling._nodePos;
+    falling.clearEnd(b.tiles().getLayer("object"));
+    b.scene().runFrame();
+    EXPECT_EQ(*falling._nodePos, under) << "an emptied cell's tile is not moved on";
+    ASSERT_TRUE(b.scene().runUntilIdle(600)) << b.scene().busyReason();
+    EXPECT_TRUE(d._endPosList.empty());
+    EXPECT_EQ(d.recoveries, 0);
+    EXPECT_EQ(b.draw(), (std::vector<std::string>{"....", "....", "BY..", "RRYR"}));
+}
+
 TEST(Driver, OneMoverPerCellAndTheLowerOfTwoStraightFallersGoesFirst)
 {
     BoardPlan s;
@@ -259,7 +297,7 @@ TEST(Driver, OneMoverPerCellAndTheLowerOfTwoStraightFallersGoesFirst)
         g->_onY = 1;
         g->bingNode();
         g->setCurNodePos(0, end.second + 40);
-        d._endPosList.add(end, g);
+        d._endPosList.add(end, g->ref());
         b.tiles().getLayer("object")->setGid(0, g->getY() - 1, kElemFirst);
     }
     b.scene().runFrame();
