@@ -137,6 +137,8 @@ public:
     bool onOne(int x, int y, bool portalFlag, grid* viaGap = nullptr, bool sideEntry = false)
     {
         grid* E = viaGap;
+        // Noting E's motion changes no other cell, so an answer taken before it still holds after.
+        std::optional<bool> stuck;
         if (!E) {
             E = m_list.get(x, y);
             if (!holdsElem(E))
@@ -144,7 +146,7 @@ public:
             // An element at rest with nowhere to go has nothing to note and nothing to do,
             // whatever its cell's own test says: most elements of most sweeps, so ask that first.
             const int state = E->getState();
-            if (state != elmeState::reMoved && state != elmeState::moving && nowhereToGo(x, y, portalFlag))
+            if (state != elmeState::reMoved && state != elmeState::moving && *(stuck = nowhereToGo(x, y, portalFlag)))
                 return false;
             if (!dropsOut(E))
                 return false;
@@ -152,7 +154,7 @@ public:
                 return false;
         }
         noteMotion(*E);
-        if (nowhereToGo(x, y, portalFlag))
+        if (stuck ? *stuck : nowhereToGo(x, y, portalFlag))
             return false;
         return moveFrom(E, x, y, portalFlag, sideEntry);
     }

@@ -304,11 +304,8 @@ public:
     {
         // The dogs' paths lie on another layer, which no group changes: read once.
         for (int x = 1; x <= list.width(); ++x)
-            for (int y = 1; y <= list.height(); ++y) {
-                const grid* t = data.topList.get(x, y);
-                const std::optional<int> m = t && t->getGid() != 0 ? t->getMapId() : std::nullopt;
-                m_cells[at(x, y)].dog = m && *m >= 7 && *m <= 9;
-            }
+            for (int y = 1; y <= list.height(); ++y)
+                m_cells[at(x, y)].dog = onDogPath(data, x, y);
         take();
     }
 

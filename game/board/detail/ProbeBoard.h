@@ -92,18 +92,14 @@ public:
                         fl |= kSpecial;
                         special |= bit;
                     }
-                    // grid::isCanMove, its cover read above, and the states of grid::canMoveItself,
-                    // isOnMove and isClearing read once as a set.
-                    const unsigned state = 1u << (unsigned(c->getState()) & 31u);
+                    // grid::isCanMove, its cover read above.
                     const bool held = t && !t->empty() && !t->isClear() && !t->judgeIsHoney();
-                    if (!held && !(state & kMovingStates) && !(state & (1u << elmeState::moved))
-                        && c->canMoveItself(true)) {
+                    if (!held && c->canMoveItself()) {
                         fl |= kMovable;
                         movable |= bit;
                     }
                     // The gid a run compares, or 0 when the cell can join no run.
-                    if (c->getGid() != 0 && c->isCanClear() && !(state & (kMovingStates | (1u << elmeState::clearing)))
-                        && !c->isOnMOve_)
+                    if (c->getGid() != 0 && c->isCanClear() && !c->isClearing() && !c->isOnMove())
                         key = c->getGid();
                 }
                 keys[i] = key;
@@ -275,9 +271,6 @@ private:
     }
 
     static constexpr int kDog = 1, kRiver = 2, kSpecial = 4, kMovable = 8;
-    /// The states in which a cell is on the move (grid::isOnMove).
-    static constexpr unsigned kMovingStates
-        = (1u << elmeState::moving) | (1u << elmeState::reMoved) | (1u << elmeState::onAction);
     enum : int { kR, kL, kD, kU };
 
     /// A colour's bit in a side mask; colours that share a bit only cost a full look.
